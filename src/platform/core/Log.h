@@ -1,0 +1,38 @@
+// The engine's log: three levels to stderr, and an in-memory capture that tests read line by line.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gd {
+
+enum class LogLevel { Message = 0, Warning = 1, Error = 2, Silent = 3 };
+
+struct LogLine {
+  LogLevel level;
+  std::string text;
+};
+
+class Log {
+ public:
+  static void Message(std::string_view text);
+  static void Warning(std::string_view text);
+  static void Error(std::string_view text);
+  static void Write(LogLevel level, std::string_view text);
+
+  // Lines below this level are not printed to stderr (they are still captured).
+  static void SetPrintLevel(LogLevel level);
+  static LogLevel PrintLevel();
+  // Parses "message", "warning", "error" or "silent"; false when the name is unknown.
+  static bool ParseLevel(std::string_view name, LogLevel& out);
+
+  // The capture keeps every line since the last Clear, up to a bound, so a long run cannot grow without limit.
+  static const std::vector<LogLine>& Lines();
+  static bool Contains(std::string_view text);
+  static std::size_t Count(LogLevel level);
+  static void Clear();
+};
+
+}  // namespace gd

@@ -1,0 +1,92 @@
+#include "platform/scene/GameObject.h"
+
+#include "platform/core/Engine.h"
+#include "platform/scene/Scene.h"
+
+namespace gd {
+
+Transform* Component::transform() const { return _gameObject ? &_gameObject->transform() : nullptr; }
+
+void Component::SetEnabled(bool value) {
+  if (_enabled == value) return;
+  _enabled = value;
+  if (!_gameObject || !_gameObject->_activeInHierarchy) return;
+  if (value) _gameObject->Activate(*this);
+  else _gameObject->Deactivate(*this);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  return Engine::Current().routines().Start(this, std::move(routine));
+}
+void Component::StopRoutine(RoutineHandle handle) { Engine::Current().routines().Stop(handle); }
+void Component::StopAllRoutines() { Engine::Current().routines().StopOwnedBy(this); }
+
+GameObject::GameObject(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)), _transform(*this) {}
+
+GameObject::~GameObject() = default;
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->_gameObject = this;
+  _components.push_back(std::move(component));
+  _scene->_components.push_back(c);
+  if (_activeInHierarchy) {
+    c->_awoken = true;
+    c->Awake();
+    if (c->_enabled && _activeInHierarchy && !c->_delivered) Activate(*c);
+  }
+  return c;
+}
+
+void GameObject::SetActive(bool value) {
+  if (_activeSelf == value) return;
+  _activeSelf = value;
+  OnHierarchyChanged();
+}
+
+bool GameObject::ParentActive() const {
+  const Transform* p = _transform.parent();
+  return p ? p->gameObject()->_activeInHierarchy : true;
+}
+
+void GameObject::OnHierarchyChanged() { RefreshActivation(ParentActive()); }
+
+void GameObject::RefreshActivation(bool parentActive) {
+  bool now = parentActive && _activeSelf && !_suspended && !_destroyPending;
+  if (now != _activeInHierarchy) {
+    _activeInHierarchy = now;
+    if (now) {
+      // Index loops: a callback may add components to this object.
+      for (std::size_t i = 0; i < _components.size() && _activeInHierarchy; ++i) {
+        Component& c = *_components[i];
+        if (!c._awoken) {
+          c._awoken = true;
+          c.Awake();
+        }
+        if (c._enabled && _activeInHierarchy && !c._delivered) Activate(c);
+      }
+    } else {
+      for (std::size_t i = 0; i < _components.size(); ++i)
+        if (_components[i]->_delivered) Deactivate(*_components[i]);
+      Engine::Current().routines().StopOwnedBy(this);
+    }
+  }
+  // A copy: a lifecycle call may reparent children.
+  std::vector<Transform*> children = _transform.children();
+  for (Transform* child : children)
+    if (child->parent() == &_transform) child->gameObject()->RefreshActivation(_activeInHierarchy);
+}
+
+void GameObject::Activate(Component& c) {
+  c._delivered = true;
+  c._activatedFrame = _scene->_frame;
+  if (!c._started) _scene->_pendingStart.push_back(&c);
+  c.OnEnable();
+}
+
+void GameObject::Deactivate(Component& c) {
+  c._delivered = false;
+  c.OnDisable();
+}
+
+}  // namespace gd

@@ -1,0 +1,82 @@
+// Owns every GameObject (stable addresses) and runs the per-frame component calls for the frame loop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/GameObject.h"
+
+namespace gd {
+
+class Scene {
+ public:
+  Scene() = default;
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  // A new active object at the origin, under `parent` (or at the root).
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // A new root whose subtree gets no lifecycle calls until Release(); used to build templates whole.
+  GameObject* CreateSuspended(std::string name);
+  void Release(GameObject* suspendedRoot);
+
+  // Marks the object and its subtree for destruction at the end of the frame (at once outside a frame).
+  void Destroy(GameObject* object);
+
+  // First active object with this name, or the object at a path such as "Canvas/StartMenu".
+  GameObject* Find(std::string_view nameOrPath) const;
+  GameObject* FindIncludingInactive(std::string_view name) const;
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Component* c : _components)
+      if (!c->_destroyed && (includeInactive || c->isActiveAndEnabled()))
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (Component* c : _components)
+      if (!c->_destroyed && (includeInactive || c->isActiveAndEnabled()))
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+  }
+
+  std::vector<GameObject*> Roots() const;
+  std::size_t ObjectCount() const { return _objects.size(); }
+  std::size_t ComponentCount() const { return _components.size(); }
+
+  // Called when an object is finally destroyed, so facilities that point at it (tweens, physics) forget it.
+  std::function<void(const void* target)> onForget;
+
+  // Frame phases, called by the frame loop in this order.
+  void BeginFrame(std::uint64_t frame);
+  void RunStarts();
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunLateUpdate();
+  void EndFrame();
+  bool InFrame() const { return _inFrame; }
+  std::uint64_t frame() const { return _frame; }
+
+ private:
+  friend class GameObject;
+
+  template <class F>
+  void ForEachRunnable(F&& call);
+  void DestroyNow(GameObject* object);
+
+  std::vector<std::unique_ptr<GameObject>> _objects;
+  std::vector<Component*> _components;  // creation order
+  std::vector<Component*> _pendingStart;
+  std::vector<GameObject*> _pendingDestroy;
+  std::uint64_t _frame = 0;
+  bool _inFrame = false;
+};
+
+}  // namespace gd
