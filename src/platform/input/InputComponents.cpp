@@ -1,0 +1,7 @@
+#include "platform/scene/ComponentRegistry.h"
+
+namespace gd {
+
+void RegisterInputComponents(ComponentRegistry&) {}
+
+}  // namespace gd
