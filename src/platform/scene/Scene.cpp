@@ -37,10 +37,15 @@ void Scene::Release(GameObject* root) {
 void Scene::Destroy(GameObject* object) {
   if (!object || object->_destroyPending) return;
   // Deactivate first so OnDisable runs while everything is still in place.
-  object->_destroyPending = true;
+  MarkDestroyPending(object);
   object->OnHierarchyChanged();
   _pendingDestroy.push_back(object);
   if (!_inFrame) EndFrame();
+}
+
+void Scene::MarkDestroyPending(GameObject* object) {
+  object->_destroyPending = true;
+  for (Transform* c : object->transform().children()) MarkDestroyPending(c->gameObject());
 }
 
 void Scene::DestroyNow(GameObject* object) {

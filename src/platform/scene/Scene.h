@@ -70,6 +70,7 @@ class Scene {
   template <class F>
   void ForEachRunnable(F&& call);
   void DestroyNow(GameObject* object);
+  void MarkDestroyPending(GameObject* object);
 
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Component*> _components;  // creation order

@@ -7,6 +7,9 @@
 
 namespace gd {
 
+// Frame steps are floats: 0.02 s frames add up to slightly less than a round wait, which must still be over.
+constexpr double kClockTolerance = 1e-5;
+
 coro::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
   wait = {RoutineWait::Kind::GameTime, Engine::Current().time().time + w.seconds};
   return {};
@@ -72,8 +75,8 @@ bool RoutineScheduler::Due(const Entry& e) const {
   if (e.frame >= _time.frameCount) return false;  // never in the frame the wait began
   const RoutineWait& w = e.handle.promise().wait;
   switch (w.kind) {
-    case RoutineWait::Kind::GameTime: return _time.time >= w.until - 1e-9;
-    case RoutineWait::Kind::UnscaledTime: return _time.unscaledTime >= w.until - 1e-9;
+    case RoutineWait::Kind::GameTime: return _time.time >= w.until - kClockTolerance;
+    case RoutineWait::Kind::UnscaledTime: return _time.unscaledTime >= w.until - kClockTolerance;
     default: return true;
   }
 }
@@ -96,7 +99,7 @@ void RoutineScheduler::ResumeDue() {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < _wallWaits.size(); ++i) {
     WallWait& w = _wallWaits[i];
-    if (w.frame < _time.frameCount && _time.wallTime >= w.until - 1e-9) _dueWallWaits.push_back(w);
+    if (w.frame < _time.frameCount && _time.wallTime >= w.until - kClockTolerance) _dueWallWaits.push_back(w);
     else _wallWaits[kept++] = w;
   }
   _wallWaits.resize(kept);

@@ -16,19 +16,167 @@ struct Probe : Component {
   void Awake() override { g_calls.push_back(id + ".Awake"); }
   void OnEnable() override { g_calls.push_back(id + ".OnEnable"); }
   void Start() override { g_calls.push_back(id + ".Start"); }
+  void FixedUpdate() override { g_calls.push_back(id + ".Fixed"); }
   void Update() override { g_calls.push_back(id + ".Update"); }
+  void LateUpdate() override { g_calls.push_back(id + ".Late"); }
   void OnDisable() override { g_calls.push_back(id + ".OnDisable"); }
   void OnDestroy() override { g_calls.push_back(id + ".OnDestroy"); }
 };
 
-TEST(SceneLifecycle, AwakeEnableStartUpdateOrder) {
-  g_calls.clear();
-  Engine e;
-  GameObject* go = e.scene().CreateObject("A");
+using Calls = std::vector<std::string>;
+
+class SceneLifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override { g_calls.clear(); }
+  Engine engine;
+  Scene& scene = engine.scene();
+};
+
+TEST_F(SceneLifecycle, FirstFrameRunsStartThenFixedUpdateLate) {
+  GameObject* go = scene.CreateObject("A");
   go->AddComponent<Probe>("a");
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
-  e.Tick(0.016f);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update"}));
+  EXPECT_EQ(g_calls, (Calls{"a.Awake", "a.OnEnable"}));
+  g_calls.clear();
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_calls, (Calls{"a.Start", "a.Fixed", "a.Update", "a.Late"}));
+}
+
+TEST_F(SceneLifecycle, InactiveObjectGetsNothingUntilActivated) {
+  GameObject* go = scene.CreateObject("A");
+  go->SetActive(false);
+  go->AddComponent<Probe>("a");
+  engine.Tick(0.02f);
+  EXPECT_TRUE(g_calls.empty());
+  go->SetActive(true);
+  EXPECT_EQ(g_calls, (Calls{"a.Awake", "a.OnEnable"}));
+}
+
+TEST_F(SceneLifecycle, DisabledComponentIsAwokenButNotEnabled) {
+  GameObject* go = scene.CreateObject("A");
+  go->SetActive(false);
+  auto* p = go->AddComponent<Probe>("a");
+  p->SetEnabled(false);
+  go->SetActive(true);
+  EXPECT_EQ(g_calls, (Calls{"a.Awake"}));
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_calls, (Calls{"a.Awake"}));
+  p->SetEnabled(true);
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_calls, (Calls{"a.Awake", "a.OnEnable", "a.Start", "a.Fixed", "a.Update", "a.Late"}));
+}
+
+TEST_F(SceneLifecycle, AwakeOnceEnableEachActivation) {
+  GameObject* go = scene.CreateObject("A");
+  go->AddComponent<Probe>("a");
+  go->SetActive(false);
+  go->SetActive(true);
+  go->SetActive(false);
+  EXPECT_EQ(g_calls, (Calls{"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnEnable", "a.OnDisable"}));
+}
+
+TEST_F(SceneLifecycle, ParentActivityGovernsChildren) {
+  GameObject* parent = scene.CreateObject("P");
+  GameObject* child = scene.CreateObject("C", &parent->transform());
+  child->AddComponent<Probe>("c");
+  g_calls.clear();
+  parent->SetActive(false);
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  child->SetActive(false);
+  parent->SetActive(true);
+  EXPECT_EQ(g_calls, (Calls{"c.OnDisable"}));  // child stays off: its own flag is false
+  child->SetActive(true);
+  EXPECT_EQ(g_calls, (Calls{"c.OnDisable", "c.OnEnable"}));
+}
+
+TEST_F(SceneLifecycle, ReparentingUnderInactiveParentDeactivates) {
+  GameObject* off = scene.CreateObject("Off");
+  off->SetActive(false);
+  GameObject* go = scene.CreateObject("A");
+  go->AddComponent<Probe>("a");
+  g_calls.clear();
+  go->transform().SetParent(&off->transform());
+  EXPECT_FALSE(go->activeInHierarchy());
+  EXPECT_EQ(g_calls, (Calls{"a.OnDisable"}));
+}
+
+// Activated during a frame: its first Update comes in the next frame.
+struct Spawner : Component {
+  GameObject* toWake = nullptr;
+  void Update() override {
+    if (toWake) toWake->SetActive(true);
+    toWake = nullptr;
+  }
+};
+
+TEST_F(SceneLifecycle, ObjectActivatedDuringUpdateStartsNextFrame) {
+  GameObject* later = scene.CreateObject("Later");
+  later->AddComponent<Probe>("l");
+  later->SetActive(false);
+  GameObject* s = scene.CreateObject("S");
+  auto* spawner = s->AddComponent<Spawner>();
+  engine.Tick(0.02f);
+  spawner->toWake = later;
+  g_calls.clear();
+  // Spawner runs its Update in this frame and wakes `later`.
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_calls, (Calls{"l.OnEnable"}));
+  g_calls.clear();
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_calls, (Calls{"l.Start", "l.Fixed", "l.Update", "l.Late"}));
+}
+
+TEST_F(SceneLifecycle, DestroyRunsDisableThenDestroyAndFreesAtFrameEnd) {
+  GameObject* parent = scene.CreateObject("P");
+  parent->AddComponent<Probe>("p");
+  GameObject* child = scene.CreateObject("C", &parent->transform());
+  child->AddComponent<Probe>("c");
+  g_calls.clear();
+  scene.Destroy(parent);
+  EXPECT_EQ(g_calls, (Calls{"p.OnDisable", "c.OnDisable", "c.OnDestroy", "p.OnDestroy"}));
+  EXPECT_EQ(scene.ObjectCount(), 0u);
+  EXPECT_EQ(scene.Find("P"), nullptr);
+}
+
+TEST_F(SceneLifecycle, SuspendedTreeGetsLifecycleOnlyOnRelease) {
+  GameObject* root = scene.CreateSuspended("Root");
+  GameObject* child = scene.CreateObject("Child", &root->transform());
+  child->AddComponent<Probe>("c");
+  root->AddComponent<Probe>("r");
+  EXPECT_TRUE(g_calls.empty());
+  scene.Release(root);
+  EXPECT_EQ(g_calls, (Calls{"r.Awake", "r.OnEnable", "c.Awake", "c.OnEnable"}));
+}
+
+TEST_F(SceneLifecycle, FindByNamePathAndKind) {
+  GameObject* canvas = scene.CreateObject("Canvas");
+  GameObject* menu = scene.CreateObject("Menu", &canvas->transform());
+  GameObject* button = scene.CreateObject("Start", &menu->transform());
+  auto* probe = button->AddComponent<Probe>("b");
+  EXPECT_EQ(scene.Find("Start"), button);
+  EXPECT_EQ(scene.Find("Canvas/Menu/Start"), button);
+  EXPECT_EQ(scene.Find("Menu/Start"), nullptr);  // paths start at a root
+  EXPECT_EQ(canvas->transform().Find("Menu/Start"), &button->transform());
+  EXPECT_EQ(scene.FindObjectOfType<Probe>(), probe);
+  EXPECT_EQ(canvas->GetComponentInChildren<Probe>(), probe);
+  menu->SetActive(false);
+  EXPECT_EQ(scene.Find("Start"), nullptr);
+  EXPECT_EQ(scene.FindObjectOfType<Probe>(), nullptr);
+  EXPECT_EQ(scene.FindObjectOfType<Probe>(true), probe);
+  EXPECT_EQ(scene.FindIncludingInactive("Start"), button);
+}
+
+TEST_F(SceneLifecycle, ChildrenKeepOrderAndSiblingIndex) {
+  GameObject* p = scene.CreateObject("P");
+  GameObject* a = scene.CreateObject("A", &p->transform());
+  GameObject* b = scene.CreateObject("B", &p->transform());
+  GameObject* c = scene.CreateObject("C", &p->transform());
+  c->transform().SetSiblingIndex(0);
+  ASSERT_EQ(p->transform().childCount(), 3);
+  EXPECT_EQ(p->transform().GetChild(0), &c->transform());
+  EXPECT_EQ(p->transform().GetChild(1), &a->transform());
+  EXPECT_EQ(b->transform().GetSiblingIndex(), 2);
+  EXPECT_EQ(p->transform().GetChild(7), nullptr);
 }
 
 }  // namespace
