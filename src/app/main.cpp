@@ -1,11 +1,24 @@
+// geardash: the game's entry point. Without a window backend yet, every start runs headless.
 #include <cstdio>
+#include <string>
+#include <vector>
 
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessHost.h"
 
-int main(int, char**) {
-  gd::Engine engine;
-  engine.RunFor(1.0);
-  gd::Log::Message("geardash: ran " + std::to_string(engine.time().frameCount) + " frames");
-  return 0;
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::AppOptions options;
+  std::string error;
+  if (!app::ParseCommandLine(args, options, error)) {
+    std::fprintf(stderr, "geardash: %s\n\n%s", error.c_str(), app::Usage().c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(app::Usage().c_str(), stdout);
+    return 0;
+  }
+  gd::Log::SetPrintLevel(options.logLevel);
+  if (!options.headless) gd::Log::Message("geardash: no window backend in this build yet; running headless");
+  return app::RunHeadless(options);
 }

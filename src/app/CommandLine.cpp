@@ -1,0 +1,103 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+
+namespace app {
+namespace {
+
+struct Flag {
+  const char* name;
+  const char* value;  // nullptr: the flag takes no value
+  const char* help;
+  std::function<bool(AppOptions&, const std::string&)> apply;
+};
+
+bool ParseUnsigned(const std::string& s, std::uint64_t& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
+bool ParseSeconds(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size() && out >= 0 && out < 1e9;
+}
+
+const std::vector<Flag>& Flags() {
+  static const std::vector<Flag> flags = {
+      {"--headless", nullptr, "run without a window, on simulated clocks, as fast as possible",
+       [](AppOptions& o, const std::string&) { return o.headless = true; }},
+      {"--seed", "N", "seed of the random source (default 1)",
+       [](AppOptions& o, const std::string& v) { return ParseUnsigned(v, o.seed); }},
+      {"--data-dir", "DIR", "folder of the saved preferences (default $XDG_DATA_HOME/geardash)",
+       [](AppOptions& o, const std::string& v) { return !(o.dataDir = v).empty(); }},
+      {"--assets", "DIR", "content folder (default: the one the game was built with)",
+       [](AppOptions& o, const std::string& v) { return !(o.assets = v).empty(); }},
+      {"--seconds", "S", "headless: stop after S seconds of simulated time",
+       [](AppOptions& o, const std::string& v) { return ParseSeconds(v, o.seconds); }},
+      {"--script", "FILE", "play scripted input from FILE (see docs/input.md)",
+       [](AppOptions& o, const std::string& v) { return !(o.script = v).empty(); }},
+      {"--log-level", "LEVEL", "message, warning, error or silent (default message)",
+       [](AppOptions& o, const std::string& v) { return gd::Log::ParseLevel(v, o.logLevel); }},
+      {"--help", nullptr, "show this help", [](AppOptions& o, const std::string&) { return o.help = true; }},
+  };
+  return flags;
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool inlineValue = false;
+    if (std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      inlineValue = true;
+    }
+    const Flag* flag = nullptr;
+    for (const Flag& f : Flags())
+      if (arg == f.name) flag = &f;
+    if (!flag) {
+      error = "unknown option '" + args[i] + "'";
+      return false;
+    }
+    if (flag->value && !inlineValue) {
+      if (i + 1 >= args.size()) {
+        error = "option " + arg + " needs a value " + flag->value;
+        return false;
+      }
+      value = args[++i];
+    } else if (!flag->value && inlineValue) {
+      error = "option " + arg + " takes no value";
+      return false;
+    }
+    if (!flag->apply(out, value)) {
+      error = "bad value '" + value + "' for " + arg + " (expected " + flag->value + ")";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string Usage() {
+  std::string s = "usage: geardash [options]\n\noptions:\n";
+  for (const Flag& f : Flags()) {
+    std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
+    if (left.size() < 22) left.resize(22, ' ');
+    s += left + " " + f.help + "\n";
+  }
+  return s;
+}
+
+std::string ResolveDataDir(const AppOptions& options) {
+  if (!options.dataDir.empty()) return options.dataDir;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/geardash";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/geardash";
+  return ".geardash";
+}
+
+}  // namespace app

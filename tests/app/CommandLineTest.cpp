@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+#include "app/CommandLine.h"
+
+namespace app {
+namespace {
+
+TEST(CommandLine, ParsesEveryFlagInBothSpellings) {
+  AppOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--headless", "--seed", "42", "--data-dir=/tmp/x", "--assets", "a", "--seconds",
+                                "2.5", "--script", "s.txt", "--log-level", "warning"},
+                               o, error))
+      << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_EQ(o.assets, "a");
+  EXPECT_DOUBLE_EQ(o.seconds, 2.5);
+  EXPECT_EQ(o.script, "s.txt");
+  EXPECT_EQ(o.logLevel, gd::LogLevel::Warning);
+}
+
+TEST(CommandLine, RejectsWhatItCannotUse) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "--bogus"},        {{"--seed"}, "--seed"},          {{"--seed", "-3"}, "-3"},
+      {{"--seed", "12x"}, "12x"},      {{"--seconds", "soon"}, "soon"}, {{"--log-level", "loud"}, "loud"},
+      {{"--headless=yes"}, "no value"}, {{"positional"}, "positional"},
+  };
+  for (const Case& c : cases) {
+    AppOptions o;
+    std::string error;
+    EXPECT_FALSE(ParseCommandLine(c.args, o, error)) << c.args[0];
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+  }
+}
+
+int RunGame(const std::string& args, std::string* output = nullptr) {
+  std::string cmd = std::string(GD_GEARDASH_EXE) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[512];
+  std::string out;
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  int status = pclose(p);
+  if (output) *output = out;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(GeardashProgram, UnknownFlagPrintsUsageAndExitsTwo) {
+  std::string out;
+  EXPECT_EQ(RunGame("--bogus", &out), 2);
+  EXPECT_NE(out.find("unknown option '--bogus'"), std::string::npos);
+  EXPECT_NE(out.find("usage: geardash"), std::string::npos);
+}
+
+TEST(GeardashProgram, HeadlessRunForSecondsExitsZero) {
+  std::string out;
+  EXPECT_EQ(RunGame("--headless --seconds 5 --data-dir " + std::string(::testing::TempDir()) + "gd_cli", &out), 0)
+      << out;
+  EXPECT_NE(out.find("ran 300 frames"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace app
