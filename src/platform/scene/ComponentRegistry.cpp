@@ -41,6 +41,11 @@ bool ComponentRegistry::ReadFields(Component& component, std::string_view name, 
   return true;
 }
 
+Component* ComponentRegistry::Find(GameObject& object, std::string_view name) const {
+  auto it = _types.find(name);
+  return it == _types.end() ? nullptr : it->second.find(object);
+}
+
 std::vector<std::string> ComponentRegistry::Names() const {
   std::vector<std::string> out;
   for (auto& [name, entry] : _types) out.push_back(name);

@@ -27,19 +27,23 @@ class ComponentRegistry {
   void Register(std::string name, std::function<void(C&, FieldReader&)> read = {}) {
     Reader r;
     if (read) r = [read](Component& c, FieldReader& f) { read(static_cast<C&>(c), f); };
-    _types[std::move(name)] = {[] { return std::make_unique<C>(); }, std::move(r)};
+    _types[std::move(name)] = {[] { return std::make_unique<C>(); }, std::move(r),
+                               [](GameObject& go) -> Component* { return go.GetComponent<C>(); }};
   }
   bool Has(std::string_view name) const;
   // Creates the component, reads its fields and adds it to `object`; nullptr (and an error) for an unknown type.
   Component* Add(GameObject& object, std::string_view name, FieldReader& fields);
   // Reads fields into an existing component of the named type.
   bool ReadFields(Component& component, std::string_view name, FieldReader& fields) const;
+  // The object's first component of the named type; nullptr when it has none or the name is unknown.
+  Component* Find(GameObject& object, std::string_view name) const;
   std::vector<std::string> Names() const;
 
  private:
   struct Entry {
     Factory make;
     Reader read;
+    std::function<Component*(GameObject&)> find;
   };
   std::map<std::string, Entry, std::less<>> _types;
 };

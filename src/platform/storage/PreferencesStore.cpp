@@ -1,0 +1,117 @@
+#include "platform/storage/PreferencesStore.h"
+
+#include "platform/core/Log.h"
+
+namespace gd {
+
+namespace fs = std::filesystem;
+
+namespace {
+PreferencesStore* g_current = nullptr;
+}
+
+PreferencesStore::PreferencesStore(fs::path dataDir, std::string fileName) : _file(std::move(dataDir) / fileName) {
+  Load();
+}
+
+PreferencesStore::PreferencesStore() = default;
+
+void PreferencesStore::Load() {
+  std::error_code ec;
+  if (!fs::exists(_file, ec)) return;  // first run
+  std::string text, why;
+  nlohmann::json doc;
+  if (!ReadTextFile(_file, text, why) || !ParseJson(text, doc, why)) {
+    MoveAside(why);
+    return;
+  }
+  if (!doc.is_object()) {
+    MoveAside("expected a JSON object of strings");
+    return;
+  }
+  std::map<std::string, std::string, std::less<>> values;
+  for (auto& [key, value] : doc.items()) {
+    if (!value.is_string()) {
+      MoveAside("the value of \"" + key + "\" is not a string");
+      return;
+    }
+    values[key] = value.get<std::string>();
+  }
+  _values = std::move(values);
+}
+
+void PreferencesStore::MoveAside(const std::string& why) {
+  // Never overwrite an earlier corrupt copy: the player's data may still be recoverable from it.
+  std::error_code ec;
+  fs::path aside = _file;
+  aside += ".corrupt";
+  for (int n = 1; fs::exists(aside, ec) || fs::is_symlink(aside, ec); ++n) {
+    aside = _file;
+    aside += ".corrupt." + std::to_string(n);
+  }
+  fs::rename(_file, aside, ec);
+  if (ec) {
+    Log::Warning("PreferencesStore: " + _file.string() + " cannot be read (" + why +
+                 ") and could not be moved aside (" + ec.message() + "); starting with empty preferences");
+    return;
+  }
+  Log::Warning("PreferencesStore: " + _file.string() + " cannot be read (" + why + "); kept as " + aside.string() +
+               ", starting with empty preferences");
+}
+
+std::string PreferencesStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  auto it = _values.find(key);
+  return it == _values.end() ? std::string(defaultValue) : it->second;
+}
+
+void PreferencesStore::SetString(std::string_view key, std::string value) {
+  auto it = _values.find(key);
+  if (it == _values.end())
+    _values.emplace(std::string(key), std::move(value));
+  else
+    it->second = std::move(value);
+}
+
+bool PreferencesStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+
+void PreferencesStore::DeleteKey(std::string_view key) {
+  auto it = _values.find(key);
+  if (it != _values.end()) _values.erase(it);
+}
+
+void PreferencesStore::DeleteAll() { _values.clear(); }
+
+bool PreferencesStore::Save() {
+  if (_file.empty()) return true;
+  nlohmann::json doc = nlohmann::json::object();
+  for (auto& [key, value] : _values) doc[key] = value;
+  std::string error;
+  // Invalid UTF-8 in a value must not throw out of Save; replace it rather than lose the other keys.
+  std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  if (!WriteFileAtomically(_file, text, error, _beforeRename)) {
+    Log::Error("PreferencesStore: saving " + _file.string() + " failed: " + error);
+    return false;
+  }
+  return true;
+}
+
+PreferencesStore& PreferencesStore::Current() {
+  if (!g_current) {
+    static PreferencesStore fallback;
+    static bool warned = false;
+    if (!warned) {
+      warned = true;
+      Log::Error(
+          "PreferencesStore::Current: no store was set; the host must call PreferencesStore::SetCurrent at "
+          "start-up. Preferences are kept in memory only");
+    }
+    return fallback;
+  }
+  return *g_current;
+}
+
+void PreferencesStore::SetCurrent(PreferencesStore* store) { g_current = store; }
+
+bool PreferencesStore::HasCurrent() { return g_current != nullptr; }
+
+}  // namespace gd
