@@ -1,0 +1,16 @@
+// The level's life-cycle channel, owned by the character; everything else reaches it through the character.
+#pragma once
+
+#include "game/core/CharacterEventType.h"
+#include "game/core/EventManager.h"
+
+namespace game {
+
+using CharacterEvent = GameEvent<CharacterEventType>;
+
+class CharacterEventManager : public EventManager<CharacterEventType> {
+ public:
+  CharacterEventManager();
+};
+
+}  // namespace game

@@ -1,0 +1,124 @@
+// Ordered callback lists.
+//
+// CallbackList<Args...>: callbacks run in the order they were added; the same callback may be added more than once
+// and then runs once per addition. An invocation runs over the list as it was when the invocation began, so a
+// callback added meanwhile runs from the next invocation on. A callback removed meanwhile is not called any more,
+// not even later in the same invocation: a listener that has just unsubscribed (say, from OnDisable) never hears
+// another call. Invoking an empty list does nothing; invoking allocates nothing.
+//
+// Hook<Args...>: a CallbackList for the game's static hooks. Every Hook is emptied by ResetStatics(), so each test
+// starts with no listeners. Use a plain CallbackList for lists owned by an object (event channels, say).
+//
+//   static inline Hook<int> OnMoneyChanged;
+//   CallbackId id = OnMoneyChanged.Add([this](int m) { Refresh(m); });   // or Add(this, ...) + RemoveAll(this)
+//   OnMoneyChanged.Invoke(25);
+//   OnMoneyChanged.Remove(id);
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "game/core/GameStatics.h"
+
+namespace game {
+
+// Names one addition to a callback list; empty when nothing was added (a null callback).
+struct CallbackId {
+  std::uint64_t value = 0;
+  explicit operator bool() const { return value != 0; }
+  bool operator==(const CallbackId&) const = default;
+};
+
+template <class... Args>
+class CallbackList {
+ public:
+  using Callback = std::function<void(Args...)>;
+
+  CallbackList() = default;
+  CallbackList(const CallbackList&) = delete;
+  CallbackList& operator=(const CallbackList&) = delete;
+  CallbackList(CallbackList&&) noexcept = default;
+  CallbackList& operator=(CallbackList&&) noexcept = default;
+
+  // Appends `callback`; a null callback is dropped. `owner` (optional) lets RemoveAll take back all of an
+  // object's callbacks at once.
+  CallbackId Add(Callback callback) { return Add(nullptr, std::move(callback)); }
+  CallbackId Add(const void* owner, Callback callback) {
+    if (!callback) return {};
+    auto entry = std::make_shared<Entry>(Entry{std::move(callback), owner, NextId(), false});
+    auto list = _list ? std::make_shared<List>(*_list) : std::make_shared<List>();
+    list->push_back(std::move(entry));
+    CallbackId id{list->back()->id};
+    _list = std::move(list);
+    return id;
+  }
+
+  // Removes the one addition named by `id`; unknown or empty ids are ignored.
+  void Remove(CallbackId id) {
+    RemoveIf([&](const Entry& e) { return id && e.id == id.value; });
+  }
+  // Removes every callback added with this owner.
+  void RemoveAll(const void* owner) {
+    if (owner) RemoveIf([&](const Entry& e) { return e.owner == owner; });
+  }
+  void Clear() {
+    RemoveIf([](const Entry&) { return true; });
+  }
+
+  std::size_t Count() const { return _list ? _list->size() : 0; }
+  bool Empty() const { return Count() == 0; }
+
+  void Invoke(Args... args) const {
+    std::shared_ptr<const List> snapshot = _list;  // keeps the entries alive whatever the callbacks do
+    if (!snapshot) return;
+    for (const std::shared_ptr<Entry>& e : *snapshot)
+      if (!e->removed) e->callback(args...);
+  }
+
+ private:
+  struct Entry {
+    Callback callback;
+    const void* owner;
+    std::uint64_t id;
+    bool removed;
+  };
+  using List = std::vector<std::shared_ptr<Entry>>;
+
+  static std::uint64_t NextId() {
+    static std::uint64_t next = 0;
+    return ++next;
+  }
+
+  template <class Pred>
+  void RemoveIf(Pred pred) {
+    if (!_list) return;
+    auto kept = std::make_shared<List>();
+    for (const std::shared_ptr<Entry>& e : *_list) {
+      if (pred(*e))
+        e->removed = true;
+      else
+        kept->push_back(e);
+    }
+    if (kept->size() == _list->size()) return;
+    _list = kept->empty() ? nullptr : std::move(kept);
+  }
+
+  // Replaced as a whole on every change, never edited in place: an invocation under way keeps its own copy.
+  std::shared_ptr<const List> _list;
+};
+
+template <class... Args>
+class Hook : public CallbackList<Args...> {
+ public:
+  Hook() : _reset([this] { this->Clear(); }) {}
+  Hook(const Hook&) = delete;
+  Hook& operator=(const Hook&) = delete;
+
+ private:
+  StaticReset _reset;
+};
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#include "game/core/QuillExtensionMethods.h"
+
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/scene/Transform.h"
+
+namespace game::QuillExtensionMethods {
+
+namespace detail {
+
+void ReportEmptyPick() {
+  gd::Log::Error(
+      "QuillExtensionMethods.PickRandom: the sequence is empty, so there is no element to pick; "
+      "check that it has elements before picking one");
+}
+
+void ReportBadChunkSize(int chunkSize) {
+  gd::Log::Error("QuillExtensionMethods.ChunkBy: chunk size " + std::to_string(chunkSize) +
+                 " is below 1; pass a chunk size of at least 1");
+}
+
+}  // namespace detail
+
+std::vector<gd::Transform*> GetSubChilds(const gd::Transform* lookUpTransform) {
+  std::vector<gd::Transform*> children;
+  if (!lookUpTransform) {
+    gd::Log::Error("QuillExtensionMethods.GetSubChilds: the transform is null; pass the object to look under");
+    return children;
+  }
+  LookUpChilds(lookUpTransform, children);
+  return children;
+}
+
+void LookUpChilds(const gd::Transform* lookUpTransform, std::vector<gd::Transform*>& children) {
+  if (!lookUpTransform) return;
+  for (gd::Transform* child : lookUpTransform->children()) {
+    children.push_back(child);
+    if (child->childCount() > 0) LookUpChilds(child, children);
+  }
+}
+
+}  // namespace game::QuillExtensionMethods

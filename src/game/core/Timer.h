@@ -1,0 +1,26 @@
+// Deferred calls: run a callback once after some seconds of game time. The calls are timed routines on the
+// timer's object, resumed by the frame loop; they cannot be cancelled (a caller that must not act late checks its
+// own state when the callback runs). Even a zero wait runs from the frame loop, never inside TimerWait.
+#pragma once
+
+#include <functional>
+
+#include "platform/scene/Component.h"
+#include "platform/time/Routine.h"
+
+namespace game {
+
+class Timer : public gd::Component {
+ public:
+  // The scene's timer; the first call creates an object named "Timer" for it. Searched on every call.
+  static Timer& Instance();
+
+  // Calls `callback` (if not null) once, `timeInSeconds` of game time from now. The handle may be ignored.
+  gd::RoutineHandle TimerWait(float timeInSeconds, std::function<void()> callback);
+  // The routine TimerWait starts, built but not started.
+  gd::Routine WaitForAction(float seconds, std::function<void()> callback);
+
+  void Awake() override;
+};
+
+}  // namespace game
