@@ -1,8 +1,146 @@
 #include "platform/input/Input.h"
 
+#include <algorithm>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/input/Joystick.h"
+#include "platform/input/ScriptedInput.h"
+
 namespace gd {
 
-void Input::BeginFrame(double) {}
+Input::Input() = default;
+Input::~Input() = default;
+
+void Input::PointerDown(int fingerId, Vector2 position) { _queue.push_back({EventKind::Down, fingerId, position}); }
+void Input::PointerMove(int fingerId, Vector2 position) { _queue.push_back({EventKind::Move, fingerId, position}); }
+void Input::PointerUp(int fingerId, Vector2 position) { _queue.push_back({EventKind::Up, fingerId, position}); }
+
+void Input::ReleaseAll() {
+  for (const Tracked& t : _tracked)
+    if (t.touch.phase != TouchPhase::Ended) PointerUp(t.touch.fingerId, t.touch.position);
+}
+
+void Input::SetScreenSize(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    Log::Error("Input::SetScreenSize: " + std::to_string(width) + "x" + std::to_string(height) +
+               " is not a screen size; keeping " + std::to_string(_screenWidth) + "x" +
+               std::to_string(_screenHeight));
+    return;
+  }
+  _screenWidth = width;
+  _screenHeight = height;
+}
+
+const Touch& Input::GetTouch(int index) const {
+  if (index < 0 || index >= touchCount()) {
+    static const Touch none{};
+    Log::Error("Input::GetTouch(" + std::to_string(index) + "): only " + std::to_string(touchCount()) +
+               " touches this frame; check touchCount() first");
+    return none;
+  }
+  return _gameplay[static_cast<std::size_t>(index)];
+}
+
+bool Input::IsConsumed(int fingerId) const {
+  for (const Tracked& t : _tracked)
+    if (t.touch.fingerId == fingerId) return t.consumed;
+  return false;
+}
+
+float Input::CanvasScaleFor(const GameObject& object) const {
+  if (!_ui.canvasScale) return 1.0f;
+  float s = _ui.canvasScale(object);
+  return s > 0 ? s : 1.0f;
+}
+
+void Input::Play(std::unique_ptr<ScriptedInput> script) { _script = std::move(script); }
+
+void Input::AddJoystick(Joystick* joystick) {
+  if (std::find(_joysticks.begin(), _joysticks.end(), joystick) == _joysticks.end()) _joysticks.push_back(joystick);
+}
+
+void Input::RemoveJoystick(Joystick* joystick) {
+  _joysticks.erase(std::remove(_joysticks.begin(), _joysticks.end(), joystick), _joysticks.end());
+}
+
+Input::Tracked* Input::Find(int fingerId) {
+  for (Tracked& t : _tracked)
+    if (t.touch.fingerId == fingerId) return &t;
+  return nullptr;
+}
+
+bool Input::Apply(const Event& e) {
+  Tracked* t = Find(e.fingerId);
+  switch (e.kind) {
+    case EventKind::Down:
+      if (!t) {
+        _tracked.push_back({Touch{e.fingerId, e.position, {}, TouchPhase::Began}, e.position, false});
+        return true;
+      }
+      if (t->touch.phase == TouchPhase::Ended) return false;  // lifted this frame: the new press is next frame's
+      t->touch.position = e.position;                         // already down: a missed up, treat as a move
+      return true;
+    case EventKind::Move:
+      if (t && t->touch.phase != TouchPhase::Ended) t->touch.position = e.position;
+      return true;  // moves of a finger that is not down (a hovering mouse) mean nothing
+    case EventKind::Up:
+      if (!t) return true;
+      if (t->touch.phase == TouchPhase::Began) return false;  // a touch lives at least one frame
+      t->touch.position = e.position;
+      t->touch.phase = TouchPhase::Ended;
+      return true;
+  }
+  return true;
+}
+
+void Input::BeginFrame(double unscaledTime) {
+  if (_script) _script->Feed(*this, unscaledTime);
+
+  std::erase_if(_tracked, [](const Tracked& t) { return t.touch.phase == TouchPhase::Ended; });
+  for (Tracked& t : _tracked) {
+    t.previous = t.touch.position;
+    t.touch.phase = TouchPhase::Stationary;
+  }
+
+  // Events for a finger wait behind that finger's first deferred event, so their order is kept.
+  std::vector<Event> deferred;
+  std::vector<int> waiting;
+  for (const Event& e : _queue) {
+    bool blocked = std::find(waiting.begin(), waiting.end(), e.fingerId) != waiting.end();
+    if (blocked || !Apply(e)) {
+      deferred.push_back(e);
+      if (!blocked) waiting.push_back(e.fingerId);
+    }
+  }
+  _queue = std::move(deferred);
+
+  for (Tracked& t : _tracked) {
+    Touch& touch = t.touch;
+    touch.deltaPosition = touch.phase == TouchPhase::Began ? Vector2{} : touch.position - t.previous;
+    if (touch.phase == TouchPhase::Stationary && !(touch.deltaPosition == Vector2{})) touch.phase = TouchPhase::Moved;
+  }
+
+  if (_ui.pointer) {
+    for (Tracked& t : _tracked) {
+      bool consume = _ui.pointer(t.touch);
+      if (t.touch.phase == TouchPhase::Began && consume) t.consumed = true;
+    }
+  }
+
+  _all.clear();
+  _gameplay.clear();
+  for (const Tracked& t : _tracked) {
+    _all.push_back(t.touch);
+    if (!t.consumed) _gameplay.push_back(t.touch);
+  }
+
+  // A joystick may hide another one while tracking; walk a copy.
+  std::vector<Joystick*> joysticks = _joysticks;
+  for (Joystick* j : joysticks)
+    if (std::find(_joysticks.begin(), _joysticks.end(), j) != _joysticks.end()) j->Track(*this);
+}
+
 void Input::EndFrame() {}
 
 }  // namespace gd

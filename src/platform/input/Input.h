@@ -1,13 +1,120 @@
-// Touch state for the frame: the window, the browser or a script feeds it; the game reads it.
+// Touch state for the frame: the window, the browser or a script feeds pointer events; the game reads touches.
+//
+// Screen coordinates are pixels with the origin at the bottom-left corner and y up (hosts whose windows count from
+// the top flip y). The mouse is finger 0. Events that arrive between frames are applied at BeginFrame, so every
+// reader sees the same touches for the whole frame, fixed steps included.
+//
+// A press that begins on an interactable button is consumed by the UI: it never appears in the gameplay touch list
+// (touchCount, GetTouch) for its whole life. The UI plugs in through UiInputHooks, so input needs none of its types.
 #pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Vector.h"
 
 namespace gd {
 
+class GameObject;
+class Joystick;
+class ScriptedInput;
+
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position;
+  Vector2 deltaPosition;  // movement since the previous frame, pixels; zero in the frame it began
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// What the UI layer installs into input.
+struct UiInputHooks {
+  // Sees every touch each frame before gameplay does; returning true for a touch in its Began phase consumes it.
+  std::function<bool(const Touch&)> pointer;
+  // The screen centre of the active button or toggle with this name or path; false when there is none.
+  std::function<bool(std::string_view name, Vector2& screenCentre)> locate;
+  // Invokes the click of the named button or toggle when it is active and interactable; false otherwise.
+  std::function<bool(std::string_view name)> click;
+  // Screen pixels per canvas pixel for the canvas that holds `object` (1 when it is on none).
+  std::function<float(const GameObject& object)> canvasScale;
+};
+
 class Input {
  public:
+  static constexpr int kDefaultScreenWidth = 1080;
+  static constexpr int kDefaultScreenHeight = 1920;
+
+  Input();
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+  ~Input();
+
+  // Host side: pointer events, applied at the next BeginFrame in the order they arrived.
+  void PointerDown(int fingerId, Vector2 position);
+  void PointerMove(int fingerId, Vector2 position);
+  void PointerUp(int fingerId, Vector2 position);
+  // Lifts every finger where it is (the window lost focus, the page was hidden).
+  void ReleaseAll();
+  void SetScreenSize(int width, int height);
+
+  // Game side: the touches not consumed by the UI, oldest first.
+  int touchCount() const { return static_cast<int>(_gameplay.size()); }
+  const Touch& GetTouch(int index) const;
+  const std::vector<Touch>& touches() const { return _gameplay; }
+  // Every touch, consumed ones included.
+  const std::vector<Touch>& allTouches() const { return _all; }
+  bool IsConsumed(int fingerId) const;
+  int screenWidth() const { return _screenWidth; }
+  int screenHeight() const { return _screenHeight; }
+
+  // UI side.
+  void SetUiHooks(UiInputHooks hooks) { _ui = std::move(hooks); }
+  const UiInputHooks& uiHooks() const { return _ui; }
+  bool hasUiHooks() const { return static_cast<bool>(_ui.pointer); }
+  // Screen pixels per canvas pixel for `object`'s canvas.
+  float CanvasScaleFor(const GameObject& object) const;
+
+  // Scripted input: the script is fed at the start of every frame with the unscaled time.
+  void Play(std::unique_ptr<ScriptedInput> script);
+  ScriptedInput* script() const { return _script.get(); }
+
+  // Joysticks register while enabled, so their values are current before the fixed steps read them.
+  void AddJoystick(Joystick* joystick);
+  void RemoveJoystick(Joystick* joystick);
+
   // Frame-loop step: apply what arrived since the last frame.
   void BeginFrame(double unscaledTime);
   void EndFrame();
+
+ private:
+  enum class EventKind { Down, Move, Up };
+  struct Event {
+    EventKind kind;
+    int fingerId;
+    Vector2 position;
+  };
+  struct Tracked {
+    Touch touch;
+    Vector2 previous;
+    bool consumed = false;
+  };
+
+  Tracked* Find(int fingerId);
+  // False when the event must wait for the next frame (a touch begins and ends in different frames).
+  bool Apply(const Event& e);
+
+  std::vector<Event> _queue;
+  std::vector<Tracked> _tracked;  // oldest first
+  std::vector<Touch> _all;
+  std::vector<Touch> _gameplay;
+  std::vector<Joystick*> _joysticks;
+  std::unique_ptr<ScriptedInput> _script;
+  UiInputHooks _ui;
+  int _screenWidth = kDefaultScreenWidth;
+  int _screenHeight = kDefaultScreenHeight;
 };
 
 }  // namespace gd
