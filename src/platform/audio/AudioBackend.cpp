@@ -1,0 +1,86 @@
+#include "platform/audio/AudioBackend.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioClip.h"
+
+namespace gd {
+
+VoiceId NullAudioBackend::StartVoice(const AudioClip& clip, const VoiceSettings& settings, float offsetSeconds) {
+  VoiceId id = _next++;
+  _voices[id] = {clip.name, settings, offsetSeconds, false};
+  ++_started;
+  return id;
+}
+
+void NullAudioBackend::UpdateVoice(VoiceId voice, const VoiceSettings& settings) {
+  auto it = _voices.find(voice);
+  if (it != _voices.end()) it->second.settings = settings;
+}
+
+void NullAudioBackend::PauseVoice(VoiceId voice, bool paused) {
+  auto it = _voices.find(voice);
+  if (it != _voices.end()) it->second.paused = paused;
+}
+
+void NullAudioBackend::StopVoice(VoiceId voice) { _voices.erase(voice); }
+
+const NullAudioBackend::Voice* NullAudioBackend::voice(VoiceId id) const {
+  auto it = _voices.find(id);
+  return it == _voices.end() ? nullptr : &it->second;
+}
+
+namespace {
+struct AudioState {
+  NullAudioBackend fallback;
+  AudioBackend* backend = &fallback;
+  std::uint32_t generation = 0;
+  float volume = 1;
+  bool muted = false;
+};
+
+AudioState& State() {
+  static AudioState state;
+  return state;
+}
+
+void PushMasterGain() {
+  AudioState& s = State();
+  s.backend->SetMasterGain(s.muted ? 0.0f : s.volume);
+}
+}  // namespace
+
+AudioBackend& Audio::backend() { return *State().backend; }
+
+void Audio::SetBackend(AudioBackend* backend) {
+  AudioState& s = State();
+  s.backend = backend ? backend : &s.fallback;
+  ++s.generation;
+  PushMasterGain();
+}
+
+std::uint32_t Audio::backendGeneration() { return State().generation; }
+
+float Audio::volume() { return State().volume; }
+
+void Audio::SetVolume(float volume) {
+  State().volume = std::clamp(volume, 0.0f, 1.0f);
+  PushMasterGain();
+}
+
+bool Audio::muted() { return State().muted; }
+
+void Audio::SetMuted(bool muted) {
+  State().muted = muted;
+  PushMasterGain();
+}
+
+void Audio::Reset() {
+  AudioState& s = State();
+  s.fallback = NullAudioBackend();
+  s.volume = 1;
+  s.muted = false;
+  SetBackend(nullptr);
+}
+
+}  // namespace gd

@@ -1,0 +1,56 @@
+#include "platform/render/Camera.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/math/Quaternion.h"
+#include "platform/scene/Scene.h"
+
+namespace gd {
+namespace {
+// Half-extents of the view at distance 1: (tan(fov/2) * aspect, tan(fov/2)).
+Vector2 HalfExtents(float fieldOfView, Vector2 screenSize) {
+  float t = std::tan(fieldOfView * 0.5f * kDeg2Rad);
+  float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f;
+  return {t * aspect, t};
+}
+}  // namespace
+
+Camera* Camera::main() { return main(Engine::Current().scene()); }
+
+Camera* Camera::main(const Scene& scene) {
+  Camera* first = nullptr;
+  for (Camera* c : scene.FindObjectsOfType<Camera>()) {
+    if (c->gameObject()->CompareTag(kMainCameraTag)) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world, Vector2 screenSize) const {
+  Vector3 local = transform()->InverseTransformDirection(world - transform()->position());
+  Vector2 half = HalfExtents(fieldOfView, screenSize);
+  // A point on the camera plane has no projection; keep it finite.
+  float depth = std::fabs(local.z) > 1e-6f ? local.z : 1e-6f;
+  float ndcX = local.x / (depth * half.x);
+  float ndcY = local.y / (depth * half.y);
+  return {(ndcX + 1) * 0.5f * screenSize.x, (ndcY + 1) * 0.5f * screenSize.y, local.z};
+}
+
+Ray Camera::ScreenPointToRay(Vector2 screen, Vector2 screenSize) const {
+  Vector2 half = HalfExtents(fieldOfView, screenSize);
+  float ndcX = screenSize.x > 0 ? screen.x / screenSize.x * 2 - 1 : 0;
+  float ndcY = screenSize.y > 0 ? screen.y / screenSize.y * 2 - 1 : 0;
+  Vector3 local{ndcX * half.x, ndcY * half.y, 1};  // on the plane at distance 1
+  Quaternion rot = transform()->rotation();
+  return {transform()->position() + rot * (local * nearClip), (rot * local).Normalized()};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector2 screen, float depth, Vector2 screenSize) const {
+  Vector2 half = HalfExtents(fieldOfView, screenSize);
+  float ndcX = screenSize.x > 0 ? screen.x / screenSize.x * 2 - 1 : 0;
+  float ndcY = screenSize.y > 0 ? screen.y / screenSize.y * 2 - 1 : 0;
+  return transform()->position() + transform()->rotation() * (Vector3{ndcX * half.x, ndcY * half.y, 1} * depth);
+}
+
+}  // namespace gd

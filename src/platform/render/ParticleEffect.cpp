@@ -1,0 +1,56 @@
+#include "platform/render/ParticleEffect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+
+namespace gd {
+
+void ParticleEffect::Play() {
+  _playing = true;
+  _time = 0;
+  _emitDebt = 0;
+}
+
+void ParticleEffect::Stop(bool clear) {
+  _playing = false;
+  if (clear) Clear();
+}
+
+void ParticleEffect::Emit(int count) {
+  int room = std::max(maxParticles, 0) - particleCount();
+  for (int i = std::min(count, room); i > 0; --i) _ages.push_back(0);
+}
+
+void ParticleEffect::OnEnable() {
+  if (playOnAwake) Play();
+}
+
+void ParticleEffect::OnDisable() { Stop(true); }
+
+void ParticleEffect::Update() {
+  float dt = Engine::Current().time().deltaTime;
+  for (float& age : _ages) age += dt;
+  std::erase_if(_ages, [this](float age) { return age >= lifetime; });
+  if (!_playing) return;
+
+  // Emit only for the part of this step that lies within the effect's duration.
+  float emitting = dt;
+  _time += dt;
+  if (_time >= duration) {
+    if (loop && duration > 0) {
+      _time = std::fmod(_time, duration);
+    } else {
+      emitting = std::max(0.0f, dt - (_time - duration));
+      _time = duration;
+      _playing = false;
+    }
+  }
+  _emitDebt += std::max(emissionRate, 0.0f) * emitting;
+  int whole = static_cast<int>(_emitDebt);
+  _emitDebt -= static_cast<float>(whole);
+  Emit(whole);
+}
+
+}  // namespace gd

@@ -1,0 +1,49 @@
+// A particle effect simulated as a count: while playing it emits `emissionRate` particles a second (plus bursts),
+// each living `lifetime` seconds of game time. The window host draws them; headless runs only count them.
+//
+// A non-looping effect stops emitting after `duration` seconds; its particles then live out their lifetime.
+// `playOnAwake` plays it each time it is enabled; deactivating the object stops and clears it.
+#pragma once
+
+#include <vector>
+
+#include "platform/math/Vector.h"
+#include "platform/scene/Component.h"
+
+namespace gd {
+
+class ParticleEffect : public Component {
+ public:
+  void Play();  // restarts from time 0
+  // Stops emitting; with `clear`, the live particles vanish at once, else they live out their lifetime.
+  void Stop(bool clear = false);
+  void Clear() { _ages.clear(); }
+  // Adds `count` particles at once (a burst), within maxParticles.
+  void Emit(int count);
+
+  bool isPlaying() const { return _playing; }
+  // Playing, or particles still alive.
+  bool isAlive() const { return _playing || !_ages.empty(); }
+  int particleCount() const { return static_cast<int>(_ages.size()); }
+  float time() const { return _time; }  // seconds since Play, wrapped by duration when looping
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+  float duration = 1;
+  bool loop = false;
+  bool playOnAwake = true;
+  Color color = Color::White();
+  float emissionRate = 10;  // particles per second
+  float lifetime = 1;       // seconds each particle lives
+  int maxParticles = 1000;
+
+ private:
+  std::vector<float> _ages;  // age of each live particle
+  float _time = 0;
+  float _emitDebt = 0;  // fractional particles owed to the emission rate
+  bool _playing = false;
+};
+
+}  // namespace gd
