@@ -1,8 +1,249 @@
 #include "platform/physics/Physics.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/GameObject.h"
+
 namespace gd {
 
-void Physics::Step(float) {}
-void Physics::Forget(const void*) {}
+// [SECTION] registration
+// [SECTION] step: integrate, find pairs, compare with the last step
+// [SECTION] delivery and forgetting
+
+namespace {
+// Forget receives the pointers the scene owns, which are Component* or GameObject*.
+const void* Key(const Component* c) { return c; }
+
+bool Finite(const Bounds& b) {
+  return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
+         std::isfinite(b.max.y) && std::isfinite(b.max.z);
+}
+}  // namespace
+
+Physics::Physics() = default;
+Physics::~Physics() = default;
+
+// ---------------------------------------------------------------------------------------------------------------
+// [SECTION] registration
+
+void Physics::Register(Collider* c) {
+  if (c->_physics == this) return;
+  if (c->_physics) c->_physics->Unregister(c);
+  if (c->_id == 0) c->_id = ++_nextId;
+  c->_physics = this;
+  // Appended at the end; the next step's insertion sort moves it to its place.
+  _entries.push_back({c, c->bounds(), c->isTrigger, true});
+}
+
+void Physics::Unregister(Collider* c) {
+  if (c->_physics != this) return;
+  c->_physics = nullptr;
+  // Erase keeps the z order of the rest. Its pairs stay in the last step's set until the next step reports them
+  // gone.
+  auto it = std::find_if(_entries.begin(), _entries.end(), [c](const Entry& e) { return e.collider == c; });
+  if (it != _entries.end()) _entries.erase(it);
+}
+
+void Physics::Register(Rigidbody* b) {
+  if (b->_physics == this) return;
+  if (b->_physics) b->_physics->Unregister(b);
+  b->_physics = this;
+  _bodies.push_back(b);
+}
+
+void Physics::Unregister(Rigidbody* b) {
+  if (b->_physics != this) return;
+  b->_physics = nullptr;
+  auto it = std::find(_bodies.begin(), _bodies.end(), b);
+  if (it != _bodies.end()) _bodies.erase(it);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// [SECTION] step: integrate, find pairs, compare with the last step
+
+void Physics::Step(float dt) {
+  if (_stepping) {
+    Log::Error("Physics::Step: called from inside a trigger callback; ignored (the frame loop steps physics)");
+    return;
+  }
+  _stepping = true;
+  Integrate(dt);
+  FindPairs();
+  Diff();
+  Dispatch();
+  _stepping = false;
+}
+
+void Physics::Integrate(float dt) {
+  for (Rigidbody* b : _bodies) {
+    Vector3 acceleration = b->_pendingAcceleration;
+    b->_pendingAcceleration = {};
+    if (b->isKinematic) continue;
+    if (b->useGravity) acceleration += _gravity;
+    b->velocity += acceleration * dt;
+    if (b->velocity == Vector3::Zero()) continue;
+    Transform* t = b->transform();
+    t->SetPosition(t->position() + b->velocity * dt);
+  }
+}
+
+void Physics::FindPairs() {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  for (Entry& e : _entries) {
+    e.box = e.collider->bounds();
+    e.trigger = e.collider->isTrigger;
+    bool finite = Finite(e.box);
+    if (!finite && e.finite) {
+      Log::Error("Physics: the collider on '" + e.collider->gameObject()->name() +
+                 "' has a non-finite position or size; it is left out of the trigger pass until that is fixed");
+    }
+    e.finite = finite;
+    // Parked past the far end so the sweep below never stops early on it.
+    if (!finite) e.box = {{kInf, kInf, kInf}, {kInf, kInf, kInf}};
+  }
+
+  // Objects move a little per step, so the order barely changes and insertion sort is close to linear.
+  for (std::size_t i = 1; i < _entries.size(); ++i) {
+    Entry x = _entries[i];
+    std::size_t j = i;
+    for (; j > 0 && _entries[j - 1].box.min.z > x.box.min.z; --j) _entries[j] = _entries[j - 1];
+    _entries[j] = x;
+  }
+
+  _found.clear();
+  _candidates = 0;
+  const std::size_t n = _entries.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Entry& a = _entries[i];
+    if (!a.finite) break;  // the rest are parked too
+    for (std::size_t j = i + 1; j < n && _entries[j].box.min.z <= a.box.max.z; ++j) {
+      const Entry& b = _entries[j];
+      if (!b.finite) break;
+      ++_candidates;
+      if (!a.trigger && !b.trigger) continue;
+      if (a.collider->gameObject() == b.collider->gameObject()) continue;
+      if (!a.box.Intersects(b.box)) continue;
+      if (a.collider->_id < b.collider->_id)
+        _found.push_back({a.collider->_id, b.collider->_id, a.collider, b.collider});
+      else
+        _found.push_back({b.collider->_id, a.collider->_id, b.collider, a.collider});
+    }
+  }
+  std::sort(_found.begin(), _found.end());
+}
+
+void Physics::Diff() {
+  _events.clear();
+  auto add = [this](bool enter, const Pair& p) {
+    _events.push_back({enter, p.a, p.b});
+    _events.push_back({enter, p.b, p.a});
+  };
+  // Both sets are sorted: pairs of the last step missing now have ended, then pairs new now have begun.
+  std::size_t i = 0, j = 0;
+  while (i < _pairs.size()) {
+    if (j == _found.size() || _pairs[i] < _found[j])
+      add(false, _pairs[i++]);
+    else if (_found[j] < _pairs[i])
+      ++j;
+    else
+      ++i, ++j;
+  }
+  i = 0, j = 0;
+  while (j < _found.size()) {
+    if (i == _pairs.size() || _found[j] < _pairs[i])
+      add(true, _found[j++]);
+    else if (_pairs[i] < _found[j])
+      ++i;
+    else
+      ++i, ++j;
+  }
+  std::swap(_pairs, _found);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// [SECTION] delivery and forgetting
+
+void Physics::Dispatch() {
+  // By index: a callback may add colliders, but events are only ever appended here, before the loop.
+  for (_next = 0; _next < _events.size(); ++_next) {
+    Event e = _events[_next];
+    if (e.self) Deliver(e);
+  }
+  _events.clear();
+  _next = 0;
+}
+
+void Physics::Deliver(const Event& e) {
+  GameObject* go = e.self->gameObject();
+  Delivery d{Key(e.self), Key(e.other), go, false, _delivery};
+  _delivery = &d;
+  // Components added by a callback hear from the next overlap on; the vector is re-read as it may grow.
+  const std::size_t n = go->components().size();
+  for (std::size_t i = 0; i < n && !d.aborted; ++i) {
+    Component* c = go->components()[i].get();
+    if (!c->isActiveAndEnabled()) continue;
+    if (e.enter)
+      c->OnTriggerEnter(e.other);
+    else
+      c->OnTriggerExit(e.other);
+  }
+  _delivery = d.outer;
+}
+
+void Physics::Forget(const void* target) {
+  if (!target) return;
+  // A delivery to or about the target stops where it is: its memory goes when Forget returns.
+  for (Delivery* d = _delivery; d; d = d->outer)
+    if (d->self == target || d->other == target || d->object == target) d->aborted = true;
+
+  auto isTarget = [target](const Component* c) { return c && Key(c) == target; };
+  std::erase_if(_bodies, [&](Rigidbody* b) { return isTarget(b); });
+  std::erase_if(_entries, [&](const Entry& e) { return isTarget(e.collider); });
+
+  // Exits still due from an outer Forget must not reach, or name, the target either.
+  for (Event& e : _dueNow)
+    if (isTarget(e.self) || isTarget(e.other)) e.self = e.other = nullptr;
+  const std::size_t dueStart = _dueNow.size();
+
+  // Events of the running dispatch after the current one have not been heard yet.
+  const std::size_t firstUnheard = _stepping ? _next + 1 : _events.size();
+  auto unheardEnter = [&](const Collider* self, const Collider* other) {
+    for (std::size_t i = firstUnheard; i < _events.size(); ++i) {
+      const Event& e = _events[i];
+      if (e.enter && e.self == self && e.other == other) return true;
+    }
+    return false;
+  };
+
+  // An overlap with the target ends now; its survivor hears the exit unless it never heard the enter.
+  for (const Pair& p : _pairs) {
+    if (!isTarget(p.a) && !isTarget(p.b)) continue;
+    Collider* survivor = isTarget(p.a) ? p.b : p.a;
+    Collider* gone = isTarget(p.a) ? p.a : p.b;
+    if (!isTarget(survivor) && !unheardEnter(survivor, gone)) _dueNow.push_back({false, survivor, gone});
+  }
+  std::erase_if(_pairs, [&](const Pair& p) { return isTarget(p.a) || isTarget(p.b); });
+
+  for (std::size_t i = (_stepping ? _next : 0); i < _events.size(); ++i) {
+    Event& e = _events[i];
+    if (!isTarget(e.self) && !isTarget(e.other)) continue;
+    // A survivor's exit still queued in this dispatch is heard now, while the target can still be named.
+    if (i >= firstUnheard && !e.enter && !isTarget(e.self)) _dueNow.push_back(e);
+    e.self = e.other = nullptr;
+  }
+
+  // Nested Forgets append past this range and deliver their own before returning.
+  for (std::size_t i = dueStart; i < _dueNow.size(); ++i) {
+    Event e = _dueNow[i];
+    if (e.self) Deliver(e);
+  }
+  _dueNow.resize(dueStart);
+}
 
 }  // namespace gd

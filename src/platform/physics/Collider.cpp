@@ -1,0 +1,26 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/GameObject.h"
+
+namespace gd {
+
+Rigidbody* Collider::attachedRigidbody() const {
+  return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr;
+}
+
+const std::string& Collider::tag() const {
+  static const std::string kNone;
+  return gameObject() ? gameObject()->tag() : kNone;
+}
+
+bool Collider::CompareTag(std::string_view tag) const { return gameObject() && gameObject()->CompareTag(tag); }
+
+void Collider::OnEnable() { Engine::Current().physics().Register(this); }
+
+void Collider::OnDisable() {
+  if (_physics) _physics->Unregister(this);
+}
+
+}  // namespace gd
