@@ -70,6 +70,9 @@ TEST_F(EventChannel, SubscriptionDuringARaiseRunsFromTheNextRaise) {
   channel.InvokeEvent(C::ON_RESTART);
   EXPECT_EQ(calls, (Strings{"first", "second"}));
   calls.clear();
+  channel.InvokeEvent(C::ON_RESTART);  // adds a second "late", which waits for the raise after this one
+  EXPECT_EQ(calls, (Strings{"first", "second", "late"}));
+  calls.clear();
   channel.InvokeEvent(C::ON_RESTART);
   EXPECT_EQ(calls, (Strings{"first", "second", "late", "late"}));
 }

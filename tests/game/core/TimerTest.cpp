@@ -40,9 +40,9 @@ TEST_F(TimerTest, InstanceSearchesTheSceneEachTime) {
   Timer* placed = engine.scene().CreateObject("Services")->AddComponent<Timer>();
   EXPECT_EQ(&Timer::Instance(), placed);
   engine.scene().Destroy(placed->gameObject());
-  Timer& fresh = Timer::Instance();
-  EXPECT_NE(&fresh, placed);
-  EXPECT_EQ(fresh.gameObject()->name(), "Timer");
+  ASSERT_EQ(engine.scene().Find("Services"), nullptr);
+  EXPECT_EQ(Timer::Instance().gameObject()->name(), "Timer");
+  EXPECT_EQ(engine.scene().FindObjectsOfType<Timer>().size(), 1u);
 }
 
 TEST_F(TimerTest, ZeroWaitRunsFromTheFrameLoopAfterUpdate) {
