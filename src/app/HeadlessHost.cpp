@@ -1,9 +1,12 @@
 #include "app/HeadlessHost.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/storage/PreferencesStore.h"
 
 namespace app {
 
@@ -14,15 +17,36 @@ constexpr double kDefaultSeconds = 10.0;
 
 int RunHeadless(const AppOptions& options) {
   gd::Random::InitState(options.seed);
+
+  std::unique_ptr<gd::ScriptedInput> script;
+  if (!options.script.empty()) {
+    std::vector<std::string> errors;
+    script = gd::ScriptedInput::Load(options.script, errors);
+    if (!script) {
+      for (const auto& e : errors) gd::Log::Error(e);
+      gd::Log::Error("geardash: the input script " + options.script + " cannot be used; nothing was run");
+      return 1;
+    }
+  }
+
+  std::string dataDir = ResolveDataDir(options);
+  gd::PreferencesStore prefs(dataDir);
+  gd::PreferencesStore::SetCurrent(&prefs);
+
   gd::Engine engine;
   double seconds = options.seconds >= 0 ? options.seconds : kDefaultSeconds;
-  gd::Log::Message("geardash: headless run, seed " + std::to_string(options.seed) + ", data in " +
-                   ResolveDataDir(options));
-  engine.RunFor(seconds, kFrameSeconds);
+  gd::Log::Message("geardash: headless run, seed " + std::to_string(options.seed) + ", data in " + dataDir);
+  double end = seconds - 1e-9;
+  while (engine.time().unscaledTime < end) {
+    // The script acts at the frame whose start time has reached each action's time.
+    if (script) script->Feed(engine.input(), engine.time().unscaledTime + kFrameSeconds);
+    engine.Tick(kFrameSeconds);
+  }
   char line[160];
   std::snprintf(line, sizeof line, "geardash: ran %llu frames, %.2f s of game time",
                 static_cast<unsigned long long>(engine.time().frameCount), engine.time().time);
   gd::Log::Message(line);
+  gd::PreferencesStore::SetCurrent(nullptr);
   return 0;
 }
 
