@@ -1,0 +1,61 @@
+#include "platform/ui/Canvas.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/EventSystem.h"
+
+namespace gd {
+
+Vector2 CurrentScreenSize() {
+  if (!Engine::HasCurrent()) return {Input::kDefaultScreenWidth, Input::kDefaultScreenHeight};
+  const Input& in = Engine::Current().input();
+  return {static_cast<float>(in.screenWidth()), static_cast<float>(in.screenHeight())};
+}
+
+float Canvas::scaleFactor() const {
+  if (scaleMode == CanvasScaleMode::ConstantPixelSize) return 1.0f;
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+  Vector2 screen = CurrentScreenSize();
+  float logWidth = std::log2(screen.x / referenceResolution.x);
+  float logHeight = std::log2(screen.y / referenceResolution.y);
+  return std::exp2(mathf::Lerp(logWidth, logHeight, mathf::Clamp01(matchWidthOrHeight)));
+}
+
+Rect Canvas::rect() const {
+  Vector2 size = CurrentScreenSize() / scaleFactor();
+  return {0, 0, size.x, size.y};
+}
+
+bool Canvas::isRootCanvas() const {
+  for (Transform* t = transform()->parent(); t; t = t->parent())
+    if (t->gameObject()->GetComponent<Canvas>()) return false;
+  return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+  Canvas* root = this;
+  for (Transform* t = transform()->parent(); t; t = t->parent())
+    if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) root = c;
+  return root;
+}
+
+void Canvas::OnEnable() { EventSystem::Install(gameObject()->scene(), Engine::Current().input()); }
+
+float CanvasGroup::EffectiveAlpha(const GameObject& object) {
+  float alpha = 1;
+  for (const Transform* t = &object.transform(); t; t = t->parent())
+    for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>())
+      if (g->enabled()) alpha *= g->alpha;
+  return alpha;
+}
+
+bool CanvasGroup::AllowsInteraction(const GameObject& object) {
+  for (const Transform* t = &object.transform(); t; t = t->parent())
+    for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>())
+      if (g->enabled() && !g->interactable) return false;
+  return true;
+}
+
+}  // namespace gd

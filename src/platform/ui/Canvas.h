@@ -1,0 +1,38 @@
+// A screen-space canvas: the root of a UI tree. It scales a reference resolution (1080 x 1920 portrait) to the
+// screen, matching the width, the height or a blend of both, and orders itself against other canvases.
+#pragma once
+
+#include "platform/math/Vector.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/RectTransform.h"
+
+namespace gd {
+
+enum class CanvasScaleMode { ScaleWithScreenSize, ConstantPixelSize };
+
+class Canvas : public Component {
+ public:
+  CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+  Vector2 referenceResolution{1080, 1920};
+  float matchWidthOrHeight = 0;  // 0 matches the width, 1 the height; between blends them logarithmically
+  int sortOrder = 0;             // higher is drawn, and hit, on top
+
+  // Screen pixels per canvas pixel.
+  float scaleFactor() const;
+  // The whole canvas in canvas pixels: (0, 0, screen width / scale, screen height / scale).
+  Rect rect() const;
+  Vector2 ScreenToCanvas(Vector2 screenPoint) const { return screenPoint / scaleFactor(); }
+  Vector2 CanvasToScreen(Vector2 canvasPoint) const { return canvasPoint * scaleFactor(); }
+
+  // A canvas under another canvas is drawn as part of it and only lays out its own rect.
+  bool isRootCanvas() const;
+  Canvas* rootCanvas();
+
+  // Installs the UI's pointer pass into input, so a scene with a canvas needs no extra set-up.
+  void OnEnable() override;
+};
+
+// The screen size of the current engine's input (the headless default when there is no engine).
+Vector2 CurrentScreenSize();
+
+}  // namespace gd
