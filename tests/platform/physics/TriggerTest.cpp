@@ -1,0 +1,381 @@
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "PhysicsTestSupport.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+
+namespace gd::test {
+namespace {
+
+using TriggerPass = PhysicsTest;
+
+TEST_F(TriggerPass, OneEnterAndOneExitPerOverlapOnBothObjects) {
+  Box("Gate", {0, 0, 0}, true);
+  GameObject* runner = Box("Runner", {0, 0, -5}, false);
+  Step();
+  EXPECT_TRUE(Take().empty());
+
+  runner->transform().SetPosition({0, 0, -0.5f});
+  Step();
+  EXPECT_EQ(Take(), (Calls{"Gate+Runner", "Runner+Gate"}));
+  // Still inside, moving within the gate: nothing more.
+  for (int i = 0; i < 5; ++i) {
+    runner->transform().Translate({0, 0, 0.1f});
+    Step();
+  }
+  EXPECT_TRUE(Take().empty());
+
+  runner->transform().SetPosition({0, 0, 5});
+  Step();
+  EXPECT_EQ(Take(), (Calls{"Gate-Runner", "Runner-Gate"}));
+  Step();
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(engine.physics().OverlapCount(), 0u);
+}
+
+TEST_F(TriggerPass, OnlyPairsWithATriggerReport) {
+  struct Case {
+    bool first, second;
+    bool reports;
+  };
+  for (Case c : {Case{true, true, true}, Case{true, false, true}, Case{false, true, true}, Case{false, false, false}}) {
+    SCOPED_TRACE(::testing::Message() << "first trigger " << c.first << ", second trigger " << c.second);
+    GameObject* a = Box("A", {0, 0, 0}, c.first);
+    GameObject* b = Box("B", {0.5f, 0, 0}, c.second);
+    Step();
+    EXPECT_EQ(Take().size(), c.reports ? 2u : 0u);
+    engine.scene().Destroy(a);
+    engine.scene().Destroy(b);
+    Take();
+  }
+}
+
+TEST_F(TriggerPass, TouchingFacesCountAndSameObjectCollidersDoNot) {
+  GameObject* a = Box("A", {0, 0, 0}, true);
+  a->AddComponent<BoxCollider>()->isTrigger = true;  // a second volume on the same object never pairs with the first
+  Box("B", {0, 0, 1}, false);                        // faces at z 0.5 touch
+  Step();
+  EXPECT_EQ(Take(), (Calls{"A+B", "B+A", "A+B", "B+A"}));
+  EXPECT_EQ(engine.physics().OverlapCount(), 2u);
+}
+
+// Every way an overlap can end, and which side still hears the exit.
+TEST_F(TriggerPass, EndingAnOverlapGivesOneExit) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject*)> end;
+    std::function<void(GameObject*)> restore;
+    Calls exits;
+  };
+  Case cases[] = {
+      {"separate",
+       [](GameObject* p) {
+         p->transform().SetPosition({0, 0, 9});
+       },
+       [](GameObject* p) {
+         p->transform().SetPosition({0, 0, 0});
+       },
+       {"Pickup-Player", "Player-Pickup"}},
+      {"disable the collider",
+       [](GameObject* p) { ColliderOf(p)->SetEnabled(false); },
+       [](GameObject* p) { ColliderOf(p)->SetEnabled(true); },
+       {"Pickup-Player", "Player-Pickup"}},
+      // An inactive object hears nothing.
+      {"deactivate the object",
+       [](GameObject* p) { p->SetActive(false); },
+       [](GameObject* p) { p->SetActive(true); },
+       {"Pickup-Player"}},
+      // Player and pickup both solid now.
+      {"trigger flag off",
+       [](GameObject* p) { ColliderOf(p)->isTrigger = false; },
+       [](GameObject* p) { ColliderOf(p)->isTrigger = true; },
+       {"Pickup-Player", "Player-Pickup"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Box("Pickup", {0, 0, 0}, false);
+    GameObject* player = Box("Player", {0, 0, 0}, true);
+    Step();
+    EXPECT_EQ(Take().size(), 2u);
+    c.end(player);
+    Step();
+    Step();
+    EXPECT_EQ(Take(), c.exits);
+    c.restore(player);
+    Step();
+    EXPECT_EQ(Take(), (Calls{"Pickup+Player", "Player+Pickup"})) << "a fresh overlap enters again";
+    for (GameObject* go : engine.scene().Roots()) engine.scene().Destroy(go);
+    Take();
+  }
+}
+
+TEST_F(TriggerPass, DisableAndReenableBetweenStepsIsNoChange) {
+  Box("A", {0, 0, 0}, true);
+  GameObject* b = Box("B", {0, 0, 0}, false);
+  Step();
+  Take();
+  ColliderOf(b)->SetEnabled(false);
+  ColliderOf(b)->SetEnabled(true);
+  Step();
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(TriggerPass, DestroyedObjectHearsNothingAndItsPartnerHearsTheExitWhileItCanStillBeNamed) {
+  Box("Gate", {0, 0, 0}, true);
+  GameObject* runner = Box("Runner", {0, 0, 0}, false);
+  Step();
+  Take();
+  engine.scene().Destroy(runner);  // outside a frame: freed at once
+  EXPECT_EQ(Take(), (Calls{"Gate-Runner"}));
+  EXPECT_EQ(engine.physics().ColliderCount(), 1u);
+  Step();
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(TriggerPass, DestroyDuringAFrameEndsTheOverlapAtTheFramesEnd) {
+  Box("Gate", {0, 0, 0}, true);
+  GameObject* runner = Box("Runner", {0, 0, 0}, false);
+  struct Killer : Component {
+    GameObject* victim = nullptr;
+    void Update() override {
+      if (victim) Engine::Current().scene().Destroy(victim);
+      victim = nullptr;
+    }
+  };
+  Step();
+  Take();
+  engine.scene().CreateObject("K")->AddComponent<Killer>();
+  Step();  // the killer starts
+  engine.scene().Find("K")->GetComponent<Killer>()->victim = runner;
+  Step();
+  EXPECT_EQ(Take(), (Calls{"Gate-Runner"}));
+  Step();
+  EXPECT_TRUE(Take().empty());
+}
+
+// A player that destroys every pick-up it touches, inside a frame (destruction deferred to the frame's end) and
+// stepped directly (each coin freed in the middle of the callbacks).
+TEST_F(TriggerPass, CallbacksThatDestroyTheirPartnerAreSafe) {
+  struct Case {
+    bool insideFrame;
+    Calls expected;
+  };
+  for (const Case& c : {Case{true, {"Player+Coin1", "Player+Coin2", "Player-Coin2", "Player-Coin1"}},
+                        Case{false, {"Player+Coin1", "Player-Coin1", "Player+Coin2", "Player-Coin2"}}}) {
+    SCOPED_TRACE(c.insideFrame ? "inside a frame" : "stepped directly");
+    GameObject* player = Box("Player", {0, 0, 0}, false);
+    Box("Coin1", {0, 0, 0.2f}, true);
+    Box("Coin2", {0, 0, -0.2f}, true);
+    RecorderOf(player)->onEnter = [](Collider* other) { Engine::Current().scene().Destroy(other->gameObject()); };
+    if (c.insideFrame)
+      Step();
+    else
+      engine.physics().Step(0.02f);
+    // The coins were gone before their own turn came, so they hear nothing.
+    EXPECT_EQ(Take(), c.expected);
+    EXPECT_EQ(engine.physics().ColliderCount(), 1u);
+    Step();
+    EXPECT_TRUE(Take().empty());
+    for (GameObject* go : engine.scene().Roots()) engine.scene().Destroy(go);
+    Take();
+  }
+}
+
+// A callback may deactivate itself, move its object and add a new volume; the pass finishes on its own list.
+TEST_F(TriggerPass, CallbacksThatMoveDeactivateOrAddCollidersAreSafe) {
+  Box("Player", {0, 0, 0}, false);
+  GameObject* portal = Box("Portal", {0, 0, -0.6f}, true);  // the two triggers do not meet each other
+  GameObject* mine = Box("Mine", {0, 0, 0.6f}, true);
+  RecorderOf(portal)->onEnter = [&](Collider* other) {
+    other->transform()->SetPosition({0, 0, 50});
+    Box("Exit", {0, 0, 50}, true);
+  };
+  RecorderOf(mine)->onEnter = [&](Collider*) { mine->SetActive(false); };
+  Step();
+  // Found before the callbacks ran: the player was still at the origin for this step.
+  EXPECT_EQ(Take(), (Calls{"Player+Portal", "Portal+Player", "Player+Mine", "Mine+Player"}));
+  Step();
+  EXPECT_EQ(Take(), (Calls{"Player-Portal", "Portal-Player", "Player-Mine", "Player+Exit", "Exit+Player"}));
+}
+
+TEST_F(TriggerPass, CollidersAddedOrEnabledBetweenStepsJoinTheNextStep) {
+  Box("A", {0, 0, 0}, true);
+  Step();
+  GameObject* b = engine.scene().CreateObject("B");
+  b->SetActive(false);
+  b->AddComponent<BoxCollider>();
+  b->AddComponent<Recorder>()->log = &log;
+  Step();
+  EXPECT_TRUE(Take().empty());
+  b->SetActive(true);
+  Step();
+  EXPECT_EQ(Take(), (Calls{"A+B", "B+A"}));
+}
+
+TEST_F(TriggerPass, EveryActiveEnabledComponentHearsAndOtherCanBeQueried) {
+  GameObject* gate = Box("Gate", {0, 0, 0}, true);
+  auto* second = gate->AddComponent<Recorder>();
+  second->log = &log;
+  auto* off = gate->AddComponent<Recorder>();
+  off->log = &log;
+  off->SetEnabled(false);
+  GameObject* player = Box("Player", {0, 0, 0}, false);
+  player->SetTag("Player");
+  auto* body = player->AddComponent<Rigidbody>();
+  body->useGravity = false;
+  Collider* seen = nullptr;
+  second->onEnter = [&](Collider* other) { seen = other; };
+  Step();
+  EXPECT_EQ(Take(), (Calls{"Gate+Player", "Gate+Player", "Player+Gate"}));
+  ASSERT_NE(seen, nullptr);
+  EXPECT_TRUE(seen->CompareTag("Player"));
+  EXPECT_EQ(seen->tag(), "Player");
+  EXPECT_EQ(seen->attachedRigidbody(), body);
+  EXPECT_EQ(seen->GetComponent<Rigidbody>(), body);
+  EXPECT_EQ(ColliderOf(gate)->attachedRigidbody(), nullptr);
+}
+
+TEST_F(TriggerPass, RigidBodyOnAParentIsTheChildsAttachedBody) {
+  GameObject* car = engine.scene().CreateObject("Car");
+  auto* body = car->AddComponent<Rigidbody>();
+  GameObject* bumper = engine.scene().CreateObject("Bumper", &car->transform());
+  EXPECT_EQ(bumper->AddComponent<BoxCollider>()->attachedRigidbody(), body);
+}
+
+// World boxes from rotation, lossy scale and a parent, checked directly and through an overlap only they make.
+TEST_F(TriggerPass, RotatedAndScaledBoxes) {
+  struct Case {
+    const char* name;
+    Vector3 parentScale;
+    Vector3 position;  // local, under the parent
+    Vector3 euler;
+    Vector3 center, size;
+    Vector3 wantCenter, wantSize;
+  };
+  const float d = std::sqrt(2.0f);  // a unit square turned 45 degrees spans sqrt(2)
+  Case cases[] = {
+      {"plain", {1, 1, 1}, {1, 2, 3}, {0, 0, 0}, {0, 0, 0}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}},
+      {"quarter turn about y", {1, 1, 1}, {0, 0, 0}, {0, 90, 0}, {0, 0, 0}, {4, 1, 2}, {0, 0, 0}, {2, 1, 4}},
+      {"eighth turn about y", {1, 1, 1}, {0, 0, 0}, {0, 45, 0}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {d, 1, d}},
+      {"offset center, scaled", {1, 1, 3}, {0, 0, 0}, {0, 0, 0}, {0, 0, 1}, {1, 1, 1}, {0, 0, 3}, {1, 1, 3}},
+      {"parent scale and position", {2, 1, 1}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {2, 0, 0}, {2, 1, 1}},
+      {"negative scale", {-2, 1, 1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {2, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* parent = engine.scene().CreateObject("Parent");
+    parent->transform().SetLocalScale(c.parentScale);
+    GameObject* go = engine.scene().CreateObject("Box", &parent->transform());
+    go->transform().SetLocalPosition(c.position);
+    go->transform().SetLocalEulerAngles(c.euler);
+    auto* box = go->AddComponent<BoxCollider>();
+    box->center = c.center;
+    box->size = c.size;
+    Bounds b = box->bounds();
+    for (auto [got, want] : {std::pair{b.center(), c.wantCenter}, std::pair{b.size(), c.wantSize}}) {
+      EXPECT_NEAR(got.x, want.x, 1e-4f);
+      EXPECT_NEAR(got.y, want.y, 1e-4f);
+      EXPECT_NEAR(got.z, want.z, 1e-4f);
+    }
+    engine.scene().Destroy(parent);
+  }
+
+  // A long bar lying across the track reaches a probe 1.5 to the side only once it is turned.
+  GameObject* bar = Box("Bar", {0, 0, 0}, true, {1, 1, 4});
+  Box("Probe", {1.5f, 0, 0}, false, {0.5f, 0.5f, 0.5f});
+  Step();
+  EXPECT_TRUE(Take().empty());
+  bar->transform().SetEulerAngles({0, 90, 0});
+  Step();
+  EXPECT_EQ(Take(), (Calls{"Bar+Probe", "Probe+Bar"}));
+  bar->transform().SetEulerAngles({0, 0, 0});
+  bar->transform().SetLocalScale({4, 1, 1});  // or scaled across
+  Step();
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(TriggerPass, FarApartAlongTheTrackAreNeverTested) {
+  // A track of pick-ups every 10 units: no two z ranges meet, so the sweep tests nothing.
+  for (int i = 0; i < 100; ++i) Box("Coin" + std::to_string(i), {0, 0, 10.0f * i}, true);
+  Step();
+  EXPECT_EQ(engine.physics().LastCandidateCount(), 0u);
+  // The runner's range meets exactly one coin's.
+  Box("Runner", {3, 0, 500}, false);
+  Step();
+  EXPECT_EQ(engine.physics().LastCandidateCount(), 1u);
+  EXPECT_TRUE(Take().empty());  // met on z, but 3 apart across the track
+}
+
+TEST_F(TriggerPass, NonFiniteTransformIsLeftOutWithAnError) {
+  Log::Clear();
+  Box("Gate", {0, 0, 0}, true);
+  GameObject* broken = Box("Broken", {0, 0, 0}, false);
+  Step();
+  Take();
+  broken->transform().SetPosition({0, std::nanf(""), 0});
+  Step();
+  Step();
+  EXPECT_EQ(Take(), (Calls{"Gate-Broken", "Broken-Gate"}));
+  EXPECT_EQ(Log::Count(LogLevel::Error), 1u) << "reported once, not every step";
+  EXPECT_TRUE(Log::Contains("'Broken'"));
+  broken->transform().SetPosition({0, 0, 0});
+  Step();
+  EXPECT_EQ(Take(), (Calls{"Gate+Broken", "Broken+Gate"}));
+}
+
+// The overlaps reported through enter / exit must match a brute-force test of every pair, step after step, while
+// boxes move, switch trigger flags and are disabled.
+TEST_F(TriggerPass, SweepMatchesBruteForceOnARandomScene) {
+  Random::InitState(20240611);
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 150; ++i) {
+    GameObject* go = Box(
+        "O" + std::to_string(i), {Random::Range(-4.0f, 4.0f), Random::Range(-1.0f, 1.0f), Random::Range(0.0f, 60.0f)},
+        Random::Range(0, 2) == 0, {Random::Range(0.2f, 2.5f), Random::Range(0.2f, 2.0f), Random::Range(0.2f, 3.0f)});
+    go->transform().SetEulerAngles({0, Random::Range(0.0f, 90.0f), 0});
+    objects.push_back(go);
+  }
+  std::set<std::pair<std::string, std::string>> reported;  // (self, other) currently inside each other
+  auto key = [](const std::string& entry, char sign) {
+    std::size_t at = entry.find(sign);
+    return std::pair{entry.substr(0, at), entry.substr(at + 1)};
+  };
+  int checkedSteps = 0;
+  for (int step = 0; step < 40; ++step) {
+    for (GameObject* go : objects) {
+      int roll = Random::Range(0, 40);
+      BoxCollider* c = ColliderOf(go);
+      if (roll == 0)
+        c->isTrigger = !c->isTrigger;
+      else if (roll == 1)
+        c->SetEnabled(!c->enabled());
+      else
+        go->transform().Translate({Random::Range(-0.3f, 0.3f), 0, Random::Range(-1.0f, 1.5f)}, Space::World);
+    }
+    Step();
+    for (const std::string& entry : Take()) {
+      if (entry.find('+') != std::string::npos)
+        EXPECT_TRUE(reported.insert(key(entry, '+')).second) << entry;
+      else
+        EXPECT_EQ(reported.erase(key(entry, '-')), 1u) << entry;
+    }
+    std::set<std::pair<std::string, std::string>> expected;
+    std::vector<Bounds> boxes;
+    for (GameObject* go : objects) boxes.push_back(ColliderOf(go)->bounds());
+    for (std::size_t a = 0; a < objects.size(); ++a)
+      for (std::size_t b = 0; b < objects.size(); ++b) {
+        BoxCollider* ca = ColliderOf(objects[a]);
+        BoxCollider* cb = ColliderOf(objects[b]);
+        if (a == b || !ca->enabled() || !cb->enabled() || !(ca->isTrigger || cb->isTrigger)) continue;
+        if (boxes[a].Intersects(boxes[b])) expected.insert({objects[a]->name(), objects[b]->name()});
+      }
+    ASSERT_EQ(reported, expected) << "step " << step;
+    if (!expected.empty()) ++checkedSteps;
+  }
+  EXPECT_GT(checkedSteps, 30) << "the scene should keep overlaps going";
+}
+
+}  // namespace
+}  // namespace gd::test
