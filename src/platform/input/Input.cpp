@@ -24,8 +24,7 @@ void Input::ReleaseAll() {
 void Input::SetScreenSize(int width, int height) {
   if (width <= 0 || height <= 0) {
     Log::Error("Input::SetScreenSize: " + std::to_string(width) + "x" + std::to_string(height) +
-               " is not a screen size; keeping " + std::to_string(_screenWidth) + "x" +
-               std::to_string(_screenHeight));
+               " is not a screen size; keeping " + std::to_string(_screenWidth) + "x" + std::to_string(_screenHeight));
     return;
   }
   _screenWidth = width;

@@ -11,8 +11,8 @@ namespace gd {
 
 class Joystick : public Component {
  public:
-  float handleRange = 128;       // canvas pixels of finger travel for a full deflection
-  float deadZone = 0;            // deflections shorter than this fraction of the range read as 0
+  float handleRange = 128;        // canvas pixels of finger travel for a full deflection
+  float deadZone = 0;             // deflections shorter than this fraction of the range read as 0
   bool backgroundVisible = true;  // whether the background ring is drawn under the handle
 
   float Horizontal() const { return isActiveAndEnabled() ? _value.x : 0.0f; }

@@ -171,8 +171,8 @@ void ScriptedInput::Feed(Input& input, double now) {
     const ScriptAction& a = *_running[i];
     double t = a.duration > 0 ? (now - a.time) / a.duration : 1.0;
     bool done = t >= 1.0 - kEpsilon;
-    Vector2 p = a.kind == ScriptAction::Kind::Drag ? Vector2::Lerp(a.from, a.to, static_cast<float>(std::min(t, 1.0)))
-                                                   : a.from;
+    Vector2 p =
+        a.kind == ScriptAction::Kind::Drag ? Vector2::Lerp(a.from, a.to, static_cast<float>(std::min(t, 1.0))) : a.from;
     if (done) {
       input.PointerUp(a.finger, p);
       std::erase_if(_down, [&](auto& d) { return d.first == a.finger; });
@@ -197,8 +197,10 @@ void ScriptedInput::Start(Input& input, const ScriptAction& a, double now) {
   };
   auto down = [&](int finger, Vector2 p) {
     input.PointerDown(finger, p);
-    if (auto* d = held(finger)) d->second = p;
-    else _down.push_back({finger, p});
+    if (auto* d = held(finger))
+      d->second = p;
+    else
+      _down.push_back({finger, p});
   };
   auto up = [&](int finger, Vector2 p) {
     input.PointerUp(finger, p);
@@ -222,8 +224,10 @@ void ScriptedInput::Start(Input& input, const ScriptAction& a, double now) {
       }
       break;
     case Kind::Release:
-      if (auto* d = held(a.finger)) up(a.finger, d->second);
-      else Log::Warning(Where(a) + "release: finger " + std::to_string(a.finger) + " is not down");
+      if (auto* d = held(a.finger))
+        up(a.finger, d->second);
+      else
+        Log::Warning(Where(a) + "release: finger " + std::to_string(a.finger) + " is not down");
       break;
     case Kind::Tap:
       down(a.finger, a.from);

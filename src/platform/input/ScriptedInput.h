@@ -26,7 +26,7 @@ struct ScriptAction {
   Vector2 from, to;     // from: the point of press / move / tap / hold and the start of a drag
   double duration = 0;  // drag and hold
   int finger = 0;
-  std::string target;   // TapButton and Click: the button's object name or path
+  std::string target;  // TapButton and Click: the button's object name or path
   int line = 0;
 };
 
@@ -51,7 +51,7 @@ class ScriptedInput {
   std::string _fileName;
   std::vector<ScriptAction> _actions;  // sorted by time, file order kept for equal times
   std::size_t _next = 0;
-  std::vector<const ScriptAction*> _running;     // drags and holds under way
+  std::vector<const ScriptAction*> _running;   // drags and holds under way
   std::vector<std::pair<int, Vector2>> _down;  // fingers the script holds down, and where
 };
 

@@ -85,9 +85,7 @@ float RectTransform::scaleFactor() const {
   return c ? c->scaleFactor() : 1.0f;
 }
 
-void RectTransform::SetPointAnchors(Vector2 anchor) {
-  anchorMin = anchorMax = pivot = anchor;
-}
+void RectTransform::SetPointAnchors(Vector2 anchor) { anchorMin = anchorMax = pivot = anchor; }
 
 void RectTransform::SetStretch(float left, float bottom, float right, float top) {
   anchorMin = {0, 0};

@@ -19,7 +19,9 @@ class UiEvent {
     _listeners.push_back({++_lastId, std::move(listener)});
     return _lastId;
   }
-  void RemoveListener(int id) { std::erase_if(_listeners, [id](const Entry& e) { return e.id == id; }); }
+  void RemoveListener(int id) {
+    std::erase_if(_listeners, [id](const Entry& e) { return e.id == id; });
+  }
   void RemoveAllListeners() { _listeners.clear(); }
   int listenerCount() const { return static_cast<int>(_listeners.size()); }
 
