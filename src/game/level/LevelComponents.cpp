@@ -1,0 +1,26 @@
+#include "game/level/LevelComponents.h"
+
+#include "game/level/CollectibleBase.h"
+#include "game/level/EndPlatform.h"
+#include "game/level/Gate.h"
+#include "game/level/PlatformBase.h"
+#include "game/level/ResultPlatform.h"
+#include "game/level/ResultPlatformController.h"
+#include "game/level/ShowroomObject.h"
+
+namespace game {
+
+void RegisterLevelComponents(gd::ComponentRegistry& registry) {
+  registry.Register<PlatformBase>("PlatformBase");
+  registry.Register<EndPlatform>("EndPlatform");
+  registry.Register<ResultPlatform>("ResultPlatform");
+  registry.Register<ResultPlatformController>("ResultPlatformController");
+  registry.Register<NutritiveCollectible>("NutritiveCollectible");
+  registry.Register<ReductiveCollectible>("ReductiveCollectible");
+  registry.Register<KeyCollectible>("KeyCollectible");
+  registry.Register<Gate>(
+      "Gate", [](Gate& gate, gd::FieldReader& fields) { fields.Read("showDescription", gate.showDescription); });
+  registry.Register<ShowroomObject>("ShowroomObject");
+}
+
+}  // namespace game

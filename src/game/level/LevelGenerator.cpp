@@ -1,0 +1,342 @@
+#include "game/level/LevelGenerator.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/core/QuillExtensionMethods.h"
+#include "game/core/Timer.h"
+#include "game/level/CollectibleBase.h"
+#include "game/level/LevelEnumNames.h"
+#include "game/level/PlayerCharacter.h"
+#include "game/level/ResultPlatformController.h"
+#include "game/level/SplashView.h"
+#include "game/state/GameConfig.h"
+#include "game/state/LevelData.h"
+#include "game/state/PlayerData.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
+namespace game {
+
+// [SECTION] start-up
+
+void LevelGenerator::OnInitialize(LevelPoolManager* levelPoolManager, CharacterBase* characterBase,
+                                  BenchmarkManager* benchmarkManager) {
+  _levelPoolManager = levelPoolManager;
+  _mainCharacter = characterBase;
+  _benchmarkManager = benchmarkManager;
+  _currentLevel.reset();
+  _startPosition = {0, -1, -5};
+}
+
+void LevelGenerator::Init() {
+  _platformDictionary.clear();
+  if (_mainCharacter) {
+    CharacterEventManager* events = _mainCharacter->GetEventManager();
+    events->SubscribeEvent(CharacterEventType::ON_FINISH, [this] { GenerateLevel(GenerationType::NEW); });
+    events->SubscribeEvent(CharacterEventType::ON_RESTART, [this] { GenerateLevel(GenerationType::RESTART); });
+  }
+  _counter = PlayerData::Instance().levelIndex;
+  FillDictionary(25, 2);
+  GenerateLevel(GenerationType::NEW);
+}
+
+void LevelGenerator::FillDictionary(int classicPlatformCount, int finishPlatformCount) {
+  if (!_levelPoolManager) return;
+  // Each draw activates its platform, so each makes a new copy: the pool starts with this many of each.
+  for (int i = 0; i < classicPlatformCount; ++i)
+    if (PlatformBase* p = _levelPoolManager->GetAvailablePlatform(PlatformType::CLASSIC))
+      _platformDictionary[PlatformType::CLASSIC].push_back(p);
+  for (int i = 0; i < finishPlatformCount; ++i)
+    if (PlatformBase* p = _levelPoolManager->GetAvailablePlatform(PlatformType::FINISH))
+      _platformDictionary[PlatformType::FINISH].push_back(p);
+}
+
+// [SECTION] one generation
+
+void LevelGenerator::SelectLevelSettings(GenerationType generationType) {
+  if (generationType == GenerationType::NEW) ++_counter;
+  _currentLevel.emplace(_counter, GameConfig::GetLevelLength(_counter), GameConfig::GetLevelDifficulty(_counter));
+}
+
+void LevelGenerator::SetLevelData() {
+  LevelData& levelData = LevelData::Instance();
+  levelData.CurrentLevelIndex = PlayerData::Instance().levelIndex;
+  levelData.CurrentLevelGenerationData =
+      _levelPoolManager ? _levelPoolManager->GetAvailableLevelGenerationData(levelData.CurrentLevelIndex) : nullptr;
+}
+
+void LevelGenerator::ReportProgress(float percentage) {
+  QuillExtensionMethods::SafeInvoke(SplashView::OnLoadStatusChanged, percentage);
+}
+
+void LevelGenerator::GenerateLevel(GenerationType generationType) {
+  if (!_levelPoolManager) {
+    gd::Log::Error("LevelGenerator: OnInitialize must hand over the pools before a level is generated");
+    return;
+  }
+  SelectLevelSettings(generationType);
+  SetLevelData();
+  _levelPoolManager->DeactivateWholePool();
+
+  gd::Log::Message("Level Index: " + std::to_string(_currentLevel->LevelIndex) +
+                   " | Level Lenght: " + ToString(_currentLevel->LevelLength) +
+                   " | Level Difficulty: " + ToString(_currentLevel->LevelDifficulty));
+
+  LevelData& levelData = LevelData::Instance();
+  const LevelGenerationData* data = levelData.CurrentLevelGenerationData;
+  if (!data) {
+    gd::Log::Error("LevelGenerator: no level record to build level index " +
+                   std::to_string(levelData.CurrentLevelIndex) + " from; add records under \"" +
+                   AssetManager::LEVEL_GENERATION_DATA_PATH + "\"");
+    return;
+  }
+
+  PlatformBase* first = _levelPoolManager->GetAvailablePlatform(PlatformType::CLASSIC);
+  if (!first) return;  // the pool has reported the missing template
+  gd::Transform& firstTransform = first->gameObject()->transform();
+  firstTransform.SetPosition(_startPosition);
+  gd::Vector3 lastPosition = _startPosition;
+  float increaseAmount = firstTransform.localScale().z * 0.5f;
+  float platformWidth = firstTransform.localScale().x;
+  float z0 = firstTransform.position().z;
+  if (_mainCharacter) _mainCharacter->transform()->SetPosition({firstTransform.position().x, 0, z0});
+  _platformSize = firstTransform.localScale();
+  ReportProgress(7);
+
+  float z1 = z0;
+  for (int i = 0; i < data->lenght; ++i) {
+    PlatformBase* platform = _levelPoolManager->GetAvailablePlatform(PlatformType::CLASSIC);
+    if (!platform) return;
+    UpdateObjectPosition(platform->gameObject()->transform(), lastPosition, increaseAmount);
+    z1 = platform->gameObject()->transform().position().z;
+  }
+  ReportProgress(25);
+
+  PlatformBase* finish = _levelPoolManager->GetAvailablePlatform(PlatformType::FINISH);
+  if (!finish) return;
+  UpdateObjectPosition(finish->gameObject()->transform(), lastPosition, increaseAmount);
+  ReportProgress(30);
+
+  PlatformBase* result = _levelPoolManager->GetAvailablePlatform(PlatformType::RESULT);
+  if (!result) return;
+  UpdateObjectPosition(result->gameObject()->transform(), lastPosition, increaseAmount);
+  if (auto* controller = result->GetComponent<ResultPlatformController>()) {
+    controller->DeactivateSpawnedRaceCars();
+    controller->GenerateOpponentCar();
+    controller->GenerateSelectableCars();
+  }
+  levelData.parkingLotAreaPosition = result->gameObject()->transform().position();
+  ReportProgress(35);
+
+  GenerateCollectibles(z0 + _platformSize.z, z1);
+  ReportProgress(40);
+  GenerateKeys(z0 + _platformSize.z, z1, platformWidth);
+  ReportProgress(45);
+
+  PlayerData& player = PlayerData::Instance();
+  if (!player.isPerformanceMeasured && _benchmarkManager) _benchmarkManager->Measure();
+  // The first run also measures the frame rate, so the loading bar waits longer for it.
+  Timer::Instance().TimerWait(player.isPerformanceMeasured ? 2.0f : 6.0f, [] { ReportProgress(100); });
+
+  QuillExtensionMethods::SafeInvoke(OnLevelGenerated, *_currentLevel);
+  if (_mainCharacter) _mainCharacter->GetEventManager()->InvokeEvent(CharacterEventType::ON_LEVEL_GENERATED);
+  player.IncreaseGeneratedLevelCount();
+  if (!player.tutorialCompleted)
+    if (auto* playerCharacter = gameObject()->scene().FindObjectOfType<PlayerCharacter>())
+      playerCharacter->StartTutorial();
+}
+
+void LevelGenerator::UpdateObjectPosition(gd::Transform& objTransform, gd::Vector3& lastPosition,
+                                          float& increaseAmount) {
+  float halfLength = objTransform.localScale().z * 0.5f;
+  objTransform.SetPosition(lastPosition);
+  objTransform.Translate({0, 0, increaseAmount + halfLength}, gd::Space::Self);
+  lastPosition = objTransform.position();
+  increaseAmount = halfLength;
+}
+
+// [SECTION] pick-ups and gates
+
+void LevelGenerator::GenerateCollectibles(float startPositionOnAxisZ, float finishPositionOnAxisZ) {
+  const LevelGenerationData& data = *LevelData::Instance().CurrentLevelGenerationData;
+  std::vector<SectionSpace> spaces =
+      CalculateSectionSpaces(startPositionOnAxisZ, finishPositionOnAxisZ, data.SectionCount());
+  for (int k = 0; k < data.SectionCount(); ++k) {
+    const LevelSection& section = data.levelSections[static_cast<std::size_t>(k)];
+    if (!section.patternArgs.empty())
+      CreateCollectiblesInSpecifiedLocations(spaces[static_cast<std::size_t>(k)], section);
+    if (!section.gateDatas.empty()) GenerateGateBySection(spaces[static_cast<std::size_t>(k)], section.gateDatas);
+  }
+}
+
+std::vector<LevelGenerator::SectionSpace> LevelGenerator::CalculateSectionSpaces(float start, float finish,
+                                                                                 int sectionCount) {
+  std::vector<SectionSpace> spaces;
+  if (sectionCount < 1) return spaces;
+  float length = (finish - 10 - start) / static_cast<float>(sectionCount);
+  float sectionStart = start;
+  for (int i = 0; i < sectionCount; ++i) {
+    float sectionEnd = sectionStart + length;  // summed one after another, as laid
+    spaces.push_back({sectionStart, sectionEnd});
+    sectionStart = sectionEnd;
+  }
+  return spaces;
+}
+
+std::vector<float> LevelGenerator::CalculateLanes(int laneCount, float platformWidth) {
+  std::vector<float> lanes;
+  if (laneCount < 1) return lanes;
+  float w = platformWidth / static_cast<float>(laneCount);
+  lanes.reserve(static_cast<std::size_t>(laneCount));
+  lanes.push_back(0);
+  float d = w;
+  for (int i = 1; i < laneCount; ++i) {
+    if (i % 2 == 1) {
+      lanes.insert(lanes.begin(), -d);
+    } else {
+      lanes.push_back(d);
+      d += w;
+    }
+  }
+  return lanes;
+}
+
+void LevelGenerator::CreateCollectiblesInSpecifiedLocations(SectionSpace sectionSpace,
+                                                            const LevelSection& sectionData) {
+  std::vector<float> lanes = CalculateLanes(_collectibleLaneCount);
+  Rows rows = GetCollectibleLocationsBySection(lanes, sectionData);
+  CreateCollectiblesByLocations(rows, sectionSpace[0], sectionSpace[1], sectionData);
+}
+
+LevelGenerator::Rows LevelGenerator::GetCollectibleLocationsBySection(const std::vector<float>& lanes,
+                                                                      const LevelSection& section) {
+  switch (section.patternType) {
+    case CollectiblePatternType::NONE:
+      return NoPattern(lanes, section.patternArgs);
+    case CollectiblePatternType::TRIANGLE:
+      return TrianglePattern(lanes, section.patternArgs);
+    case CollectiblePatternType::RECTANGLE:
+      return RectanglePattern(lanes, section.patternArgs);
+  }
+  return {};
+}
+
+namespace {
+
+// The `runLength` lanes centred on the lane at x = 0 (index lanes / 2), fewer where the list ends.
+std::vector<float> CentredRun(const std::vector<float>& lanes, int runLength) {
+  int m = static_cast<int>(lanes.size());
+  int c = m / 2;
+  int start = std::clamp(c - runLength / 2, 0, c);
+  int end = std::min(start + std::max(runLength, 0), m);
+  return std::vector<float>(lanes.begin() + start, lanes.begin() + std::max(start, end));
+}
+
+}  // namespace
+
+LevelGenerator::Rows LevelGenerator::TrianglePattern(const std::vector<float>& lanes,
+                                                     const std::vector<std::int32_t>& args) {
+  Rows rows;
+  if (args.empty()) return rows;
+  int m = static_cast<int>(lanes.size());
+  for (int k = 0; k < args[0]; ++k) rows.push_back(CentredRun(lanes, std::min(k + 1, m)));
+  return rows;
+}
+
+LevelGenerator::Rows LevelGenerator::RectanglePattern(const std::vector<float>& lanes,
+                                                      const std::vector<std::int32_t>& args) {
+  Rows rows;
+  if (args.size() < 2) {
+    gd::Log::Error("LevelGenerator: a RECTANGLE section needs a row count and a column count");
+    return rows;
+  }
+  for (int k = 0; k < args[0]; ++k) rows.push_back(CentredRun(lanes, args[1]));
+  return rows;
+}
+
+LevelGenerator::Rows LevelGenerator::NoPattern(const std::vector<float>& lanes, const std::vector<std::int32_t>& args) {
+  Rows rows;
+  if (args.empty()) return rows;
+  int m = static_cast<int>(lanes.size());
+  // A row holds at most m - 1 lanes, so with fewer than two lanes the count could never be reached.
+  if (m < 2) {
+    gd::Log::Error("LevelGenerator: scattered pick-ups need at least two lanes");
+    return rows;
+  }
+  int remaining = args[0];
+  while (remaining > 0) {
+    int a = gd::Random::Range(0, m);
+    std::vector<float> row = QuillExtensionMethods::Shuffle(lanes);
+    row.resize(static_cast<std::size_t>(a));
+    rows.push_back(std::move(row));
+    remaining -= a;
+  }
+  return rows;
+}
+
+void LevelGenerator::CreateCollectiblesByLocations(const Rows& locations, float startPos, float finishPos,
+                                                   const LevelSection& sectionData) {
+  if (locations.empty()) return;
+  float spacing =
+      sectionData.isStaticSpacing ? sectionData.spacing : (finishPos - startPos) / static_cast<float>(locations.size());
+  int value = GameConfig::Instance().collectibleValue;
+  float z = startPos;
+  for (const std::vector<float>& row : locations) {
+    for (float x : row) {
+      float u = gd::Random::Range(0.0f, 1.0f);
+      CollectibleType type = u <= sectionData.reductiveRatio ? CollectibleType::REDUCTIVE : CollectibleType::NUTRITIVE;
+      CollectibleBase* collectible = _levelPoolManager->GetAvailableCollectible(type);
+      if (!collectible) continue;
+      collectible->SetValue(value);
+      gd::Transform& t = collectible->gameObject()->transform();
+      t.SetPosition({x, t.position().y, z});
+    }
+    z += spacing;
+  }
+}
+
+void LevelGenerator::GenerateGateBySection(SectionSpace sectionSpace, const std::vector<GateData>& gateDatas) {
+  std::vector<float> lanes = CalculateLanes(_gateLaneCount);
+  LevelData& levelData = LevelData::Instance();
+  for (const GateData& data : gateDatas) {
+    Gate* gate = _levelPoolManager->GetAvailableGate();
+    if (!gate) continue;
+    gd::Vector3 position = CalculateGatePosition(sectionSpace, lanes, data.positionInSection);
+    gate->showDescription = data.showDescription;
+    gate->gameObject()->transform().SetPosition(position);
+    gate->Init(data.pieceType, data.brand, data.pieceQuality, data.gatePrice, data.pieceValue);
+    levelData.TotalPowerThatCanBeCollected += static_cast<int>(data.pieceValue);
+  }
+}
+
+gd::Vector3 LevelGenerator::CalculateGatePosition(SectionSpace sectionSpace, const std::vector<float>& lanes,
+                                                  GatePosition positionInSection) {
+  int cell = static_cast<int>(positionInSection);
+  if (cell < 0 || cell > 8) return gd::Vector3::Zero();
+  if (lanes.size() < 4) {
+    gd::Log::Error("LevelGenerator: gate cells need at least 4 gate lanes");
+    return gd::Vector3::Zero();
+  }
+  float s = sectionSpace[0];
+  float e = sectionSpace[1];
+  static constexpr int kColumnLane[3] = {3, 2, 1};  // right, centre, left
+  float rowZ[3] = {s, s + (e - s) / 3, e};
+  return {lanes[static_cast<std::size_t>(kColumnLane[cell % 3])], -0.5f, rowZ[cell / 3]};
+}
+
+void LevelGenerator::GenerateKeys(float startPositionOnAxisZ, float finishPositionOnAxisZ, float platformWidth) {
+  const LevelGenerationData& data = *LevelData::Instance().CurrentLevelGenerationData;
+  for (const KeyPositionInfo& key : data.keys) {
+    CollectibleBase* collectible = _levelPoolManager->GetAvailableCollectible(CollectibleType::KEY);
+    if (!collectible) continue;
+    gd::Transform& t = collectible->gameObject()->transform();
+    float x = key.widthPercent / 100 * platformWidth - 0.5f * platformWidth;
+    float z = startPositionOnAxisZ + (finishPositionOnAxisZ - startPositionOnAxisZ) * (key.lengthPercent / 100);
+    t.SetPosition({x, t.position().y, z});
+  }
+}
+
+}  // namespace game

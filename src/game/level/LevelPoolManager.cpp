@@ -1,0 +1,182 @@
+#include "game/level/LevelPoolManager.h"
+
+#include "game/core/QuillExtensionMethods.h"
+#include "game/level/LevelEnumNames.h"
+#include "platform/core/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Prefab.h"
+
+namespace game {
+
+namespace {
+
+std::string Kind(PlatformType type) {
+  const char* names[] = {"CLASSIC", "FINISH", "RESULT"};
+  int i = static_cast<int>(type);
+  return std::string(i >= 0 && i < 3 ? names[i] : "?") + " platform";
+}
+
+std::string Kind(CollectibleType type) {
+  const char* names[] = {"NUTRITIVE", "REDUCTIVE", "KEY"};
+  int i = static_cast<int>(type);
+  return std::string(i >= 0 && i < 3 ? names[i] : "?") + " pick-up";
+}
+
+std::string Kind(ObstacleType type) {
+  return std::string(type == ObstacleType::TYPE_A ? "TYPE_A" : "TYPE_B") + " obstacle";
+}
+
+}  // namespace
+
+void LevelPoolManager::OnInitialize(AssetManager* assetManager) {
+  _assetManager = assetManager;
+  _platformBases.clear();
+  _obstacleBases.clear();
+  _collectibleBases.clear();
+  _gates.clear();
+  _showroomObjects.clear();
+  _levelGenerationDatas.clear();
+  _raceCars.clear();
+  _variants.clear();
+}
+
+template <class T>
+T* LevelPoolManager::MakeCopy(const gd::Prefab* prefab, const std::string& what, gd::Transform* parent, bool init) {
+  if (!prefab) {
+    gd::Log::Error("LevelPoolManager: the catalogue has no template for a " + what +
+                   "; add one to its resource folder");
+    return nullptr;
+  }
+  gd::GameObject* copy = gd::Instantiate(*prefab);
+  T* component = copy ? copy->GetComponent<T>() : nullptr;
+  if (!component) {
+    gd::Log::Error("LevelPoolManager: the template \"" + prefab->file() + "\" for a " + what + " could not be copied");
+    return nullptr;
+  }
+  if constexpr (requires { component->Init(); })
+    if (init) component->Init();
+  copy->transform().SetParent(parent, true);
+  return component;
+}
+
+PlatformBase* LevelPoolManager::GetAvailablePlatform(PlatformType type) {
+  for (PlatformBase* platform : _platformBases)
+    if (platform->PlatformType() == type && !platform->Active()) {
+      platform->Activate();
+      return platform;
+    }
+  auto* copy =
+      MakeCopy<PlatformBase>(_assetManager ? _assetManager->GetPlatform(type) : nullptr, Kind(type), transform());
+  if (!copy) return nullptr;
+  _platformBases.push_back(copy);
+  copy->Activate();
+  return copy;
+}
+
+CollectibleBase* LevelPoolManager::GetAvailableCollectible(CollectibleType type) {
+  for (CollectibleBase* collectible : _collectibleBases)
+    if (collectible->CollectibleType() == type && !collectible->Active()) {
+      collectible->Activate();
+      return collectible;
+    }
+  auto* copy =
+      MakeCopy<CollectibleBase>(_assetManager ? _assetManager->GetCollectible(type) : nullptr, Kind(type), transform());
+  if (!copy) return nullptr;
+  _collectibleBases.push_back(copy);
+  copy->Activate();
+  return copy;
+}
+
+Gate* LevelPoolManager::GetAvailableGate() {
+  for (Gate* gate : _gates)
+    if (!gate->Active()) {
+      gate->Activate();
+      return gate;
+    }
+  auto* copy = MakeCopy<Gate>(_assetManager ? _assetManager->GetGate() : nullptr, "gate", transform());
+  if (!copy) return nullptr;
+  _gates.push_back(copy);
+  copy->Activate();
+  return copy;
+}
+
+ObstacleBase* LevelPoolManager::GetAvailableObstacle(ObstacleType type) {
+  for (ObstacleBase* obstacle : _obstacleBases)
+    if (obstacle->ObstacleType() == type && !obstacle->Active()) {
+      obstacle->Activate();
+      return obstacle;
+    }
+  auto* copy =
+      MakeCopy<ObstacleBase>(_assetManager ? _assetManager->GetObstacle(type) : nullptr, Kind(type), transform(), true);
+  if (!copy) return nullptr;
+  _obstacleBases.push_back(copy);
+  copy->Activate();
+  return copy;
+}
+
+ShowroomObject* LevelPoolManager::GetAvailableShowroom(gd::Transform* parent) {
+  for (ShowroomObject* stand : _showroomObjects)
+    if (!stand->IsActive()) {
+      stand->Activate();
+      return stand;
+    }
+  auto* copy =
+      MakeCopy<ShowroomObject>(_assetManager ? _assetManager->GetShowroomObject() : nullptr, "showroom stand", parent);
+  if (!copy) return nullptr;
+  _showroomObjects.push_back(copy);
+  copy->Activate();
+  return copy;
+}
+
+const LevelGenerationData* LevelPoolManager::GetAvailableLevelGenerationData(int index) {
+  for (const LevelGenerationData* data : _levelGenerationDatas)
+    if (data->index == index) return data;
+  if (!_assetManager) return nullptr;
+  if (const LevelGenerationData* data = _assetManager->GetLevelGenerationData(index)) {
+    _levelGenerationDatas.push_back(data);
+    return data;
+  }
+  // Past the last authored level: replay one already played, or any when none has been.
+  if (!_levelGenerationDatas.empty()) return QuillExtensionMethods::PickRandom(_levelGenerationDatas);
+  return _assetManager->GetRandomLevelGenerationData();
+}
+
+RaceCarTemplate* LevelPoolManager::GetAvailableRaceCarTemplate(TierType tierType, int id) {
+  for (RaceCarTemplate* car : _raceCars)
+    if (car->tierType == tierType && car->id == id) return car;
+  RaceCarTemplate* car = _assetManager ? _assetManager->GetRaceCarTemplate(tierType, id) : nullptr;
+  if (!car) {
+    gd::Log::Error("LevelPoolManager: no car model of tier " + ToString(tierType) + " with id " + std::to_string(id) +
+                   " in the car catalogue");
+    return nullptr;
+  }
+  _raceCars.push_back(car);
+  return car;
+}
+
+gd::Material* LevelPoolManager::GetVariantMaterial(int id) {
+  std::string name = CAR_COLOR_VARIANT_PREFIX + std::to_string(id);
+  for (gd::Material* material : _variants)
+    if (material->name == name) return material;
+  gd::Material* material = _assetManager ? _assetManager->GetCarColorVariant(id) : nullptr;
+  if (!material) {
+    gd::Log::Error("LevelPoolManager: no paint \"" + name + "\" under \"" +
+                   AssetManager::CAR_COLOR_VARIANT_MATERIAL_PATH + "\"");
+    return nullptr;
+  }
+  _variants.push_back(material);
+  return material;
+}
+
+void LevelPoolManager::DeactivateWholePool() {
+  for (PlatformBase* platform : _platformBases) platform->Deactivate();
+  for (ObstacleBase* obstacle : _obstacleBases) obstacle->Deactivate();
+  for (CollectibleBase* collectible : _collectibleBases) collectible->Deactivate();
+  for (Gate* gate : _gates) gate->Deactivate();
+}
+
+void LevelPoolManager::DeactivateObstacles() {
+  for (ObstacleBase* obstacle : _obstacleBases) obstacle->Deactivate();
+}
+
+}  // namespace game

@@ -1,0 +1,79 @@
+// The object pools of a level: every platform, obstacle, pick-up, gate and showroom stand ever made is kept and
+// handed out again before a new copy is made, so once the pools are warm a generation makes no new objects. It
+// also caches, by key, the level records, car models and paints it fetched from the catalogue.
+//
+// Handing out: the first idle object of the kind in list order; else a new copy of the catalogue's template,
+// attached to its parent keeping its world pose and added at the end of the list; then it is activated. A reused
+// object keeps its parent. Copies are never destroyed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "game/level/AssetManager.h"
+#include "game/level/CollectibleBase.h"
+#include "game/level/Gate.h"
+#include "game/level/LevelGenerationData.h"
+#include "game/level/ObstacleBase.h"
+#include "game/level/PlatformBase.h"
+#include "game/level/RaceCarTemplate.h"
+#include "game/level/ShowroomObject.h"
+#include "platform/render/Material.h"
+#include "platform/scene/Component.h"
+
+namespace game {
+
+class LevelPoolManager : public gd::Component {
+ public:
+  static constexpr const char* CAR_COLOR_VARIANT_PREFIX = "MAT_CarColorVariant_";
+
+  // Injection: the catalogue; the lists start empty.
+  void OnInitialize(AssetManager* assetManager);
+
+  // Each returns an active object owned by the pool; the caller positions and initialises it. nullptr (and an
+  // error naming the folder) when the catalogue has no template of the kind.
+  PlatformBase* GetAvailablePlatform(PlatformType type);
+  CollectibleBase* GetAvailableCollectible(CollectibleType type);
+  Gate* GetAvailableGate();
+  ObstacleBase* GetAvailableObstacle(ObstacleType type);
+  // A new stand goes under `parent`; a reused one stays where it is.
+  ShowroomObject* GetAvailableShowroom(gd::Transform* parent);
+
+  // The record for a level index: a cached one, else the catalogue's (then cached), else, past the last authored
+  // index, one at random among those cached (or among all records when none is cached yet), not cached.
+  const LevelGenerationData* GetAvailableLevelGenerationData(int index);
+  RaceCarTemplate* GetAvailableRaceCarTemplate(TierType tierType, int id);
+  gd::Material* GetVariantMaterial(int id);
+
+  // Every platform, obstacle, pick-up and gate back to the pool, in that order and list order.
+  void DeactivateWholePool();
+  void DeactivateObstacles();
+
+  // Sizes of the pools, to check that warm generations make nothing new.
+  std::size_t PlatformCount() const { return _platformBases.size(); }
+  std::size_t ObstacleCount() const { return _obstacleBases.size(); }
+  std::size_t CollectibleCount() const { return _collectibleBases.size(); }
+  std::size_t GateCount() const { return _gates.size(); }
+  std::size_t ShowroomCount() const { return _showroomObjects.size(); }
+  const std::vector<PlatformBase*>& platformBases() const { return _platformBases; }
+  const std::vector<CollectibleBase*>& collectibleBases() const { return _collectibleBases; }
+  const std::vector<Gate*>& gates() const { return _gates; }
+
+ private:
+  // Copies `prefab` (nullptr: reports the missing kind) and returns the copy's component T.
+  template <class T>
+  T* MakeCopy(const gd::Prefab* prefab, const std::string& what, gd::Transform* parent, bool init = false);
+
+  AssetManager* _assetManager = nullptr;
+  std::vector<PlatformBase*> _platformBases;
+  std::vector<ObstacleBase*> _obstacleBases;
+  std::vector<CollectibleBase*> _collectibleBases;
+  std::vector<Gate*> _gates;
+  std::vector<ShowroomObject*> _showroomObjects;
+  std::vector<const LevelGenerationData*> _levelGenerationDatas;
+  std::vector<RaceCarTemplate*> _raceCars;
+  std::vector<gd::Material*> _variants;
+};
+
+}  // namespace game

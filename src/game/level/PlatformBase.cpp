@@ -1,0 +1,17 @@
+#include "game/level/PlatformBase.h"
+
+#include "platform/scene/GameObject.h"
+
+namespace game {
+
+void PlatformBase::Activate() {
+  _active = true;
+  gameObject()->SetActive(true);
+}
+
+void PlatformBase::Deactivate() {
+  _active = false;
+  gameObject()->SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+// Bodies of the stand-in components (see their headers).
+#include "game/level/CollectibleBase.h"
+#include "game/level/Gate.h"
+#include "game/level/ShowroomObject.h"
+#include "platform/scene/GameObject.h"
+
+namespace game {
+
+void CollectibleBase::Activate() {
+  _active = true;
+  gameObject()->SetActive(true);
+}
+
+void CollectibleBase::Deactivate() {
+  _active = false;
+  gameObject()->SetActive(false);
+}
+
+void Gate::Activate() {
+  _active = true;
+  gameObject()->SetActive(true);
+}
+
+void Gate::Deactivate() {
+  _active = false;
+  gameObject()->SetActive(false);
+}
+
+void Gate::Init(CarPieceType carPieceType, game::PieceBrand pieceBrand, game::PieceQuality pieceQuality, float price,
+                float value) {
+  _currentCarPieceType = carPieceType;
+  _pieceBrand = pieceBrand;
+  _pieceQuality = pieceQuality;
+  _price = price;
+  _value = value;
+}
+
+void ShowroomObject::Activate() {
+  _isActive = true;
+  gameObject()->SetActive(true);
+}
+
+void ShowroomObject::Deactivate() {
+  _isActive = false;
+  gameObject()->SetActive(false);
+}
+
+}  // namespace game
