@@ -10,6 +10,9 @@
 namespace gd {
 
 struct AudioClip {
+  AudioClip() = default;
+  AudioClip(std::string name_, float duration_) : name(std::move(name_)), duration(duration_) {}
+
   std::string name;
   float duration = 0;     // seconds at pitch 1
   int frequency = 44100;  // sample frames per second

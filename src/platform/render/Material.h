@@ -10,6 +10,9 @@
 namespace gd {
 
 struct Material {
+  Material() = default;
+  Material(std::string name_, Color color_) : name(std::move(name_)), color(color_) {}
+
   std::string name;
   Color color = Color::White();
   std::string texture;              // texture or sprite name; empty for a plain colour
