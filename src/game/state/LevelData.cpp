@@ -13,7 +13,8 @@ namespace game {
 namespace {
 
 constexpr const char* kAddRefused = "The value to be added cannot be less than 1";
-constexpr const char* kSubtractRefused = "The value to be subtracted cannot be less than 1 or equal with current balance";
+constexpr const char* kSubtractRefused =
+    "The value to be subtracted cannot be less than 1 or equal with current balance";
 
 std::unique_ptr<LevelData> g_instance;
 StaticReset g_reset{[] { g_instance.reset(); }};

@@ -37,10 +37,10 @@ class LevelData {
   // Power percentage collected through gates.
   int CollectedPower() const { return _collectedPower; }
 
-  int CurrentLevelIndex = 0;                                       // the level index when it was generated
+  int CurrentLevelIndex = 0;                                        // the level index when it was generated
   const LevelGenerationData* CurrentLevelGenerationData = nullptr;  // shared, owned by the catalogue
-  float minZ = 0;                                                  // near z limit of the free-walking area
-  float maxZ = 0;                                                  // far z limit
+  float minZ = 0;                                                   // near z limit of the free-walking area
+  float maxZ = 0;                                                   // far z limit
   bool IsCarSelected = false;
   int NotEnoughMoneyTimes = 0;  // failed payments at gates in this level
   Nitrous CarNitrous;           // nitrous of the player's car, set when the race starts

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <limits>
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "game/core/GameStatics.h"

@@ -1,0 +1,143 @@
+#include "game/state/GameConfig.h"
+
+#include "game/level/LevelEnumNames.h"
+#include "platform/core/Log.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/FieldReader.h"
+
+namespace game {
+namespace {
+
+using nlohmann::json;
+
+// The JSON path of `key` inside `fields`, for readers of nested elements.
+std::string PathOf(const gd::FieldReader& fields, std::string_view key) {
+  return fields.Where(key).substr(fields.file().size() + 2);
+}
+
+void ReadPipelineAssets(gd::FieldReader& fields, std::vector<int>& out) {
+  const json* v = fields.Raw("pipelineAssets");
+  if (!v) {
+    fields.Error("pipelineAssets", "is missing");
+    return;
+  }
+  if (!v->is_array()) {
+    fields.Error("pipelineAssets", "expected an array of render-quality level names or indices");
+    return;
+  }
+  const gd::RenderQuality& quality = gd::RenderQuality::Instance();
+  std::vector<std::string> names = quality.names();
+  std::string known;
+  for (const std::string& n : names) known += (known.empty() ? "\"" : ", \"") + n + "\"";
+
+  std::vector<int> levels;
+  bool ok = true;
+  for (std::size_t i = 0; i < v->size(); ++i) {
+    const json& e = (*v)[i];
+    std::string key = "pipelineAssets[" + std::to_string(i) + "]";
+    int index = -1;
+    if (e.is_string()) {
+      for (std::size_t n = 0; n < names.size(); ++n)
+        if (names[n] == e.get_ref<const std::string&>()) index = static_cast<int>(n);
+      if (index < 0) fields.Error(key, "unknown render-quality level " + e.dump() + "; known: " + known);
+    } else if (e.is_number_integer()) {
+      std::int64_t n = e.get<std::int64_t>();
+      if (n >= 0 && n < quality.count())
+        index = static_cast<int>(n);
+      else
+        fields.Error(key, "render-quality index " + e.dump() + " is outside 0.." + std::to_string(quality.count() - 1));
+    } else {
+      fields.Error(key, "expected a render-quality level name or index");
+    }
+    if (index < 0) ok = false;
+    levels.push_back(index);
+  }
+  if (ok) out = std::move(levels);
+}
+
+void ReadBrandImages(gd::FieldReader& fields, std::vector<BrandImages>& out) {
+  const json* v = fields.Raw("BrandImagesList");
+  if (!v) {
+    fields.Error("BrandImagesList", "is missing");
+    return;
+  }
+  if (!v->is_array()) {
+    fields.Error("BrandImagesList", "expected an array of {\"Brand\", \"Logo\"} objects");
+    return;
+  }
+  std::vector<BrandImages> list;
+  std::size_t before = fields.errors().messages.size();
+  for (std::size_t i = 0; i < v->size(); ++i) {
+    std::string path = PathOf(fields, "BrandImagesList[" + std::to_string(i) + "]");
+    if (!(*v)[i].is_object()) {
+      fields.ErrorAt(path, "expected an object with Brand and Logo");
+      continue;
+    }
+    gd::FieldReader element = fields.Element((*v)[i], path);
+    BrandImages image;
+    RequireEnumField(element, "Brand", image.Brand);
+    element.Require("Logo", image.Logo);
+    list.push_back(std::move(image));
+  }
+  if (fields.errors().messages.size() == before) out = std::move(list);
+}
+
+}  // namespace
+
+std::unique_ptr<GameConfig> GameConfig::LoadAsset(std::string_view fileName) {
+  auto config = std::make_unique<GameConfig>();
+  gd::Resources& resources = gd::Resources::Current();
+  gd::ContentErrors errors;
+  std::shared_ptr<const json> doc = resources.LoadJson(fileName, &errors);
+  std::string file = (resources.resourceRoot() / (std::string(fileName) + ".json")).string();
+  if (doc && !doc->is_object()) errors.Add(file + ": $: expected a JSON object");
+  if (doc && doc->is_object()) {
+    gd::FieldReader fields(*doc, file, "$", errors);
+    config->Read(fields);
+  }
+  for (const std::string& m : errors.messages) gd::Log::Error(m);
+  if (!doc || !doc->is_object())
+    gd::Log::Error("GameConfig: the asset \"" + std::string(fileName) +
+                   "\" could not be loaded from the resource folders; the built-in defaults are used");
+  return config;
+}
+
+void GameConfig::Read(gd::FieldReader& fields) {
+  fields.Require("useVibration", useVibration);
+  fields.Require("vibrationShort", vibrationShort);
+  fields.Require("vibrationMiddle", vibrationMiddle);
+  fields.Require("vibrationLong", vibrationLong);
+  fields.Require("vibrationMaxi", vibrationMaxi);
+  fields.Require("vibrationUltra", vibrationUltra);
+  fields.Require("characterForwardSpeed", characterForwardSpeed);
+  fields.Require("characterSwipeSpeed", characterSwipeSpeed);
+  fields.Require("characterCircularSpeed", characterCircularSpeed);
+  fields.Require("currentCharacterModel", currentCharacterModel);
+  fields.Require("levelDifficultyMultiplier", levelDifficultyMultiplier);
+  fields.Require("levelLengthMultiplier", levelLengthMultiplier);
+  fields.Require("defaultNodeDistance", defaultNodeDistance);
+  fields.Require("engineEffectPercentage", engineEffectPercentage);
+  fields.Require("turboEffectPercentage", turboEffectPercentage);
+  fields.Require("intakeEffectPercentage", intakeEffectPercentage);
+  fields.Require("weightEffectPercentage", weightEffectPercentage);
+  fields.Require("tyreEffectPercentage", tyreEffectPercentage);
+  fields.Require("carSelectorTriggerDuration", carSelectorTriggerDuration);
+  fields.Require("collectibleValue", collectibleValue);
+  fields.Require("leaderboardEntryCount", leaderboardEntryCount);
+  fields.Require("adMediationSdkKey", adMediationSdkKey);
+  ReadPipelineAssets(fields, pipelineAssets);
+  ReadBrandImages(fields, BrandImagesList);
+}
+
+void GameConfig::Init() { gd::Log::Message("GameConfig Initialized!"); }
+
+LevelLength GameConfig::GetLevelLength(int /*levelIndex*/) { return LevelLength::SHORT; }
+
+LevelDifficulty GameConfig::GetLevelDifficulty(int levelIndex) {
+  if (levelIndex < 5) return LevelDifficulty::EASY;
+  if (levelIndex < 10) return LevelDifficulty::MEDIUM;
+  return LevelDifficulty::HARD;
+}
+
+}  // namespace game
