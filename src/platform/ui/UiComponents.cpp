@@ -90,7 +90,8 @@ void RegisterUiComponents(ComponentRegistry& registry) {
   registry.Register<Image>("Image", [](Image& i, FieldReader& f) {
     f.Read("sprite", i.sprite);
     f.Read("color", i.color);
-    f.ReadEnum("type", i.type, {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
+    // "type" names the component in content, so the image kind has its own key.
+    f.ReadEnum("imageType", i.type, {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
     f.ReadEnum("fillMethod", i.fillMethod,
                {{"Horizontal", FillMethod::Horizontal},
                 {"Vertical", FillMethod::Vertical},
