@@ -168,6 +168,13 @@ std::vector<std::shared_ptr<const void>> Resources::LoadAssets(std::string_view 
 
 TemplateResolver Resources::Resolver() {
   return [this](const std::string& path, const std::string& where, ContentErrors& errors) {
+    std::string key = fs::path(WithExtension(path, kTemplates)).lexically_normal().generic_string();
+    if (std::find(_loading.begin(), _loading.end(), key) != _loading.end()) {
+      std::string chain;
+      for (auto& k : _loading) chain += k + " -> ";
+      errors.Add(where + ": template \"" + path + "\" contains itself: " + chain + key);
+      return std::shared_ptr<const Prefab>();
+    }
     std::size_t before = errors.messages.size();
     auto prefab = TemplateFor(path, errors);
     if (!prefab && errors.messages.size() == before)
@@ -179,14 +186,8 @@ TemplateResolver Resources::Resolver() {
 }
 
 std::shared_ptr<const Prefab> Resources::TemplateFor(const std::string& path, ContentErrors& errors) {
-  std::string key = fs::path(WithExtension(path, kTemplates)).lexically_normal().generic_string();
-  if (std::find(_loading.begin(), _loading.end(), key) != _loading.end()) {
-    std::string chain;
-    for (auto& k : _loading) chain += k + " -> ";
-    errors.Add("template \"" + path + "\" contains itself: " + chain + key);
-    return nullptr;
-  }
-  _loading.push_back(key);
+  // Nested instances resolve through Resolver() while this template is on the stack, which catches cycles.
+  _loading.push_back(fs::path(WithExtension(path, kTemplates)).lexically_normal().generic_string());
   auto parse = [this](const json& doc, const std::string& file, ContentErrors& errs) -> std::shared_ptr<const void> {
     return Prefab::Parse(doc, file, errs, Resolver());
   };
