@@ -1,0 +1,142 @@
+// The object pools: reuse before copying, kinds kept apart, and the cached records.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "LevelTestSupport.h"
+#include "game/level/LevelPoolManager.h"
+#include "platform/scene/GameObject.h"
+
+namespace game::test {
+namespace {
+
+class PoolTest : public LevelTest {
+ protected:
+  void SetUp() override {
+    LevelTest::SetUp();
+    assets = std::make_unique<AssetManager>(resources);
+    gd::GameObject* holder = engine.scene().CreateObject("LevelPoolManager");
+    holder->transform().SetPosition({100, 0, 0});
+    pool = holder->AddComponent<LevelPoolManager>();
+    pool->OnInitialize(assets.get());
+  }
+
+  std::unique_ptr<AssetManager> assets;
+  LevelPoolManager* pool = nullptr;
+};
+
+TEST_F(PoolTest, IdleCopiesAreReusedInListOrderBeforeNewOnesAreMade) {
+  PlatformBase* first = pool->GetAvailablePlatform(PlatformType::CLASSIC);
+  PlatformBase* second = pool->GetAvailablePlatform(PlatformType::CLASSIC);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);  // both were handed out, so the second call had to copy again
+  EXPECT_EQ(pool->PlatformCount(), 2u);
+
+  pool->DeactivateWholePool();
+  EXPECT_FALSE(first->Active());
+  EXPECT_FALSE(first->gameObject()->activeSelf());
+  EXPECT_EQ(pool->GetAvailablePlatform(PlatformType::CLASSIC), first);
+  EXPECT_EQ(pool->GetAvailablePlatform(PlatformType::CLASSIC), second);
+  EXPECT_EQ(pool->PlatformCount(), 2u);
+  EXPECT_TRUE(second->Active());
+  EXPECT_TRUE(second->gameObject()->activeInHierarchy());
+}
+
+TEST_F(PoolTest, AnIdleObjectOfAnotherKindIsNeverHandedOut) {
+  PlatformBase* finish = pool->GetAvailablePlatform(PlatformType::FINISH);
+  CollectibleBase* key = pool->GetAvailableCollectible(CollectibleType::KEY);
+  pool->DeactivateWholePool();
+
+  PlatformBase* classic = pool->GetAvailablePlatform(PlatformType::CLASSIC);
+  EXPECT_NE(classic, finish);
+  EXPECT_EQ(classic->PlatformType(), PlatformType::CLASSIC);
+  EXPECT_FALSE(finish->Active());
+  CollectibleBase* money = pool->GetAvailableCollectible(CollectibleType::NUTRITIVE);
+  EXPECT_NE(money, key);
+  EXPECT_EQ(money->CollectibleType(), CollectibleType::NUTRITIVE);
+
+  pool->DeactivateWholePool();
+  EXPECT_EQ(pool->GetAvailablePlatform(PlatformType::FINISH), finish);
+  EXPECT_EQ(pool->GetAvailableCollectible(CollectibleType::KEY), key);
+  EXPECT_EQ(pool->PlatformCount(), 2u);
+  EXPECT_EQ(pool->CollectibleCount(), 2u);
+}
+
+TEST_F(PoolTest, NewCopiesHangUnderThePoolKeepingTheTemplatesWorldPose) {
+  CollectibleBase* money = pool->GetAvailableCollectible(CollectibleType::NUTRITIVE);
+  gd::Transform& t = money->gameObject()->transform();
+  EXPECT_EQ(t.parent(), pool->transform());
+  EXPECT_EQ(t.position(), gd::Vector3(0, 0.75f, 0));  // the template's pose, not shifted by the pool's position
+  EXPECT_EQ(money->gameObject()->name(), "Money");
+}
+
+TEST_F(PoolTest, ObstaclesAreInitialisedOnceWhenMadeAndReturnedOnTheirOwn) {
+  ObstacleBase* obstacle = pool->GetAvailableObstacle(ObstacleType::TYPE_B);
+  ASSERT_NE(obstacle, nullptr);
+  EXPECT_EQ(static_cast<TestSpinner*>(obstacle)->initCalls, 1);
+  EXPECT_EQ(obstacle->Speed, 50);
+  Gate* gate = pool->GetAvailableGate();
+
+  pool->DeactivateObstacles();
+  EXPECT_FALSE(obstacle->Active());
+  EXPECT_TRUE(gate->Active());
+  EXPECT_EQ(pool->GetAvailableObstacle(ObstacleType::TYPE_B), obstacle);
+  EXPECT_EQ(static_cast<TestSpinner*>(obstacle)->initCalls, 1);
+}
+
+TEST_F(PoolTest, AKindWithoutATemplateIsReportedAndGivesNothing) {
+  EXPECT_EQ(pool->GetAvailableObstacle(ObstacleType::TYPE_A), nullptr);
+  EXPECT_TRUE(LoggedError("TYPE_A obstacle"));
+  EXPECT_EQ(pool->ObstacleCount(), 0u);
+}
+
+TEST_F(PoolTest, ShowroomStandsAreMadeUnderTheGivenParentAndStayThere) {
+  gd::Transform* shelfA = &engine.scene().CreateObject("ShelfA")->transform();
+  gd::Transform* shelfB = &engine.scene().CreateObject("ShelfB")->transform();
+  ShowroomObject* stand = pool->GetAvailableShowroom(shelfA);
+  ASSERT_NE(stand, nullptr);
+  EXPECT_EQ(stand->transform()->parent(), shelfA);
+
+  pool->DeactivateWholePool();
+  EXPECT_TRUE(stand->IsActive());  // stands are not part of the level's pool
+  stand->Deactivate();
+  EXPECT_EQ(pool->GetAvailableShowroom(shelfB), stand);
+  EXPECT_EQ(stand->transform()->parent(), shelfA);
+}
+
+TEST_F(PoolTest, LevelRecordsPastTheLastAuthoredIndexRepeatOnesAlreadyPlayed) {
+  // Records 0, 1 and 2 exist. Having played 0 and 1, index 5 draws from those two only.
+  EXPECT_EQ(pool->GetAvailableLevelGenerationData(0)->index, 0);
+  EXPECT_EQ(pool->GetAvailableLevelGenerationData(1)->index, 1);
+  std::set<int> drawn;
+  for (int i = 0; i < 40; ++i) drawn.insert(pool->GetAvailableLevelGenerationData(5)->index);
+  EXPECT_EQ(drawn, (std::set<int>{0, 1}));
+}
+
+TEST_F(PoolTest, StartingPastTheLastAuthoredIndexDrawsFromAllRecordsWithoutCachingThem) {
+  std::set<int> drawn;
+  for (int i = 0; i < 60; ++i) drawn.insert(pool->GetAvailableLevelGenerationData(3)->index);
+  EXPECT_EQ(drawn, (std::set<int>{0, 1, 2}));
+}
+
+TEST_F(PoolTest, CachedRecordsAreTheCataloguesOwn) {
+  EXPECT_EQ(pool->GetAvailableLevelGenerationData(2), assets->GetLevelGenerationData(2));
+  RaceCarTemplate* car = pool->GetAvailableRaceCarTemplate(TierType::A, 1);
+  EXPECT_EQ(car, assets->GetRaceCarTemplate(TierType::A, 1));
+  EXPECT_EQ(pool->GetAvailableRaceCarTemplate(TierType::A, 1), car);
+  EXPECT_EQ(pool->GetAvailableRaceCarTemplate(TierType::S, 3), nullptr);
+  EXPECT_TRUE(LoggedError("tier S with id 3"));
+}
+
+TEST_F(PoolTest, APaintIsSharedNotCopied) {
+  gd::Material* first = pool->GetVariantMaterial(5);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, assets->GetCarColorVariant(5));
+  EXPECT_EQ(pool->GetVariantMaterial(5), first);
+  EXPECT_EQ(pool->GetVariantMaterial(7), nullptr);
+  EXPECT_TRUE(LoggedError("MAT_CarColorVariant_7"));
+}
+
+}  // namespace
+}  // namespace game::test
