@@ -183,6 +183,35 @@ TEST_F(TriggerPass, CallbacksThatDestroyTheirPartnerAreSafe) {
   }
 }
 
+// Stepped directly, an exit callback frees another partner whose own exit is still queued: that exit is heard at
+// once, while the partner can still be named, and never again.
+TEST_F(TriggerPass, QueuedExitOfAPartnerFreedMidPassIsHeardOnce) {
+  GameObject* a = Box("A", {0, 0, 0}, true);
+  GameObject* b = Box("B", {0, 0, 0.2f}, false);
+  GameObject* c = Box("C", {0, 0, -0.2f}, false);
+  engine.physics().Step(0.02f);
+  Take();
+  RecorderOf(a)->onExit = [c](Collider* other) {
+    if (other->gameObject()->name() == "B") Engine::Current().scene().Destroy(c);
+  };
+  b->transform().SetPosition({0, 0, 20});
+  c->transform().SetPosition({0, 0, -20});
+  engine.physics().Step(0.02f);
+  EXPECT_EQ(Take(), (Calls{"A-B", "A-C", "B-A"}));
+  engine.physics().Step(0.02f);
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(TriggerPass, SteppingFromInsideACallbackIsRefused) {
+  Log::Clear();
+  GameObject* a = Box("A", {0, 0, 0}, true);
+  Box("B", {0, 0, 0}, false);
+  RecorderOf(a)->onEnter = [](Collider*) { Engine::Current().physics().Step(0.02f); };
+  Step();
+  EXPECT_EQ(Take(), (Calls{"A+B", "B+A"}));
+  EXPECT_TRUE(Log::Contains("Physics::Step: called from inside a trigger callback"));
+}
+
 // A callback may deactivate itself, move its object and add a new volume; the pass finishes on its own list.
 TEST_F(TriggerPass, CallbacksThatMoveDeactivateOrAddCollidersAreSafe) {
   Box("Player", {0, 0, 0}, false);
