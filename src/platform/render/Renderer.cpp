@@ -18,11 +18,16 @@ Material* Renderer::material() {
       copy.name += " (Instance)";
     } else {
       copy.name = "Default (Instance)";
-      copy.color = color;
     }
     _instance = std::make_unique<Material>(std::move(copy));
   }
   return _instance.get();
+}
+
+Color Renderer::drawColor() const {
+  const Material* m = sharedMaterial();
+  if (!m) return color;
+  return {m->color.r * color.r, m->color.g * color.g, m->color.b * color.b, m->color.a * color.a};
 }
 
 void Renderer::Awake() {

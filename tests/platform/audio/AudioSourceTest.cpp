@@ -5,6 +5,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioTweens.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -255,6 +256,35 @@ TEST_F(AudioContent, OutOfRangeValuesAreReportedAndClamped) {
   EXPECT_EQ(s->volume(), 1);
   EXPECT_EQ(s->pitch(), 0);
   EXPECT_FALSE(s->loop());
+}
+
+}  // namespace
+}  // namespace gd
+
+// --- tweens ---
+namespace gd {
+namespace {
+
+TEST_F(AudioTest, PitchAndVolumeTweensDriveTheSourceAndStopWithIt) {
+  AudioSource* s = MakeSource();
+  s->SetLoop(true);
+  s->Play();
+  Tweens::Pitch(s, 2.25f, 0.5f);
+  Tweens::Volume(s, 0, 1);
+  Ticks(2);
+  EXPECT_EQ(s->pitch(), 2.25f);  // exact at the end
+  EXPECT_FLOAT_EQ(backend.voices().begin()->second.settings.pitch, 2.25f);
+  EXPECT_GT(s->volume(), 0);
+  EXPECT_TRUE(engine.tweens().IsTweening(s));
+
+  engine.tweens().KillAll(s);
+  EXPECT_FALSE(engine.tweens().IsTweening(s));
+
+  Tweens::Volume(s, 0, 1);
+  engine.scene().Destroy(s->gameObject());  // the tween is forgotten with its source
+  Ticks(2);
+  EXPECT_EQ(engine.tweens().ActiveCount(), 0u);
+  EXPECT_FALSE(Tweens::Pitch(nullptr, 1, 1).IsActive());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/RenderTweens.h"
 
 namespace gd {
 namespace {
@@ -108,6 +109,18 @@ TEST_F(CameraTest, BackendDrawsThroughTheMainCameraEachFrame) {
   UseRenderBackend(engine, nullptr);
   engine.Tick(0.02f);
   EXPECT_EQ(backend.frames(), 1u);
+}
+
+TEST_F(CameraTest, FieldOfViewAndTintTweensReachTheirEnds) {
+  Camera* cam = MakeCamera("Cam");
+  auto* sprite = engine.scene().CreateObject("Ring")->AddComponent<MeshRenderer>();
+  Tweens::FieldOfView(cam, 90, 0.25f);
+  Tweens::RendererColor(sprite, Color::Red(), 0.5f);
+  Tweens::RendererAlpha(sprite, 0.5f, 0.5f);  // started later, so it decides the alpha
+  engine.Tick(0.25f);
+  EXPECT_EQ(cam->fieldOfView, 90);
+  engine.Tick(0.25f);
+  EXPECT_EQ(sprite->color, (Color{1, 0, 0, 0.5f}));
 }
 
 }  // namespace

@@ -90,12 +90,14 @@ TEST_F(RenderModel, SharedMaterialIsSharedAndMaterialGivesAPerRendererCopy) {
   EXPECT_EQ(a->drawColor(), Color::Red());
 }
 
-TEST_F(RenderModel, RendererWithoutMaterialDrawsItsColourAndItsCopyStartsFromIt) {
+TEST_F(RenderModel, DrawnColourIsTheMaterialTintedByTheRendererColour) {
   MeshRenderer* r = Make<MeshRenderer>();
   r->color = {0.2f, 0.4f, 0.6f, 1};
   EXPECT_EQ(r->sharedMaterial(), nullptr);
   EXPECT_EQ(r->drawColor(), r->color);
-  EXPECT_EQ(r->material()->color, r->color);
+
+  r->material()->color = {0.5f, 0.5f, 1, 0.5f};  // a copy of nothing starts white
+  EXPECT_EQ(r->drawColor(), (Color{0.1f, 0.2f, 0.6f, 0.5f}));
 }
 
 TEST_F(RenderModel, LibraryReAddKeepsPointersValid) {
