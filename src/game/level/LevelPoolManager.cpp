@@ -1,8 +1,8 @@
 #include "game/level/LevelPoolManager.h"
 
-#include "game/core/QuillExtensionMethods.h"
 #include "game/level/LevelEnumNames.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Prefab.h"
 
@@ -137,7 +137,10 @@ const LevelGenerationData* LevelPoolManager::GetAvailableLevelGenerationData(int
     return data;
   }
   // Past the last authored level: replay one already played, or any when none has been.
-  if (!_levelGenerationDatas.empty()) return QuillExtensionMethods::PickRandom(_levelGenerationDatas);
+  if (!_levelGenerationDatas.empty()) {
+    int pick = gd::Random::Range(0, static_cast<int>(_levelGenerationDatas.size()));
+    return _levelGenerationDatas[static_cast<std::size_t>(pick)];
+  }
   return _assetManager->GetRandomLevelGenerationData();
 }
 
