@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Transform.h"
+#include "platform/tween/TransformTweens.h"
 
 namespace game::QuillExtensionMethods {
 
@@ -21,6 +23,16 @@ void ReportBadChunkSize(int chunkSize) {
 }
 
 }  // namespace detail
+
+void PunchScale(gd::Transform* target) {
+  if (!target) {
+    gd::Log::Error("QuillExtensionMethods.PunchScale: the transform is null; pass the object to pop");
+    return;
+  }
+  // Completing first puts the scale back where it was, so the new punch starts from the true value.
+  gd::Engine::Current().tweens().CompleteAll(target, false);
+  gd::Tweens::PunchScale(*target, target->localScale() * 0.5f, 0.25f, 1, 1.0f);
+}
 
 std::vector<gd::Transform*> GetSubChilds(const gd::Transform* lookUpTransform) {
   std::vector<gd::Transform*> children;

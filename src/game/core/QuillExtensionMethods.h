@@ -134,6 +134,10 @@ inline bool ToBool(std::int32_t source) { return source > 0; }
 
 // --- Transforms --------------------------------------------------------------------------------------------------
 
+// Pops `target` once: completes its running tweens at once (without their callbacks), then punches its local
+// scale out by half of itself and back over 0.25 s. Calls in quick succession never drift the scale.
+void PunchScale(gd::Transform* target);
+
 // Every descendant of `lookUpTransform` (not itself), depth first, each before its own children.
 std::vector<gd::Transform*> GetSubChilds(const gd::Transform* lookUpTransform);
 // Appends the descendants of `lookUpTransform` to `children` in the order GetSubChilds gives them.

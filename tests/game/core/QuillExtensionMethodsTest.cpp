@@ -8,6 +8,7 @@
 
 #include "GameCoreFixture.h"
 #include "game/core/QuillExtensionMethods.h"
+#include "platform/tween/TransformTweens.h"
 
 namespace game {
 namespace {
@@ -146,6 +147,49 @@ TEST_F(Helpers, CloneUsesEachElementsOwnClone) {
   EXPECT_EQ(cloned[1].value, 2);
   EXPECT_EQ(cloned[0].clones, 1);
   EXPECT_EQ(Q::Clone(std::vector<int>{4, 5}), (std::vector<int>{4, 5}));
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+class PunchScaleTest : public testing::GameCoreTest {
+ protected:
+  gd::Transform& counter = engine.scene().CreateObject("MoneyText")->transform();
+};
+
+TEST_F(PunchScaleTest, PopsOnceAndSettlesOnTheScale) {
+  counter.SetLocalScale({2, 1, 0.5f});
+  Q::PunchScale(&counter);
+  float largest = 0;
+  for (int i = 0; i < 30; ++i) {
+    engine.Tick(1.0f / 60.0f);
+    largest = std::max(largest, counter.localScale().x);
+  }
+  EXPECT_GT(largest, 2.5f);  // swings out by about half of itself
+  EXPECT_LE(largest, 3.0f + 1e-4f);
+  EXPECT_EQ(counter.localScale(), (gd::Vector3{2, 1, 0.5f}));
+  EXPECT_FALSE(engine.tweens().IsTweening(&counter));
+}
+
+TEST_F(PunchScaleTest, RepeatedPunchesCompleteTheLastOneFirstSoTheScaleNeverDrifts) {
+  counter.SetLocalScale({1, 1, 1});
+  bool otherCompleted = false;
+  gd::Tweens::LocalMoveX(counter, 5, 1.0f).OnComplete([&] { otherCompleted = true; });
+  for (int i = 0; i < 20; ++i) {
+    Q::PunchScale(&counter);
+    EXPECT_EQ(counter.localScale(), (gd::Vector3{1, 1, 1})) << "punch " << i;
+    engine.Tick(1.0f / 60.0f);
+    engine.Tick(1.0f / 60.0f);
+  }
+  EXPECT_EQ(counter.localPosition().x, 5.0f);  // the target's other tweens were completed too...
+  EXPECT_FALSE(otherCompleted);                // ...without their callbacks
+  engine.RunFor(0.5);
+  EXPECT_EQ(counter.localScale(), (gd::Vector3{1, 1, 1}));
+  Q::PunchScale(nullptr);
+  EXPECT_TRUE(gd::Log::Contains("PunchScale: the transform is null"));
 }
 
 }  // namespace
