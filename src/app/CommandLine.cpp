@@ -100,4 +100,9 @@ std::string ResolveDataDir(const AppOptions& options) {
   return ".geardash";
 }
 
+std::string ResolveAssetsDir(const AppOptions& options) {
+  if (!options.assets.empty()) return options.assets;
+  return GD_DEFAULT_ASSETS;
+}
+
 }  // namespace app

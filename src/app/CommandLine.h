@@ -27,5 +27,7 @@ std::string Usage();
 
 // The data folder: the option, else $XDG_DATA_HOME/geardash, else ~/.local/share/geardash.
 std::string ResolveDataDir(const AppOptions& options);
+// The content folder: the option, else the assets folder of the source tree the game was built from.
+std::string ResolveAssetsDir(const AppOptions& options);
 
 }  // namespace app

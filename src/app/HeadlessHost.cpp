@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/resources/Resources.h"
 #include "platform/storage/PreferencesStore.h"
 
 namespace app {
@@ -25,27 +26,26 @@ int RunHeadless(const AppOptions& options) {
     if (!script) {
       for (const auto& e : errors) gd::Log::Error(e);
       gd::Log::Error("geardash: the input script " + options.script + " cannot be used; nothing was run");
-      return 1;
+      return 2;
     }
   }
 
   std::string dataDir = ResolveDataDir(options);
   gd::PreferencesStore prefs(dataDir);
   gd::PreferencesStore::SetCurrent(&prefs);
+  gd::Resources resources(ResolveAssetsDir(options));
+  gd::Resources::SetCurrent(&resources);
 
   gd::Engine engine;
+  if (script) engine.input().Play(std::move(script));
   double seconds = options.seconds >= 0 ? options.seconds : kDefaultSeconds;
   gd::Log::Message("geardash: headless run, seed " + std::to_string(options.seed) + ", data in " + dataDir);
-  double end = seconds - 1e-9;
-  while (engine.time().unscaledTime < end) {
-    // The script acts at the frame whose start time has reached each action's time.
-    if (script) script->Feed(engine.input(), engine.time().unscaledTime + kFrameSeconds);
-    engine.Tick(kFrameSeconds);
-  }
+  engine.RunFor(seconds, kFrameSeconds);
   char line[160];
   std::snprintf(line, sizeof line, "geardash: ran %llu frames, %.2f s of game time",
                 static_cast<unsigned long long>(engine.time().frameCount), engine.time().time);
   gd::Log::Message(line);
+  gd::Resources::SetCurrent(nullptr);
   gd::PreferencesStore::SetCurrent(nullptr);
   return 0;
 }

@@ -70,5 +70,18 @@ TEST(GeardashProgram, HeadlessRunForSecondsExitsZero) {
   EXPECT_NE(out.find("ran 300 frames"), std::string::npos) << out;
 }
 
+TEST(GeardashProgram, BrokenInputScriptIsNamedAndNothingRuns) {
+  std::string dir = std::string(::testing::TempDir()) + "gd_cli_script";
+  std::string script = dir + ".txt";
+  std::FILE* f = std::fopen(script.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("0.5 press 540 1500\n1.0 wiggle 3\n", f);
+  std::fclose(f);
+  std::string out;
+  EXPECT_EQ(RunGame("--headless --seconds 1 --data-dir " + dir + " --script " + script, &out), 2);
+  EXPECT_NE(out.find(script + ":2:"), std::string::npos) << out;
+  EXPECT_EQ(out.find("ran "), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace app
