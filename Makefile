@@ -17,9 +17,10 @@ bench: deps build-release
 deps:
 	@scripts/install-deps
 
-build-%:
-	cmake --preset $* >/dev/null
-	cmake --build --preset $* -j $(JOBS)
+# Phony targets get no pattern rules, so each preset has its own line.
+build-debug build-release build-asan:
+	cmake --preset $(@:build-%=%) >/dev/null
+	cmake --build --preset $(@:build-%=%) -j $(JOBS)
 
 format:
 	clang-format -i $$(git ls-files '*.h' '*.cpp')
