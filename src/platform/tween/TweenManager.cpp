@@ -369,23 +369,41 @@ void TweenManager::Clear() {
 void TweenManager::GotoSequence(std::uint32_t i, std::int64_t pass, float t, bool callbacks) {
   Slot& s = _slots[i];
   const std::uint64_t id = s.id;
-  const bool backward = s.loopType == LoopType::Yoyo && pass % 2 == 1;
+  const bool backwardPass = s.loopType == LoopType::Yoyo && pass % 2 == 1;
   const double time = mathf::Clamp01(Evaluate(s.ease, t)) * static_cast<double>(s.duration);
 
   if (pass != s.lastPass) {
+    if (s.lastPass >= 0 && pass > s.lastPass) {
+      // Finish the pass we were in, so its last tweens end and its last callbacks fire.
+      const bool wasBackward = s.loopType == LoopType::Yoyo && s.lastPass % 2 == 1;
+      if (!PlayTimeline(i, wasBackward ? 0.0 : s.duration, wasBackward, callbacks)) return;
+    }
     if (s.lastPass >= 0 && s.loopType == LoopType::Restart) {
-      // A new pass: put every started tween back to its start, latest first, so the earliest wins.
-      for (std::size_t k = s.items.size(); k-- > 0;) {
-        const Item& it = s.items[k];
-        const Slot* c = it.id ? Find(it.slot, it.id) : nullptr;
-        if (c && c->started) ApplyLocal(it.slot, 0.0, false);
-        if (!Alive(i, id)) return;
-      }
+      Rewind(i);
+      if (!Alive(i, id)) return;
     }
     for (Item& it : s.items) it.done = false;
     s.lastPass = pass;
+    s.lastTime = backwardPass ? s.duration : 0.0;
+    s.backward = backwardPass;
+  }
+  // A nested sequence is played backwards by a yoyo parent without a pass of its own, so the direction comes
+  // from the movement of the timeline.
+  const bool backward = time < s.lastTime ? true : time > s.lastTime ? false : s.backward;
+  if (backward != s.backward) {
+    for (Item& it : s.items) it.done = false;
+    s.backward = backward;
   }
 
+  PlayTimeline(i, time, backward, callbacks);
+}
+
+// Moves the timeline to `time`: forward, tweens play until they end and callbacks fire as they are passed;
+// backward, each tween plays back until it reaches its start and callbacks stay quiet. False when a callback
+// ended the sequence.
+bool TweenManager::PlayTimeline(std::uint32_t i, double time, bool backward, bool callbacks) {
+  Slot& s = _slots[i];
+  const std::uint64_t id = s.id;
   // Items are not added once a sequence plays, so references into the list stay valid across callbacks.
   if (!backward) {
     for (Item& it : s.items) {
@@ -394,14 +412,14 @@ void TweenManager::GotoSequence(std::uint32_t i, std::int64_t pass, float t, boo
         it.done = true;
         if (callbacks && it.callback) {
           it.callback();
-          if (!Alive(i, id)) return;
+          if (!Alive(i, id)) return false;
         }
         continue;
       }
       Slot* c = Find(it.slot, it.id);
       if (c && !c->started) {
         Begin(it.slot);
-        if (!Alive(i, id)) return;
+        if (!Alive(i, id)) return false;
         c = Find(it.slot, it.id);
       }
       if (!c) {
@@ -410,29 +428,28 @@ void TweenManager::GotoSequence(std::uint32_t i, std::int64_t pass, float t, boo
       }
       const bool reachedEnd = time - it.start >= it.length;
       ApplyLocal(it.slot, std::min(time - it.start, static_cast<double>(it.length)), callbacks);
-      if (!Alive(i, id)) return;
+      if (!Alive(i, id)) return false;
       c = Find(it.slot, it.id);
       if (c && callbacks && c->onUpdate) {
         c->onUpdate();
-        if (!Alive(i, id)) return;
+        if (!Alive(i, id)) return false;
         c = Find(it.slot, it.id);
       }
       if (!reachedEnd) continue;
       it.done = true;
       if (c && callbacks && c->onComplete) {
         c->onComplete();
-        if (!Alive(i, id)) return;
+        if (!Alive(i, id)) return false;
       }
     }
   } else {
-    // Going back: callbacks stay quiet; each tween is played back until it reaches its start.
     for (std::size_t k = s.items.size(); k-- > 0;) {
       Item& it = s.items[k];
       if (it.done || it.id == 0 || it.start + it.length < time) continue;
       Slot* c = Find(it.slot, it.id);
       if (c && !c->started) {
         Begin(it.slot);
-        if (!Alive(i, id)) return;
+        if (!Alive(i, id)) return false;
         c = Find(it.slot, it.id);
       }
       if (!c) {
@@ -441,16 +458,38 @@ void TweenManager::GotoSequence(std::uint32_t i, std::int64_t pass, float t, boo
       }
       const double local = std::clamp(time - it.start, 0.0, static_cast<double>(it.length));
       ApplyLocal(it.slot, local, callbacks);
-      if (!Alive(i, id)) return;
+      if (!Alive(i, id)) return false;
       c = Find(it.slot, it.id);
       if (c && callbacks && c->onUpdate) {
         c->onUpdate();
-        if (!Alive(i, id)) return;
+        if (!Alive(i, id)) return false;
       }
       if (local <= 0) it.done = true;
     }
   }
   s.lastTime = time;
+  return true;
+}
+
+// Puts every started tween of a sequence back to its start, latest first so the earliest wins; nested sequences
+// forget where they were, so they play again from the top.
+void TweenManager::Rewind(std::uint32_t i) {
+  Slot& s = _slots[i];
+  const std::uint64_t id = s.id;
+  for (std::size_t k = s.items.size(); k-- > 0;) {
+    Item& it = s.items[k];
+    it.done = false;
+    Slot* c = it.id ? Find(it.slot, it.id) : nullptr;
+    if (!c || !c->started) continue;
+    if (c->isSequence)
+      Rewind(it.slot);
+    else
+      ApplyLocal(it.slot, 0.0, false);
+    if (!Alive(i, id)) return;
+  }
+  s.lastPass = -1;
+  s.lastTime = 0;
+  s.backward = false;
 }
 
 void TweenManager::AddToSequence(std::uint32_t seq, Tween tween, float at, const char* what) {

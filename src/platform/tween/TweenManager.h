@@ -110,8 +110,9 @@ class TweenManager {
     LoopType loopType = LoopType::Restart;
     double played = 0;  // seconds since it started playing
     std::int64_t lastPass = -1;
-    double lastTime = 0;  // sequences: timeline position at the last update
-    float lastAt = 0;     // sequences: where the last tween was placed (for Join)
+    double lastTime = 0;    // sequences: timeline position at the last update
+    bool backward = false;  // sequences: the timeline last moved backwards
+    float lastAt = 0;       // sequences: where the last tween was placed (for Join)
     std::unique_ptr<TweenBody> body;
     std::function<void()> onUpdate, onComplete, onKill;
     std::vector<Item> items;  // sequences, ordered by `at`
@@ -135,6 +136,8 @@ class TweenManager {
   void ApplyLocal(std::uint32_t slot, double local, bool callbacks);
   void ApplyPass(std::uint32_t slot, std::int64_t pass, double passT, bool callbacks);
   void GotoSequence(std::uint32_t slot, std::int64_t pass, float t, bool callbacks);
+  bool PlayTimeline(std::uint32_t sequence, double time, bool backward, bool callbacks);
+  void Rewind(std::uint32_t sequence);
   double Length(const Slot& s) const;
   void CompleteSlot(std::uint32_t slot, bool withCallbacks);
   void End(std::uint32_t slot, bool callbacks);

@@ -187,6 +187,33 @@ TEST(Sequence, NestedSequencesPlayInsideTheirParent) {
   EXPECT_FALSE(outer.IsActive());
 }
 
+TEST(Sequence, LoopingParentsReplayAndReverseNestedSequences) {
+  Engine e;
+  float a = 0, b = 0;
+  Sequence inner = e.tweens().NewSequence().Append(Ramp(e, a, 0.5f));
+  e.tweens().NewSequence().Append(inner).AppendInterval(0.5f).SetLoops(2);
+  Sequence innerBack = e.tweens().NewSequence().Append(Ramp(e, b, 0.5f));
+  e.tweens().NewSequence().Append(innerBack).AppendInterval(0.5f).SetLoops(2, LoopType::Yoyo);
+  e.RunFor(1.25, 0.125f);  // both parents a quarter into their second pass
+  EXPECT_FLOAT_EQ(a, 0.5f) << "the nested sequence plays again";
+  EXPECT_EQ(b, 1.0f);
+  e.RunFor(0.5, 0.125f);
+  EXPECT_EQ(a, 1.0f);
+  EXPECT_FLOAT_EQ(b, 0.5f) << "the nested sequence plays backwards";
+  e.RunFor(0.25, 0.125f);
+  EXPECT_EQ(b, 0.0f);
+  EXPECT_EQ(e.tweens().ActiveCount(), 0u);
+}
+
+TEST(Sequence, CallbackAtTheEndFiresEveryPassWhenAFrameCrossesTheLoop) {
+  Engine e;
+  float a = 0;
+  int ends = 0;
+  e.tweens().NewSequence().Append(Ramp(e, a, 0.3f)).AppendCallback([&] { ++ends; }).SetLoops(-1);
+  e.RunFor(3.125, 0.125f);  // 0.3 s passes end between frames
+  EXPECT_EQ(ends, 10);
+}
+
 TEST(Sequence, MisuseIsReportedAndChangesNothing) {
   Engine e;
   float a = 0, b = 0;
