@@ -45,27 +45,27 @@ TEST_F(LevelCarSpecDataTest, EachPartTypeRaisesItsOwnValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
-    LevelCarSpecData& spec = LevelCarSpecData::Instance();
-    spec.Init();
+    LevelCarSpecData& collected = LevelCarSpecData::Instance();
+    collected.Init();
     gd::Log::Clear();
-    spec.SetValueByCarPieceType(c.type, 8);
-    EXPECT_EQ(spec.CarComponents(), c.expected);
+    collected.SetValueByCarPieceType(c.type, 8);
+    EXPECT_EQ(collected.CarComponents(), c.expected);
     EXPECT_EQ(Logged(gd::LogLevel::Message, "Speed type collected!"), c.type == CarPieceType::SPEED);
   }
 }
 
 TEST_F(LevelCarSpecDataTest, PartsOfOneKindAddUpWithoutClamping) {
-  LevelCarSpecData& spec = LevelCarSpecData::Instance();
-  spec.SetValueFromTemplate(EmptyValues());
-  spec.SetValueByCarPieceType(CarPieceType::ENGINE, 10);
-  spec.SetValueByCarPieceType(CarPieceType::ENGINE, 15);
-  EXPECT_EQ(spec.CarComponents().enginePower, 25);
-  spec.SetValueByCarPieceType(CarPieceType::NITROUS, 20);
-  spec.SetValueByCarPieceType(CarPieceType::NITROUS, 20);
-  EXPECT_FLOAT_EQ(spec.CarComponents().nitrous.factor, 40);
-  EXPECT_FLOAT_EQ(spec.CarComponents().nitrous.durationInSeconds, 0.2f);
-  spec.SetWeight(-300);
-  EXPECT_EQ(spec.CarComponents().weight, -300);
+  LevelCarSpecData& collected = LevelCarSpecData::Instance();
+  collected.SetValueFromTemplate(EmptyValues());
+  collected.SetValueByCarPieceType(CarPieceType::ENGINE, 10);
+  collected.SetValueByCarPieceType(CarPieceType::ENGINE, 15);
+  EXPECT_EQ(collected.CarComponents().enginePower, 25);
+  collected.SetValueByCarPieceType(CarPieceType::NITROUS, 20);
+  collected.SetValueByCarPieceType(CarPieceType::NITROUS, 20);
+  EXPECT_FLOAT_EQ(collected.CarComponents().nitrous.factor, 40);
+  EXPECT_FLOAT_EQ(collected.CarComponents().nitrous.durationInSeconds, 0.2f);
+  collected.SetWeight(-300);
+  EXPECT_EQ(collected.CarComponents().weight, -300);
 }
 
 TEST_F(LevelCarSpecDataTest, AResetTakesTheWholeTemplateAndKeepsNothingOfTheLastRun) {
@@ -73,12 +73,12 @@ TEST_F(LevelCarSpecDataTest, AResetTakesTheWholeTemplateAndKeepsNothingOfTheLast
   authored.enginePower = 5;
   authored.gearTransmissionFactor = 3;
   authored.nitrous = Nitrous{1, 0.5f};
-  LevelCarSpecData& spec = LevelCarSpecData::Instance();
-  spec.SetValueByCarPieceType(CarPieceType::TRANSMISSION, 40);
-  spec.SetValueByCarPieceType(CarPieceType::TURBO, 40);
+  LevelCarSpecData& collected = LevelCarSpecData::Instance();
+  collected.SetValueByCarPieceType(CarPieceType::TRANSMISSION, 40);
+  collected.SetValueByCarPieceType(CarPieceType::TURBO, 40);
 
-  spec.SetValueFromTemplate(authored);
-  EXPECT_EQ(spec.CarComponents(), authored);
+  collected.SetValueFromTemplate(authored);
+  EXPECT_EQ(collected.CarComponents(), authored);
 }
 
 // Parts bought in one attempt must not reach the authored record, nor the next attempt or level.
@@ -87,26 +87,26 @@ TEST_F(LevelCarSpecDataTest, BoughtPartsNeverLeakIntoTheTemplateOrLaterAttempts)
   CarComponents level2 = EmptyValues();
   level2.speedRatioByGear = {4, 8};
   const CarComponents level1Before = level1;
-  LevelCarSpecData& spec = LevelCarSpecData::Instance();
+  LevelCarSpecData& collected = LevelCarSpecData::Instance();
 
   // First attempt at level 1.
-  spec.SetValueFromTemplate(level1);
-  spec.SetValueByCarPieceType(CarPieceType::NITROUS, 20);
-  spec.SetValueByCarPieceType(CarPieceType::TRANSMISSION, 5);
-  EXPECT_EQ(spec.CarComponents().nitrous, (Nitrous{20, 0.1f}));
+  collected.SetValueFromTemplate(level1);
+  collected.SetValueByCarPieceType(CarPieceType::NITROUS, 20);
+  collected.SetValueByCarPieceType(CarPieceType::TRANSMISSION, 5);
+  EXPECT_EQ(collected.CarComponents().nitrous, (Nitrous{20, 0.1f}));
   EXPECT_EQ(level1, level1Before);  // the authored record is untouched
 
   // A restart of level 1 starts from the authored values again.
-  spec.SetValueFromTemplate(level1);
-  EXPECT_EQ(spec.CarComponents().nitrous, (Nitrous{0, 0}));
-  EXPECT_EQ(spec.CarComponents().gearTransmissionFactor, 0);
+  collected.SetValueFromTemplate(level1);
+  EXPECT_EQ(collected.CarComponents().nitrous, (Nitrous{0, 0}));
+  EXPECT_EQ(collected.CarComponents().gearTransmissionFactor, 0);
 
   // The next level: its own template, no transmission carried over.
-  spec.SetValueByCarPieceType(CarPieceType::TRANSMISSION, 5);
-  spec.SetValueFromTemplate(level2);
-  spec.SetValueByCarPieceType(CarPieceType::TRANSMISSION, 5);
-  EXPECT_EQ(spec.CarComponents().gearTransmissionFactor, 5);
-  EXPECT_EQ(spec.CarComponents().speedRatioByGear, (std::vector<float>{4, 8}));
+  collected.SetValueByCarPieceType(CarPieceType::TRANSMISSION, 5);
+  collected.SetValueFromTemplate(level2);
+  collected.SetValueByCarPieceType(CarPieceType::TRANSMISSION, 5);
+  EXPECT_EQ(collected.CarComponents().gearTransmissionFactor, 5);
+  EXPECT_EQ(collected.CarComponents().speedRatioByGear, (std::vector<float>{4, 8}));
   EXPECT_EQ(level1, level1Before);
 }
 
