@@ -8,6 +8,7 @@
 #include "game/state/PlayerData.h"
 #include "game/ui/ConstantMenuView.h"
 #include "platform/core/Log.h"
+#include "platform/math/Vector.h"
 
 namespace game {
 namespace {
@@ -18,13 +19,6 @@ constexpr const char* kSubtractRefused =
 
 std::unique_ptr<LevelData> g_instance;
 StaticReset g_reset{[] { g_instance.reset(); }};
-
-int AddClamped(int a, int b) {
-  std::int64_t sum = static_cast<std::int64_t>(a) + b;
-  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(sum);
-}
 
 void MoneyChanged() {
   ConstantMenuView::OnMoneyChanged.Invoke();
@@ -43,7 +37,7 @@ void LevelData::AppendCurrentBalance(int value) {
     gd::Log::Warning(kAddRefused);
     return;
   }
-  _balance = AddClamped(_balance, value);
+  _balance = gd::mathf::AddSaturated(_balance, value);
   AppendLevelBalance(value);
   PlayerData::Instance().AddMoney(value);
   MoneyChanged();
@@ -65,7 +59,7 @@ void LevelData::AppendLevelBalance(int value) {
     gd::Log::Warning(kAddRefused);
     return;
   }
-  _levelBalance = AddClamped(_levelBalance, value);
+  _levelBalance = gd::mathf::AddSaturated(_levelBalance, value);
 }
 
 void LevelData::SubtractLevelBalance(int value) {
@@ -77,7 +71,7 @@ void LevelData::SubtractLevelBalance(int value) {
 }
 
 void LevelData::UpdateCollectedPower(int amountToBeAdded) {
-  _collectedPower = AddClamped(_collectedPower, amountToBeAdded);
+  _collectedPower = gd::mathf::AddSaturated(_collectedPower, amountToBeAdded);
   ConstantMenuView::OnCollectedPowerChanged.Invoke();
   ConstantMenuView::OnPowerPercentageNeedsToAnimate.Invoke(amountToBeAdded);
 }

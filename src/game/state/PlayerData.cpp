@@ -10,6 +10,7 @@
 #include "game/core/GameStatics.h"
 #include "game/ui/ConstantMenuView.h"
 #include "platform/core/Log.h"
+#include "platform/math/Vector.h"
 #include "platform/storage/JsonFile.h"
 #include "platform/storage/PreferencesStore.h"
 
@@ -21,14 +22,6 @@ using DateTime = PlayerData::DateTime;
 
 std::unique_ptr<PlayerData> g_instance;
 StaticReset g_reset{[] { g_instance.reset(); }};
-
-// Money and score only grow by small amounts, but a corrupt or edited record must not overflow them.
-int AddClamped(int a, int b) {
-  std::int64_t sum = static_cast<std::int64_t>(a) + b;
-  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-  return static_cast<int>(sum);
-}
 
 // Visits the stored fields in their stored order; `Self` is PlayerData or const PlayerData.
 template <class Self, class F>
@@ -195,7 +188,7 @@ void PlayerData::UpdateLastOnlineDate() {
 
 void PlayerData::IncreaseLevel() {
   int before = levelIndex;
-  levelIndex = AddClamped(levelIndex, 1);
+  levelIndex = gd::mathf::AddSaturated(levelIndex, 1);
   if (before == 4) {
     levelMilestoneReachDate = Now();
     OnLevelCountReachedMilestone.Invoke();
@@ -203,14 +196,16 @@ void PlayerData::IncreaseLevel() {
   gd::Log::Message("Level Index Increased In Player Data: " + std::to_string(levelIndex));
 }
 
-void PlayerData::IncreaseGeneratedLevelCount() { generatedLevelCount = AddClamped(generatedLevelCount, 1); }
+void PlayerData::IncreaseGeneratedLevelCount() {
+  generatedLevelCount = gd::mathf::AddSaturated(generatedLevelCount, 1);
+}
 
 void PlayerData::AddMoney(int amount) {
   if (amount < 0) {
     gd::Log::Message("Money amount to be added can not be less than 0");
     amount = 0;
   }
-  money = AddClamped(money, amount);
+  money = gd::mathf::AddSaturated(money, amount);
 }
 
 void PlayerData::SubtractMoney(int amount) {
@@ -231,11 +226,11 @@ void PlayerData::IncreaseScore(int value) {
     gd::Log::Message("score amount to be added can not be less than 0");
     value = 0;
   }
-  score = AddClamped(score, value);
+  score = gd::mathf::AddSaturated(score, value);
 }
 
 void PlayerData::AddKey() {
-  keyCount = AddClamped(keyCount, 1);
+  keyCount = gd::mathf::AddSaturated(keyCount, 1);
   ConstantMenuView::OnKeyCollected.Invoke();
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace gd {
 
@@ -114,6 +115,13 @@ inline float DeltaAngle(float a, float b) {
 inline float MoveTowards(float from, float to, float maxDelta) {
   if (std::fabs(to - from) <= maxDelta) return to;
   return from + (to > from ? maxDelta : -maxDelta);
+}
+// Sum of two 32-bit integers that stops at the type's limits instead of overflowing (money, keys, score).
+inline int AddSaturated(int a, int b) {
+  long long sum = static_cast<long long>(a) + b;
+  if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(sum);
 }
 }  // namespace mathf
 
