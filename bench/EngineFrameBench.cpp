@@ -1,6 +1,6 @@
 // The engine's cost per frame on a level-sized scene: 500 active objects with box colliders (a third of them
 // triggers, some carried by rigid bodies) and 200 running tweens. Goals: under 100 us per frame in the release
-// build and no heap allocation in a steady-state frame (allocs_per_frame).
+// build (the Time column, in us) and no heap allocation in a steady-state frame (allocs_per_frame).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -56,8 +56,6 @@ void BM_EngineFrame(benchmark::State& state) {
     allocs += gd::memory::AllocationCount() - before;
     ++frames;
   }
-  state.counters["us_per_frame"] =
-      benchmark::Counter(static_cast<double>(frames) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
   state.counters["tweens"] = static_cast<double>(engine.tweens().ActiveCount());
 }
