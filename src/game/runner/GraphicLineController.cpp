@@ -1,0 +1,52 @@
+#include "game/runner/GraphicLineController.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/scene/GameObject.h"
+
+namespace game {
+namespace {
+
+bool SamePoint(gd::Vector3 a, gd::Vector3 b) { return (a - b).SqrMagnitude() < 1e-10f; }
+
+// Exactly `b` at t = 1, so the segment loop always sees its end point.
+gd::Vector3 Blend(gd::Vector3 a, gd::Vector3 b, float t) { return t >= 1 ? b : a + (b - a) * t; }
+
+double Now() { return gd::Engine::Current().time().time; }
+
+}  // namespace
+
+void GraphicLineController::Start() {
+  _lineRenderer = GetComponent<gd::LineRenderer>();
+  if (!_lineRenderer) {
+    gd::Log::Error("GraphicLineController on '" + gameObject()->name() +
+                   "': no LineRenderer on the object; add one, or remove the controller");
+    return;
+  }
+  _pointsCount = _lineRenderer->positionCount();
+  _linePoints = _lineRenderer->points();
+  StartRoutine(AnimateLine());
+}
+
+gd::Routine GraphicLineController::AnimateLine() {
+  if (_pointsCount < 2) co_return;
+  // Per point, not per segment: the authored pacing.
+  float segmentDuration = duration / static_cast<float>(_pointsCount);
+  for (int i = 0; i < _pointsCount - 1; ++i) {
+    gd::Vector3 from = _linePoints[i];
+    gd::Vector3 to = _linePoints[i + 1];
+    double startTime = Now();
+    gd::Vector3 moving = from;
+    while (!SamePoint(moving, to)) {
+      float fraction = segmentDuration > 0 ? static_cast<float>((Now() - startTime) / segmentDuration) : 1.0f;
+      moving = Blend(from, to, std::clamp(fraction, 0.0f, 1.0f));
+      for (int j = i + 1; j < _pointsCount; ++j) _lineRenderer->SetPosition(j, moving);
+      co_await gd::NextFrame{};
+    }
+  }
+}
+
+}  // namespace game
