@@ -6,11 +6,11 @@
 
 #include "game/core/GameStatics.h"
 #include "game/level/AssetManager.h"
-#include "game/level/BenchmarkManager.h"
+#include "game/services/BenchmarkManager.h"
 #include "game/level/LevelComponents.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelPoolManager.h"
-#include "game/level/PlayerCharacter.h"
+#include "game/core/PlayerCharacter.h"
 #include "game/state/PlayerData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -3,10 +3,12 @@
 #include "game/level/CollectibleBase.h"
 #include "game/level/EndPlatform.h"
 #include "game/level/Gate.h"
+#include "game/level/LevelGenerator.h"
+#include "game/level/LevelPoolManager.h"
 #include "game/level/PlatformBase.h"
 #include "game/level/ResultPlatform.h"
 #include "game/level/ResultPlatformController.h"
-#include "game/level/ShowroomObject.h"
+#include "game/ui/ShowroomObject.h"
 
 namespace game {
 
@@ -20,7 +22,10 @@ void RegisterLevelComponents(gd::ComponentRegistry& registry) {
   registry.Register<KeyCollectible>("KeyCollectible");
   registry.Register<Gate>(
       "Gate", [](Gate& gate, gd::FieldReader& fields) { fields.Read("showDescription", gate.showDescription); });
+  // The pools hand out showroom stands, so the stand template is read with the rest of the catalogue.
   registry.Register<ShowroomObject>("ShowroomObject");
+  registry.Register<LevelPoolManager>("LevelPoolManager");
+  registry.Register<LevelGenerator>("LevelGenerator");
 }
 
 }  // namespace game

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "game/core/PlayerCharacter.h"
 #include "game/core/QuillExtensionMethods.h"
 #include "game/core/Timer.h"
 #include "game/level/CollectibleBase.h"
 #include "game/level/LevelEnumNames.h"
-#include "game/level/PlayerCharacter.h"
 #include "game/level/ResultPlatformController.h"
-#include "game/level/SplashView.h"
 #include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
+#include "game/ui/SplashView.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/scene/GameObject.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "game/core/Hook.h"
-#include "game/level/BenchmarkManager.h"
-#include "game/level/CharacterBase.h"
+#include "game/services/BenchmarkManager.h"
+#include "game/core/CharacterBase.h"
 #include "game/level/Level.h"
 #include "game/level/LevelEnums.h"
 #include "game/level/LevelPoolManager.h"

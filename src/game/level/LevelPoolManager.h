@@ -18,7 +18,7 @@
 #include "game/level/ObstacleBase.h"
 #include "game/level/PlatformBase.h"
 #include "game/level/RaceCarTemplate.h"
-#include "game/level/ShowroomObject.h"
+#include "game/ui/ShowroomObject.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Component.h"
 

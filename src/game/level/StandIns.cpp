@@ -1,7 +1,6 @@
 // Bodies of the stand-in components (see their headers).
 #include "game/level/CollectibleBase.h"
 #include "game/level/Gate.h"
-#include "game/level/ShowroomObject.h"
 #include "platform/scene/GameObject.h"
 
 namespace game {
@@ -33,16 +32,6 @@ void Gate::Init(CarPieceType carPieceType, game::PieceBrand pieceBrand, game::Pi
   _pieceQuality = pieceQuality;
   _price = price;
   _value = value;
-}
-
-void ShowroomObject::Activate() {
-  _isActive = true;
-  gameObject()->SetActive(true);
-}
-
-void ShowroomObject::Deactivate() {
-  _isActive = false;
-  gameObject()->SetActive(false);
 }
 
 }  // namespace game

@@ -13,6 +13,14 @@ class ConstantMenuView : public gd::Component {
   static inline Hook<> OnCollectedPowerChanged;
   static inline Hook<> OnMoneyChanged;
   static inline Hook<int> OnPowerPercentageNeedsToAnimate;  // the power just added
+
+  // Stand-ins for the header's texts and power panel, called by the menus; they do nothing until the header exists.
+  void UpdateLevelText() {}
+  void UpdateMoneyText() {}
+  void UpdateEverything() {}
+  void MovePowerPanelToCenter() {}
+  void MovePowerPanelToOutOfTheView() {}
+  void MovePowerPanelToHeader() {}
 };
 
 }  // namespace game

@@ -1,4 +1,5 @@
-// Stand-in for a showroom stand until the showroom is built: only the pooled flag. Move it to the ui folder then.
+// A showroom stand. Stand-in: only the pooled flag; the car copy, the turntable and selection come with the
+// showroom.
 #pragma once
 
 #include "platform/scene/Component.h"

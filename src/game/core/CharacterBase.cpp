@@ -1,0 +1,81 @@
+#include "game/core/CharacterBase.h"
+
+#include "game/core/CallTrace.h"
+#include "game/core/Timer.h"
+#include "game/state/GameConfig.h"
+#include "game/state/PlayerData.h"
+#include "platform/core/Log.h"
+#include "platform/input/Joystick.h"
+#include "platform/render/Animator.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
+namespace game {
+
+void CharacterBase::Init() {
+  GameConfig& config = GameConfig::Instance();
+  config.Init();
+  PlayerHealth = 3;
+  gd::Animator* animator = GetComponent<gd::Animator>();
+  if (!_characterEventManager) _characterEventManager = std::make_unique<CharacterEventManager>();
+  CharacterAnimatorController = std::make_unique<game::CharacterAnimatorController>(animator);
+  CharacterMovementController = gameObject()->AddComponent<game::CharacterMovementController>();
+
+  _onScreenJoystick = gameObject()->scene().FindObjectOfType<gd::Joystick>(true);
+  if (_onScreenJoystick) {
+    _onScreenJoystick->backgroundVisible = true;
+    _onScreenJoystick->gameObject()->SetActive(false);
+  } else {
+    gd::Log::Warning(
+        "CharacterBase: the scene has no on-screen Joystick; walking on the result platform will not "
+        "move the character");
+  }
+
+  CharacterMovementController->Init(transform(), config.characterForwardSpeed, config.characterSwipeSpeed,
+                                    _onScreenJoystick);
+  SubscribeEvents();
+}
+
+void CharacterBase::SubscribeEvents() {
+  CharacterEventManager* events = GetEventManager();
+  events->SubscribeEvent(CharacterEventType::ON_START, [this] { OnStart(); });
+  events->SubscribeEvent(CharacterEventType::ON_FINISH, [this] { OnFinish(); });
+  events->SubscribeEvent(CharacterEventType::ON_DEATH, [this] { OnDeath(); });
+  events->SubscribeEvent(CharacterEventType::ON_RESTART, [this] { OnRestart(); });
+}
+
+CharacterEventManager* CharacterBase::GetEventManager() {
+  if (!_characterEventManager) _characterEventManager = std::make_unique<CharacterEventManager>();
+  return _characterEventManager.get();
+}
+
+void CharacterBase::HideJoystick() {
+  if (_onScreenJoystick) _onScreenJoystick->gameObject()->SetActive(false);
+}
+
+void CharacterBase::OnStart() {
+  CallTrace::Record("CharacterBase.OnStart");
+  PlayerHealth = 3;
+}
+
+void CharacterBase::OnFinish() {
+  CallTrace::Record("CharacterBase.OnFinish");
+  PlayerData::Instance().levelRetry = 0;
+}
+
+void CharacterBase::OnDeath() {
+  CallTrace::Record("CharacterBase.OnDeath");
+  --PlayerHealth;
+  GetEventManager()->InvokeEvent(CharacterEventType::ON_RESTART);
+}
+
+void CharacterBase::OnRestart() {
+  CallTrace::Record("CharacterBase.OnRestart");
+  ++PlayerData::Instance().levelRetry;
+  // Deferred calls cannot be cancelled, so the check looks at the health as it is when it runs.
+  Timer::Instance().TimerWait(1, [this] {
+    if (PlayerHealth <= 0) GetEventManager()->InvokeEvent(CharacterEventType::ON_RESTART);
+  });
+}
+
+}  // namespace game

@@ -1,0 +1,46 @@
+// The runner's base: the owner of the level event channel, which every other part reaches through
+// GetEventManager. Init builds the channel, the movement and animation controllers and finds the on-screen
+// joystick; the base reactions keep the character's health and the player record's retry count.
+#pragma once
+
+#include <memory>
+
+#include "game/core/CharacterEventManager.h"
+#include "game/runner/CharacterAnimatorController.h"
+#include "game/runner/CharacterMovementController.h"
+#include "platform/scene/Component.h"
+
+namespace gd {
+class Joystick;
+}
+
+namespace game {
+
+class CharacterBase : public gd::Component {
+ public:
+  // Called once by the start-up sequence.
+  virtual void Init();
+  void SubscribeEvents();
+  // The channel. Init creates it; a caller that comes earlier (a test, a tool) gets it made at once, and Init
+  // then keeps it, so no subscription is lost.
+  CharacterEventManager* GetEventManager();
+  void HideJoystick();
+
+  int PlayerHealth = 0;
+  game::CharacterMovementController* CharacterMovementController = nullptr;
+  std::unique_ptr<game::CharacterAnimatorController> CharacterAnimatorController;
+
+ protected:
+  gd::Joystick* onScreenJoystick() const { return _onScreenJoystick; }
+
+ private:
+  void OnStart();
+  void OnFinish();
+  void OnDeath();
+  void OnRestart();
+
+  std::unique_ptr<CharacterEventManager> _characterEventManager;
+  gd::Joystick* _onScreenJoystick = nullptr;
+};
+
+}  // namespace game

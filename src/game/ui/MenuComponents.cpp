@@ -1,0 +1,46 @@
+#include "game/ui/MenuComponents.h"
+
+#include "game/ui/CarSelectionMenu.h"
+#include "game/ui/ConstantMenuView.h"
+#include "game/ui/EndMenuView.h"
+#include "game/ui/MenuManager.h"
+#include "game/ui/PlayerView.h"
+#include "game/ui/ShowroomManager.h"
+#include "game/ui/ShowroomView.h"
+#include "game/ui/SplashView.h"
+#include "game/ui/StartMenuView.h"
+#include "game/ui/TutorialView.h"
+#include "platform/scene/FieldReader.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+
+// ShowroomObject is registered with the level catalogue, which loads its template.
+void RegisterMenuComponents(gd::ComponentRegistry& registry) {
+  registry.Register<MenuManager>("MenuManager", [](MenuManager& m, gd::FieldReader& f) {
+    f.ReadRef("splashView", m.splashView);
+    f.ReadRef("startMenuView", m.startMenuView);
+    f.ReadRef("endMenuView", m.endMenuView);
+    f.ReadRef("constantMenuView", m.constantMenuView);
+    f.ReadRef("carSelectionMenu", m.carSelectionMenu);
+    f.ReadRef("showroomView", m.showroomView);
+    f.ReadRef("tutorialView", m.tutorialView);
+    f.ReadRef("goBackButton", m.goBackButton);
+  });
+  registry.Register<SplashView>("SplashView",
+                                [](SplashView& v, gd::FieldReader& f) { f.ReadRef("fillImage", v.fillImage); });
+  registry.Register<PlayerView>("PlayerView", [](PlayerView& v, gd::FieldReader& f) {
+    f.ReadRef("levelInfo", v._levelInfo);
+    f.ReadRef("playerInfo", v._playerInfo);
+  });
+  registry.Register<StartMenuView>("StartMenuView");
+  registry.Register<EndMenuView>("EndMenuView");
+  registry.Register<ConstantMenuView>("ConstantMenuView");
+  registry.Register<CarSelectionMenu>("CarSelectionMenu");
+  registry.Register<ShowroomView>("ShowroomView");
+  registry.Register<TutorialView>("TutorialView");
+  registry.Register<ShowroomManager>("ShowroomManager");
+}
+
+}  // namespace game
