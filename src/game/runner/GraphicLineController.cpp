@@ -12,8 +12,12 @@ namespace {
 
 bool SamePoint(gd::Vector3 a, gd::Vector3 b) { return (a - b).SqrMagnitude() < 1e-10f; }
 
-// Exactly `b` at t = 1, so the segment loop always sees its end point.
-gd::Vector3 Blend(gd::Vector3 a, gd::Vector3 b, float t) { return t >= 1 ? b : a + (b - a) * t; }
+// A blend that counts as the end point is the end point itself, so each segment ends exactly on its authored
+// point and the finished line is the authored one, not a rounding away from it.
+gd::Vector3 Blend(gd::Vector3 a, gd::Vector3 b, float t) {
+  gd::Vector3 p = a + (b - a) * t;
+  return t >= 1 || SamePoint(p, b) ? b : p;
+}
 
 double Now() { return gd::Engine::Current().time().time; }
 

@@ -43,6 +43,10 @@ class CameraFollowTest : public testing::GameCoreTest {
     for (gd::GameObject* root : engine.scene().Roots()) engine.scene().Destroy(root);
     ResetStatics();
   }
+  // Exactly `count` physics steps (RunFor may add a frame to make up for float rounding).
+  void Steps(int count) {
+    for (int i = 0; i < count; ++i) engine.Tick(kStep);
+  }
   gd::Transform& camTransform() { return *follow->transform(); }
   gd::Vector3 camPos() { return camTransform().position(); }
   gd::Transform* MakeObject(const std::string& name, gd::Vector3 at) {
@@ -171,7 +175,7 @@ TEST_F(CameraFollowTest, FollowRunsInThePhysicsStepAndClosesTheGapGeometrically)
   player->SetPosition({0, 0, 10});  // aim z = -0.5, 10 away
   engine.Tick(kStep);
   EXPECT_NEAR(camPos().z, -10.5f + 1.0f, 1e-4f);
-  engine.RunFor(0.08, kStep);  // four steps more, still at sharpness 5
+  Steps(4);  // four steps more, still at sharpness 5
   EXPECT_NEAR(camPos().z, -0.5f - 10 * std::pow(0.9f, 5.0f), 1e-3f);
   EXPECT_EQ(camPos().y, 8);
 }
@@ -224,10 +228,10 @@ TEST_F(CameraFollowTest, TheModePicksTheStepAndAReplacedStepRunsOnlyWithATarget)
   Build();
   int ticks = 0;
   CameraFollow::OnCameraTick = [&] { ++ticks; };
-  engine.RunFor(0.1, kStep);
+  Steps(5);
   EXPECT_EQ(ticks, 5);
   follow->SetTarget(nullptr);
-  engine.RunFor(0.1, kStep);
+  Steps(5);
   EXPECT_EQ(ticks, 5);
 
   // END is only a limit; written as a mode it still means the bounded step.

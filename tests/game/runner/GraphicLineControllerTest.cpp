@@ -63,7 +63,8 @@ TEST_F(GraphicLineTest, CollapsesOnItsFirstFrameThenGrowsPointByPointUntilWhole)
   while (now() < 2.5) {
     engine.Tick(0.01f);
     int k = ReachedPoint(line->points(), kFivePoints);
-    ASSERT_GE(k, reached) << "at " << now() << " s the line is not grown in order";
+    ASSERT_GE(k, reached) << "at " << now()
+                          << " s the line is not grown in order: " << ::testing::PrintToString(line->points());
     for (int i = reached + 1; i <= k; ++i) reachedAt[i] = now();
     reached = k;
   }
@@ -74,9 +75,8 @@ TEST_F(GraphicLineTest, CollapsesOnItsFirstFrameThenGrowsPointByPointUntilWhole)
 }
 
 TEST_F(GraphicLineTest, MidwayThroughASegmentTheTailSitsOnTheBlend) {
-  Make({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}}, 3);  // 1 s a segment
-  engine.Tick(0.02f);
-  engine.RunFor(0.5, 0.02f);
+  Make({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}}, 3);                // 1 s a segment
+  for (int frame = 0; frame < 26; ++frame) engine.Tick(0.02f);  // starts on the first, then 0.5 s
   // Half-way along the first segment; every later point rides with it.
   EXPECT_NEAR(line->GetPosition(1).x, 5, 1e-3f);
   EXPECT_EQ(line->GetPosition(2), line->GetPosition(1));
