@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/GameBoot.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Random.h"
+#include "platform/core/Log.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/resources/Resources.h"
-#include "platform/storage/PreferencesStore.h"
 
 namespace app {
 
@@ -17,8 +16,6 @@ constexpr double kDefaultSeconds = 10.0;
 }  // namespace
 
 int RunHeadless(const AppOptions& options) {
-  gd::Random::InitState(options.seed);
-
   std::unique_ptr<gd::ScriptedInput> script;
   if (!options.script.empty()) {
     std::vector<std::string> errors;
@@ -31,12 +28,15 @@ int RunHeadless(const AppOptions& options) {
   }
 
   std::string dataDir = ResolveDataDir(options);
-  gd::PreferencesStore prefs(dataDir);
-  gd::PreferencesStore::SetCurrent(&prefs);
-  gd::Resources resources(ResolveAssetsDir(options));
-  gd::Resources::SetCurrent(&resources);
+  BootOptions bootOptions;
+  bootOptions.assetsDir = ResolveAssetsDir(options);
+  bootOptions.dataDir = dataDir;
+  bootOptions.seed = options.seed;
+  bootOptions.startLevel = options.level;
+  GameBoot game(bootOptions);
+  if (!game.Boot()) return 1;
 
-  gd::Engine engine;
+  gd::Engine& engine = game.engine();
   if (script) engine.input().Play(std::move(script));
   double seconds = options.seconds >= 0 ? options.seconds : kDefaultSeconds;
   gd::Log::Message("geardash: headless run, seed " + std::to_string(options.seed) + ", data in " + dataDir);
@@ -45,8 +45,6 @@ int RunHeadless(const AppOptions& options) {
   std::snprintf(line, sizeof line, "geardash: ran %llu frames, %.2f s of game time",
                 static_cast<unsigned long long>(engine.time().frameCount), engine.time().time);
   gd::Log::Message(line);
-  gd::Resources::SetCurrent(nullptr);
-  gd::PreferencesStore::SetCurrent(nullptr);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "game/ui/CarSelectionMenu.h"
 #include "game/ui/ConstantMenuView.h"
 #include "game/ui/EndMenuView.h"
+#include "game/ui/MenuButton.h"
 #include "game/ui/MenuManager.h"
 #include "game/ui/PlayerView.h"
 #include "game/ui/ShowroomManager.h"
@@ -41,6 +42,7 @@ void RegisterMenuComponents(gd::ComponentRegistry& registry) {
   registry.Register<ShowroomView>("ShowroomView");
   registry.Register<TutorialView>("TutorialView");
   registry.Register<ShowroomManager>("ShowroomManager");
+  registry.Register<MenuButton>("MenuButton", MenuButton::Read);
 }
 
 }  // namespace game

@@ -1,0 +1,104 @@
+#include "app/GameBoot.h"
+
+#include <string>
+#include <utility>
+
+#include "game/core/GameComponents.h"
+#include "game/core/GameInstaller.h"
+#include "game/core/GameStatics.h"
+#include "game/level/LevelGenerator.h"
+#include "game/level/LevelPoolManager.h"
+#include "game/state/PlayerData.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Prefab.h"
+#include "platform/storage/PreferencesStore.h"
+
+namespace app {
+
+GameBoot::GameBoot(BootOptions options) : _options(std::move(options)) {}
+
+GameBoot::~GameBoot() {
+  // The scene goes first: its objects hold the catalogue, which reads through the stores.
+  _engine.reset();
+  game::ResetStatics();
+  if (gd::Resources::HasCurrent() && &gd::Resources::Current() == _resources.get()) gd::Resources::SetCurrent(nullptr);
+  if (gd::PreferencesStore::HasCurrent() && &gd::PreferencesStore::Current() == _preferences.get())
+    gd::PreferencesStore::SetCurrent(nullptr);
+}
+
+bool GameBoot::Boot() {
+  if (!LoadScene()) return false;
+  Compose();
+  return true;
+}
+
+bool GameBoot::LoadScene() {
+  if (_loaded) return _installer != nullptr;
+  _loaded = true;
+
+  // Every boot starts from a fresh game, so several boots in one process (tests) never see each other.
+  game::ResetStatics();
+  gd::MaterialLibrary::Instance().Clear();
+  gd::RenderQuality::Instance().Reset();
+  gd::Audio::Reset();
+  gd::Random::InitState(_options.seed);
+
+  _preferences = _options.dataDir.empty() ? std::make_unique<gd::PreferencesStore>()
+                                          : std::make_unique<gd::PreferencesStore>(_options.dataDir);
+  gd::PreferencesStore::SetCurrent(_preferences.get());
+  _resources = std::make_unique<gd::Resources>(_options.assetsDir);
+  gd::Resources::SetCurrent(_resources.get());
+  _engine = std::make_unique<gd::Engine>();
+
+  gd::ComponentRegistry& registry = gd::ComponentRegistry::Instance();
+  game::RegisterGameComponents(registry);
+
+  std::shared_ptr<const gd::SceneAsset> scene = _resources->LoadScene(_options.scene, &_sceneErrors);
+  if (!scene) {
+    for (const std::string& e : _sceneErrors.messages) gd::Log::Error(e);
+    gd::Log::Error("GameBoot: the scene \"" + _options.scene + "\" could not be loaded from " + _options.assetsDir +
+                   "/Scenes; nothing was started");
+    return false;
+  }
+  gd::LoadSceneInto(*scene, _engine->scene(), &_sceneErrors);
+  for (const std::string& e : _sceneErrors.messages) gd::Log::Error(e);
+
+  _installer = _engine->scene().FindObjectOfType<game::GameInstaller>(true);
+  if (!_installer) {
+    gd::Log::Error("GameBoot: the scene \"" + _options.scene + "\" has no GameInstaller; nothing was started");
+    return false;
+  }
+  if (_options.startLevel >= 0) game::PlayerData::Instance().levelIndex = _options.startLevel;
+  return true;
+}
+
+void GameBoot::Compose() {
+  if (_composed || !_installer) return;
+  _composed = true;
+  _installer->InstallBindings();
+  _installer->InjectAll();
+}
+
+bool GameBoot::RunUntilFirstLevel(float frameSeconds) {
+  game::LevelGenerator* generator = levelGenerator();
+  if (!generator) return false;
+  for (int frame = 0; frame < 3 && !generator->CurrentLevel(); ++frame) _engine->Tick(frameSeconds);
+  return generator->CurrentLevel().has_value();
+}
+
+game::LevelGenerator* GameBoot::levelGenerator() const {
+  return _engine ? _engine->scene().FindObjectOfType<game::LevelGenerator>(true) : nullptr;
+}
+
+game::LevelPoolManager* GameBoot::levelPoolManager() const {
+  return _engine ? _engine->scene().FindObjectOfType<game::LevelPoolManager>(true) : nullptr;
+}
+
+}  // namespace app

@@ -1,0 +1,79 @@
+// Brings the whole game up in one process: the engine and its stores, the game's components, the main scene and
+// its composition. The game itself starts on the first frame (GameManager), which generates the first level.
+//
+//   app::GameBoot boot({.assetsDir = "...", .dataDir = "..."});
+//   if (!boot.Boot()) return 1;
+//   boot.engine().RunFor(5);
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/scene/FieldReader.h"
+
+namespace gd {
+class Engine;
+class PreferencesStore;
+class Resources;
+}  // namespace gd
+
+namespace game {
+class GameInstaller;
+class LevelGenerator;
+class LevelPoolManager;
+}  // namespace game
+
+namespace app {
+
+struct BootOptions {
+  std::string assetsDir;   // the content folder (holds Resources/ and Scenes/)
+  std::string dataDir;     // the preferences folder; empty: preferences in memory only
+  std::uint64_t seed = 1;  // of the one random source
+  int startLevel = -1;     // 0 or more: the player record's level index is set to it before the game starts
+  std::string scene = "Main";
+};
+
+class GameBoot {
+ public:
+  explicit GameBoot(BootOptions options);
+  GameBoot(const GameBoot&) = delete;
+  GameBoot& operator=(const GameBoot&) = delete;
+  ~GameBoot();
+
+  // LoadScene, then Compose. False when the scene could not be loaded (the errors are logged).
+  bool Boot();
+
+  // The steps of Boot, for callers that look in between:
+  // fresh statics, seeded random source, the engine, the stores made current, every component registered, and the
+  // scene file loaded into the scene (Awake and OnEnable have run). False when the scene is missing or malformed.
+  bool LoadScene();
+  // The composition root's bindings and injections. Nothing has had a frame yet.
+  void Compose();
+
+  // Runs frames until the first level has been generated (the first frame does it); false if it was not.
+  bool RunUntilFirstLevel(float frameSeconds = 1.0f / 60.0f);
+
+  gd::Engine& engine() { return *_engine; }
+  gd::PreferencesStore& preferences() { return *_preferences; }
+  gd::Resources& resources() { return *_resources; }
+  const BootOptions& options() const { return _options; }
+  const gd::ContentErrors& sceneErrors() const { return _sceneErrors; }
+
+  // The scene's main objects (nullptr before LoadScene or when the scene lacks them).
+  game::GameInstaller* installer() const { return _installer; }
+  game::LevelGenerator* levelGenerator() const;
+  game::LevelPoolManager* levelPoolManager() const;
+
+ private:
+  BootOptions _options;
+  std::unique_ptr<gd::PreferencesStore> _preferences;
+  std::unique_ptr<gd::Resources> _resources;
+  std::unique_ptr<gd::Engine> _engine;
+  gd::ContentErrors _sceneErrors;
+  game::GameInstaller* _installer = nullptr;
+  bool _loaded = false;
+  bool _composed = false;
+};
+
+}  // namespace app
