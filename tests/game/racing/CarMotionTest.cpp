@@ -259,7 +259,7 @@ TEST_F(CarMotionTest, NitrousMultipliesTheMotionOnceForItsDurationThenSnapsBack)
   EXPECT_FLOAT_EQ(controller->NitrousPower(), 3);
   EXPECT_NEAR(stepDistance(), 1.2f, 1e-4);
   EXPECT_FLOAT_EQ(controller->CurrentSpeed(), 20);  // the speed itself is untouched
-  Ticks(72, 0.02f);  // 1.96 s since the request
+  Ticks(72, 0.02f);                                 // 1.96 s since the request
   EXPECT_FLOAT_EQ(controller->NitrousPower(), 3);
   Ticks(2, 0.02f);  // the burn ends 2 s after the request, ramp included
   EXPECT_EQ(controller->NitrousPower(), 1);
@@ -307,7 +307,9 @@ TEST_F(CarMotionTest, ALaterGlideDecidesTheSpeedWhileAnEarlierOneStillRuns) {
     engine.Tick(0.01f);
     const float expected = s0 * (1 - std::sin(frame * 0.01f / 3.0f * 3.14159265f / 2));
     ASSERT_NEAR(controller->CurrentSpeed(), expected, 1e-3) << "frame " << frame;
-    if (frame == 1) EXPECT_EQ(engine.tweens().ActiveCount(), 2u);  // the stop did not end the upshift glide
+    if (frame == 1) {
+      EXPECT_EQ(engine.tweens().ActiveCount(), 2u);  // the stop did not end the upshift glide
+    }
   }
   EXPECT_TRUE(upshift.done());
   EXPECT_EQ(controller->_currentGear, 4);  // the upshift still completed its wait
