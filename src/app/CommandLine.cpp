@@ -19,6 +19,11 @@ bool ParseUnsigned(const std::string& s, std::uint64_t& out) {
   return ec == std::errc() && end == s.data() + s.size() && !s.empty();
 }
 
+bool ParseLevel(const std::string& s, int& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && !s.empty() && out >= 0;
+}
+
 bool ParseSeconds(const std::string& s, double& out) {
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
@@ -41,6 +46,12 @@ const std::vector<Flag>& Flags() {
        [](AppOptions& o, const std::string& v) { return !(o.script = v).empty(); }},
       {"--log-level", "LEVEL", "message, warning, error or silent (default message)",
        [](AppOptions& o, const std::string& v) { return gd::Log::ParseLevel(v, o.logLevel); }},
+      {"--level", "N", "start at level index N (0 is the first level)",
+       [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.level); }},
+      {"--dump-level", "FILE", "headless: write the first generated level's layout to FILE as JSON and exit",
+       [](AppOptions& o, const std::string& v) { return !(o.dumpLevel = v).empty(); }},
+      {"--check-content", nullptr, "check every content file that level generation relies on and exit (0: clean)",
+       [](AppOptions& o, const std::string&) { return o.checkContent = true; }},
       {"--help", nullptr, "show this help", [](AppOptions& o, const std::string&) { return o.help = true; }},
   };
   return flags;

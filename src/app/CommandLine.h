@@ -14,11 +14,14 @@ struct AppOptions {
   bool headless = false;
   bool help = false;
   std::uint64_t seed = 1;
-  std::string dataDir;      // empty: the user's XDG data home
-  std::string assets;       // empty: the assets folder the game was built with
-  double seconds = -1;      // headless run length; negative: the default
-  std::string script;       // scripted input file
+  std::string dataDir;  // empty: the user's XDG data home
+  std::string assets;   // empty: the assets folder the game was built with
+  double seconds = -1;  // headless run length; negative: the default
+  std::string script;   // scripted input file
   gd::LogLevel logLevel = gd::LogLevel::Message;
+  int level = -1;         // 0 or more: start at this level index
+  std::string dumpLevel;  // headless: write the first generated level's layout here as JSON, then exit
+  bool checkContent = false;
 };
 
 // Parses argv[1..]. On a bad flag or value returns false with `error` naming it.

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ContentCheck.h"
 #include "app/HeadlessHost.h"
+#include "app/LevelDump.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   gd::Log::SetPrintLevel(options.logLevel);
+  if (options.checkContent) return app::RunContentCheck(options);
+  if (!options.dumpLevel.empty()) return app::RunLevelDump(options);
   if (!options.headless) gd::Log::Message("geardash: no window backend in this build yet; running headless");
   return app::RunHeadless(options);
 }
