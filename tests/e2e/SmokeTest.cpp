@@ -1,0 +1,75 @@
+// The whole game, booted headless from the shipped content.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/level/LevelGenerator.h"
+#include "game/runner/CharacterInputController.h"
+#include "game/state/PlayerData.h"
+#include "game/ui/SplashView.h"
+#include "game/ui/StartMenuView.h"
+#include "platform/input/Joystick.h"
+#include "support/TestWorld.h"
+
+namespace game {
+namespace {
+
+using Strings = std::vector<std::string>;
+using test::TestWorld;
+
+TEST(Smoke, BootsAndRunsFiveSecondsWithoutErrors) {
+  TestWorld world;
+  ASSERT_TRUE(world.loaded);
+  EXPECT_TRUE(world.boot().sceneErrors().empty());
+  world.RunFor(5);
+  EXPECT_EQ(TestWorld::Errors(), Strings{});
+  EXPECT_EQ(world.engine().time().frameCount, 300u);
+  EXPECT_TRUE(world.boot().levelGenerator()->CurrentLevel().has_value());
+  EXPECT_TRUE(world.Get<SplashView>()->IsActive()) << "the first start keeps the loading screen up for 6 s";
+  EXPECT_TRUE(world.Get<StartMenuView>()->shown);
+}
+
+TEST(Smoke, StartButtonBeginsTheRunAndTheRunnerReachesTheResultPlatform) {
+  TestWorld world;
+  ASSERT_TRUE(world.loaded);
+  world.Step();
+  int levelEnds = 0;
+  world.Events().SubscribeEvent(CharacterEventType::ON_LEVEL_END, [&] { ++levelEnds; });
+  float startZ = world.Character()->transform()->position().z;
+
+  ASSERT_TRUE(world.ClickButton("StartButton"));
+  world.RunFor(0.7);
+  EXPECT_FALSE(world.Get<StartMenuView>()->shown);
+  EXPECT_TRUE(world.Character()->inputController()->active());
+
+  // The runner runs by itself until the end platform's trigger; generous for the longest first level.
+  for (int second = 0; second < 120 && levelEnds == 0; ++second) world.RunFor(1);
+  EXPECT_EQ(levelEnds, 1);
+  EXPECT_GT(world.Character()->transform()->position().z, startZ);
+  EXPECT_TRUE(world.Get<gd::Joystick>()->gameObject()->activeSelf()) << "the joystick is shown on the platform";
+  EXPECT_EQ(TestWorld::Errors(), Strings{});
+}
+
+TEST(Smoke, SecondStartContinuesFromTheSavedRecord) {
+  std::string saved;
+  {
+    TestWorld first;
+    ASSERT_TRUE(first.loaded);
+    first.RunFor(1);
+    PlayerData::Instance().levelIndex = 3;
+    PlayerData::Instance().Save();
+    saved = PlayerData::Instance().ToJson();
+  }
+  test::TestWorldOptions options;
+  options.playerData = saved;
+  TestWorld second(options);
+  ASSERT_TRUE(second.loaded);
+  second.Step();
+  EXPECT_EQ(PlayerData::Instance().levelIndex, 3);
+  EXPECT_EQ(second.boot().levelGenerator()->CurrentLevel()->LevelIndex, 4);
+  EXPECT_EQ(TestWorld::Errors(), Strings{});
+}
+
+}  // namespace
+}  // namespace game
