@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 #include "app/CommandLine.h"
 
@@ -13,9 +13,10 @@ namespace {
 TEST(CommandLine, ParsesEveryFlagInBothSpellings) {
   AppOptions o;
   std::string error;
-  ASSERT_TRUE(ParseCommandLine({"--headless", "--seed", "42", "--data-dir=/tmp/x", "--assets", "a", "--seconds",
-                                "2.5", "--script", "s.txt", "--log-level", "warning"},
-                               o, error))
+  ASSERT_TRUE(ParseCommandLine(
+      {"--headless", "--seed", "42", "--data-dir=/tmp/x", "--assets", "a", "--seconds", "2.5", "--script", "s.txt",
+       "--log-level", "warning", "--level", "7", "--dump-level", "out.json", "--check-content"},
+      o, error))
       << error;
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.seed, 42u);
@@ -24,6 +25,9 @@ TEST(CommandLine, ParsesEveryFlagInBothSpellings) {
   EXPECT_DOUBLE_EQ(o.seconds, 2.5);
   EXPECT_EQ(o.script, "s.txt");
   EXPECT_EQ(o.logLevel, gd::LogLevel::Warning);
+  EXPECT_EQ(o.level, 7);
+  EXPECT_EQ(o.dumpLevel, "out.json");
+  EXPECT_TRUE(o.checkContent);
 }
 
 TEST(CommandLine, RejectsWhatItCannotUse) {
@@ -32,9 +36,12 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
     std::string mentions;
   };
   const Case cases[] = {
-      {{"--bogus"}, "--bogus"},        {{"--seed"}, "--seed"},          {{"--seed", "-3"}, "-3"},
-      {{"--seed", "12x"}, "12x"},      {{"--seconds", "soon"}, "soon"}, {{"--log-level", "loud"}, "loud"},
-      {{"--headless=yes"}, "no value"}, {{"positional"}, "positional"},
+      {{"--bogus"}, "--bogus"},           {{"--seed"}, "--seed"},
+      {{"--seed", "-3"}, "-3"},           {{"--seed", "12x"}, "12x"},
+      {{"--seconds", "soon"}, "soon"},    {{"--log-level", "loud"}, "loud"},
+      {{"--headless=yes"}, "no value"},   {{"positional"}, "positional"},
+      {{"--level", "-2"}, "-2"},          {{"--level", "1.5"}, "1.5"},
+      {{"--dump-level"}, "--dump-level"}, {{"--check-content=1"}, "no value"},
   };
   for (const Case& c : cases) {
     AppOptions o;
