@@ -15,6 +15,7 @@
 #include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
+#include "game/ui/MenuManager.h"
 #include "platform/input/Joystick.h"
 #include "platform/ui/WorldText.h"
 #include "support/TestWorld.h"
@@ -104,6 +105,16 @@ TEST_F(CharacterLifecycle, ListenersRunInSubscriptionOrder) {
     world.Raise(c.event);
     EXPECT_EQ(CallTrace::Calls(), c.listeners);
   }
+}
+
+TEST_F(CharacterLifecycle, StartLevelRaisesTheRunStartATenthOfASecondLater) {
+  int* starts = Count(CharacterEventType::ON_START);
+  world.Get<MenuManager>()->StartLevel();
+  EXPECT_EQ(*starts, 0) << "never inside the call";
+  world.RunFor(0.08);
+  EXPECT_EQ(*starts, 0);
+  world.RunFor(0.04);
+  EXPECT_EQ(*starts, 1);
 }
 
 TEST_F(CharacterLifecycle, FinishClearsTheRetryCountAndEachRestartRaisesIt) {
