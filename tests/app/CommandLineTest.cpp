@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/RunGeardash.h"
 
 namespace app {
 namespace {
@@ -51,28 +52,16 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
   }
 }
 
-int RunGame(const std::string& args, std::string* output = nullptr) {
-  std::string cmd = std::string(GD_GEARDASH_EXE) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  std::string out;
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  int status = pclose(p);
-  if (output) *output = out;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(GeardashProgram, UnknownFlagPrintsUsageAndExitsTwo) {
   std::string out;
-  EXPECT_EQ(RunGame("--bogus", &out), 2);
+  EXPECT_EQ(RunGeardash("--bogus", &out), 2);
   EXPECT_NE(out.find("unknown option '--bogus'"), std::string::npos);
   EXPECT_NE(out.find("usage: geardash"), std::string::npos);
 }
 
 TEST(GeardashProgram, HeadlessRunForSecondsExitsZero) {
   std::string out;
-  EXPECT_EQ(RunGame("--headless --seconds 5 --data-dir " + std::string(::testing::TempDir()) + "gd_cli", &out), 0)
+  EXPECT_EQ(RunGeardash("--headless --seconds 5 --data-dir " + std::string(::testing::TempDir()) + "gd_cli", &out), 0)
       << out;
   EXPECT_NE(out.find("ran 300 frames"), std::string::npos) << out;
 }
@@ -85,7 +74,7 @@ TEST(GeardashProgram, BrokenInputScriptIsNamedAndNothingRuns) {
   std::fputs("0.5 press 540 1500\n1.0 wiggle 3\n", f);
   std::fclose(f);
   std::string out;
-  EXPECT_EQ(RunGame("--headless --seconds 1 --data-dir " + dir + " --script " + script, &out), 2);
+  EXPECT_EQ(RunGeardash("--headless --seconds 1 --data-dir " + dir + " --script " + script, &out), 2);
   EXPECT_NE(out.find(script + ":2:"), std::string::npos) << out;
   EXPECT_EQ(out.find("ran "), std::string::npos) << out;
 }

@@ -9,24 +9,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/RunGeardash.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 const fs::path kAssets = fs::path(GD_SOURCE_DIR) / "assets";
-
-int RunGeardash(const std::string& args, std::string* output = nullptr) {
-  std::string cmd = std::string(GD_GEARDASH_EXE) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  std::string out;
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  int status = pclose(p);
-  if (output) *output = out;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 json ReadJson(const fs::path& file) {
   std::ifstream in(file);

@@ -13,13 +13,13 @@ FRAME = 1.0 / 60.0
 STEP = 0.02
 
 
-def power(spec, cfg):
-    return (spec["enginePower"] * cfg["engineEffectPercentage"] + spec["turbo"] * cfg["turboEffectPercentage"] +
-            spec["intake"] * cfg["intakeEffectPercentage"] + spec["weight"] * cfg["weightEffectPercentage"])
+def power(car, cfg):
+    return (car["enginePower"] * cfg["engineEffectPercentage"] + car["turbo"] * cfg["turboEffectPercentage"] +
+            car["intake"] * cfg["intakeEffectPercentage"] + car["weight"] * cfg["weightEffectPercentage"])
 
 
-def shown_power(spec, cfg):
-    return int(power(spec, cfg)) * 3
+def shown_power(car, cfg):
+    return int(power(car, cfg)) * 3
 
 
 def combine(base, collected):
@@ -36,15 +36,15 @@ def combine(base, collected):
     return out
 
 
-def race_time(spec, cfg, distance, manual=False, reaction=0.3, nitrous=True, limit=60.0):
+def race_time(car, cfg, distance, manual=False, reaction=0.3, nitrous=True, limit=60.0):
     """Seconds from the start signal until the car has covered `distance`.
 
     manual: the player's car; each upshift is asked `reaction` seconds after the previous one may be asked (the start
     signal for the first), and nitrous is fired with the last upshift. Otherwise the automatic race of the opponent.
     """
-    p = power(spec, cfg)
-    speeds = [p / 100.0 * r for r in spec["speedRatioByGear"]]
-    times = spec["gearTransmissionTimes"]
+    p = power(car, cfg)
+    speeds = [p / 100.0 * r for r in car["speedRatioByGear"]]
+    times = car["gearTransmissionTimes"]
     t = 0.0
     acc = 0.0
     speed = 0.0
@@ -68,7 +68,7 @@ def race_time(spec, cfg, distance, manual=False, reaction=0.3, nitrous=True, lim
             wait = math.floor(times[gear])
             next_start = t + wait + (reaction if manual else 0.0)
             if manual and nitrous and gear == len(times) - 1:
-                nitro = (t, spec["nitrous"]["factor"], spec["nitrous"]["durationInSeconds"])
+                nitro = (t, car["nitrous"]["factor"], car["nitrous"]["durationInSeconds"])
             gear += 1
         t += FRAME
         # tweens, in the order they were started

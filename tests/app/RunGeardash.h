@@ -1,0 +1,20 @@
+// Runs the built geardash program with a command line and returns its exit code (stdout and stderr together in
+// `output`).
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+inline int RunGeardash(const std::string& args, std::string* output = nullptr) {
+  std::string cmd = std::string(GD_GEARDASH_EXE) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[512];
+  std::string out;
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  int status = pclose(p);
+  if (output) *output = out;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
