@@ -7,7 +7,7 @@
 #include "game/level/LevelPoolManager.h"
 #include "game/level/PlatformBase.h"
 #include "game/level/ResultPlatform.h"
-#include "game/level/ResultPlatformController.h"
+#include "game/racing/RacingComponents.h"
 #include "game/ui/ShowroomObject.h"
 
 namespace game {
@@ -16,7 +16,8 @@ void RegisterLevelComponents(gd::ComponentRegistry& registry) {
   registry.Register<PlatformBase>("PlatformBase");
   registry.Register<EndPlatform>("EndPlatform");
   registry.Register<ResultPlatform>("ResultPlatform");
-  registry.Register<ResultPlatformController>("ResultPlatformController");
+  // The result platform template carries the race cars, rings and triggers, so they are read with it.
+  RegisterRacingComponents(registry);
   registry.Register<NutritiveCollectible>("NutritiveCollectible");
   registry.Register<ReductiveCollectible>("ReductiveCollectible");
   registry.Register<KeyCollectible>("KeyCollectible");

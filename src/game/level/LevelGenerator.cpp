@@ -8,7 +8,7 @@
 #include "game/core/Timer.h"
 #include "game/level/CollectibleBase.h"
 #include "game/level/LevelEnumNames.h"
-#include "game/level/ResultPlatformController.h"
+#include "game/racing/ResultPlatformController.h"
 #include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"

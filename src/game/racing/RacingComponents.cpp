@@ -1,0 +1,106 @@
+#include "game/racing/RacingComponents.h"
+
+#include <string>
+
+#include "game/racing/Car.h"
+#include "game/racing/CarBehaviourController.h"
+#include "game/racing/CarSelector.h"
+#include "game/racing/FinishLineCamTrigger.h"
+#include "game/racing/FinishTrigger.h"
+#include "game/racing/OpponentCar.h"
+#include "game/racing/RaceStartTrigger.h"
+#include "game/racing/ResultPlatformController.h"
+#include "game/racing/SelectionAreaAnimator.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/FieldReader.h"
+#include "platform/ui/WorldText.h"
+
+namespace game {
+
+namespace {
+
+// "selectibleCarAreas": a list of stand records, each with its references into the platform.
+void ReadShowAreas(gd::FieldReader& fields, std::vector<CarShowArea>& out) {
+  const nlohmann::json* list = fields.Raw("selectibleCarAreas");
+  if (!list) return;
+  if (!list->is_array()) {
+    fields.Error("selectibleCarAreas", "expected an array of show areas");
+    return;
+  }
+  std::string where = fields.Where("selectibleCarAreas");  // "<file>: <json path>"
+  std::string base = where.substr(fields.file().size() + 2);
+  // Sized first: the references are filled in later, into these very elements.
+  out.assign(list->size(), CarShowArea{});
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const nlohmann::json& item = (*list)[i];
+    std::string path = base + "[" + std::to_string(i) + "]";
+    if (!item.is_object()) {
+      fields.ErrorAt(path, "expected an object");
+      continue;
+    }
+    gd::FieldReader area = fields.Element(item, path);
+    area.Read("isOpponent", out[i].isOpponent);
+    area.ReadRef("basePowerText", out[i].basePowerText);
+    area.ReadRef("addPowerText", out[i].addPowerText);
+    area.ReadRef("priceText", out[i].priceText);
+    area.ReadRef("spawnPoint", out[i].spawnPoint);
+  }
+}
+
+// A list of object paths; each entry is read like a single reference so errors name its index.
+void ReadObjects(gd::FieldReader& fields, std::string_view key, std::vector<gd::GameObject*>& out) {
+  const nlohmann::json* list = fields.Raw(key);
+  if (!list) return;
+  if (!list->is_array()) {
+    fields.Error(key, "expected an array of object paths");
+    return;
+  }
+  std::string where = fields.Where("");
+  std::string path = where.substr(fields.file().size() + 2, where.size() - fields.file().size() - 3);
+  out.assign(list->size(), nullptr);
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    std::string item = std::string(key) + "[" + std::to_string(i) + "]";
+    nlohmann::json entry = {{item, (*list)[i]}};
+    fields.Element(entry, path).ReadRef(item, out[i]);
+  }
+}
+
+}  // namespace
+
+void RegisterRacingComponents(gd::ComponentRegistry& registry) {
+  registry.Register<CarBehaviourController>("CarBehaviourController");
+  registry.Register<Car>("Car",
+                         [](Car& car, gd::FieldReader& f) { f.ReadRefs("particleEffects", car.particleEffects); });
+  registry.Register<OpponentCar>("OpponentCar");
+  registry.Register<ResultPlatformController>("ResultPlatformController",
+                                              [](ResultPlatformController& c, gd::FieldReader& f) {
+                                                ReadShowAreas(f, c.selectibleCarAreas);
+                                                ReadObjects(f, "opponentCarsSpawnPoints", c.opponentCarsSpawnPoints);
+                                                f.ReadRef("opponentCar", c.opponentCar);
+                                                f.ReadRef("playerCar", c.playerCar);
+                                                f.ReadRef("finishTrigger", c.finishTrigger);
+                                                f.ReadRef("minZ", c.minZ);
+                                                f.ReadRef("maxZ", c.maxZ);
+                                                f.ReadRef("skyscrapers", c.skyscrapers);
+                                              });
+  registry.Register<RaceStartTrigger>("RaceStartTrigger");
+  registry.Register<FinishTrigger>("FinishTrigger");
+  registry.Register<FinishLineCamTrigger>("FinishLineCamTrigger", [](FinishLineCamTrigger& t, gd::FieldReader& f) {
+    f.ReadRef("targetCamTransform", t.targetCamTransform);
+  });
+  registry.Register<CarSelector>("CarSelector", [](CarSelector& ring, gd::FieldReader& f) {
+    f.Read("id", ring.id);
+    f.Read("requiredKeyCount", ring.requiredKeyCount);
+    f.ReadRef("selectionRing", ring.selectionRing);
+    f.ReadRef("mainSprite", ring.mainSprite);
+    f.ReadRef("fillSprite", ring.fillSprite);
+  });
+  registry.Register<SelectionAreaAnimator>("SelectionAreaAnimator", [](SelectionAreaAnimator& a, gd::FieldReader& f) {
+    f.ReadRef("purchaseArea", a.purchaseArea);
+    f.ReadRef("carShowArea", a.carShowArea);
+  });
+}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+// Registers the content type names of this folder's components: the race cars, the result platform's controller,
+// its triggers, the selector rings and the selection areas' pulse.
+#pragma once
+
+#include "platform/scene/ComponentRegistry.h"
+
+namespace game {
+
+void RegisterRacingComponents(gd::ComponentRegistry& registry);
+
+}  // namespace game
