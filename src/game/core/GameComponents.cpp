@@ -8,6 +8,7 @@
 #include "game/level/LevelComponents.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelPoolManager.h"
+#include "game/racing/RaceViewComponents.h"
 #include "game/runner/GraphicLineComponent.h"
 #include "game/runner/RunnerComponents.h"
 #include "game/services/BenchmarkManager.h"
@@ -44,6 +45,7 @@ void RegisterGameComponents(gd::ComponentRegistry& registry) {
   RegisterGraphicLineComponent(registry);
   RegisterCameraComponents(registry);
   RegisterMenuComponents(registry);
+  RegisterRaceViewComponents(registry);
   RegisterServiceComponents(registry);
 }
 

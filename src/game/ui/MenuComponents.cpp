@@ -1,6 +1,7 @@
 #include "game/ui/MenuComponents.h"
 
-#include "game/ui/CarSelectionMenu.h"
+#include "game/racing/CarSelectionMenu.h"
+#include "game/racing/RaceMenuView.h"
 #include "game/ui/ConstantMenuView.h"
 #include "game/ui/EndMenuView.h"
 #include "game/ui/MenuButton.h"
@@ -24,6 +25,7 @@ void RegisterMenuComponents(gd::ComponentRegistry& registry) {
     f.ReadRef("startMenuView", m.startMenuView);
     f.ReadRef("endMenuView", m.endMenuView);
     f.ReadRef("constantMenuView", m.constantMenuView);
+    f.ReadRef("raceMenuView", m.raceMenuView);
     f.ReadRef("carSelectionMenu", m.carSelectionMenu);
     f.ReadRef("showroomView", m.showroomView);
     f.ReadRef("tutorialView", m.tutorialView);
@@ -38,7 +40,6 @@ void RegisterMenuComponents(gd::ComponentRegistry& registry) {
   registry.Register<StartMenuView>("StartMenuView");
   registry.Register<EndMenuView>("EndMenuView");
   registry.Register<ConstantMenuView>("ConstantMenuView");
-  registry.Register<CarSelectionMenu>("CarSelectionMenu");
   registry.Register<ShowroomView>("ShowroomView");
   registry.Register<TutorialView>("TutorialView");
   registry.Register<ShowroomManager>("ShowroomManager");

@@ -7,10 +7,11 @@
 #include "game/core/CharacterBase.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/core/Timer.h"
+#include "game/racing/CarSelectionMenu.h"
+#include "game/racing/RaceMenuView.h"
 #include "game/services/AudioManager.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
-#include "game/ui/CarSelectionMenu.h"
 #include "game/ui/ConstantMenuView.h"
 #include "game/ui/EndMenuView.h"
 #include "game/ui/ShowroomView.h"
@@ -140,10 +141,17 @@ void MenuManager::OnStart() {
   if (constantMenuView) constantMenuView->UpdateEverything();
 }
 
-void MenuManager::OnRace() { CallTrace::Record("MenuManager.OnRace"); }
+void MenuManager::OnRace() {
+  CallTrace::Record("MenuManager.OnRace");
+  if (raceMenuView) {
+    raceMenuView->In();
+    raceMenuView->StartCountDown(3, 1);
+  }
+}
 
 void MenuManager::OnFinishScreen() {
   CallTrace::Record("MenuManager.OnFinishScreen");
+  if (raceMenuView) raceMenuView->Out();
   if (endMenuView) endMenuView->In();
   PlayerData& player = PlayerData::Instance();
   player.IncreaseScore(static_cast<int>(static_cast<float>(LevelData::Instance().LevelBalance()) * 0.25f));
@@ -153,6 +161,7 @@ void MenuManager::OnFinishScreen() {
 void MenuManager::OnFinish() {
   CallTrace::Record("MenuManager.OnFinish");
   if (startMenuView) startMenuView->In();
+  if (raceMenuView) raceMenuView->Out();
   if (endMenuView) endMenuView->Out();
   if (constantMenuView) {
     constantMenuView->MovePowerPanelToHeader();
@@ -164,6 +173,7 @@ void MenuManager::OnRestart() {
   CallTrace::Record("MenuManager.OnRestart");
   if (startMenuView) startMenuView->In();
   if (constantMenuView) constantMenuView->UpdateLevelText();
+  if (raceMenuView) raceMenuView->Out();
   if (endMenuView) endMenuView->Out();
   if (constantMenuView) constantMenuView->MovePowerPanelToHeader();
 }

@@ -2,7 +2,7 @@
 // drives the camera for the showroom overview and, on the end screen's claim, decides whether the level was won
 // (next level) or lost (replay). Owns the car-chosen hook the result platform raises.
 //
-// The race controls and the leaderboard are not wired yet: their views are still to come.
+// The leaderboard is not wired yet: its view is still to come.
 #pragma once
 
 #include "game/core/CharacterEventType.h"
@@ -21,6 +21,7 @@ class CarSelectionMenu;
 class CharacterBase;
 class ConstantMenuView;
 class EndMenuView;
+class RaceMenuView;
 class ShowroomView;
 class SplashView;
 class StartMenuView;
@@ -50,6 +51,7 @@ class MenuManager : public gd::Component {
   StartMenuView* startMenuView = nullptr;
   EndMenuView* endMenuView = nullptr;
   ConstantMenuView* constantMenuView = nullptr;
+  RaceMenuView* raceMenuView = nullptr;
   CarSelectionMenu* carSelectionMenu = nullptr;
   ShowroomView* showroomView = nullptr;
   TutorialView* tutorialView = nullptr;
