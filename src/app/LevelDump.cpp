@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "app/GameBoot.h"
-#include "game/level/CollectibleBase.h"
-#include "game/level/Gate.h"
+#include "game/runner/CollectibleBase.h"
+#include "game/runner/Gate.h"
 #include "game/level/LevelEnumNames.h"
 #include "game/level/LevelGenerationData.h"
 #include "game/level/LevelGenerator.h"

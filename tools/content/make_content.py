@@ -599,10 +599,17 @@ def result_platform():
     areas, show_areas = [], []
     for i, x in enumerate((-8, 0, 8)):
         area = "SelectionArea%d" % i
-        areas.append(obj(area, (x, 0.5, 5), children=[
+        ring_path = "SelectionAreas/%s/PurchaseArea/Ring/" % area
+        areas.append(obj(area, (x, 0.5, 5), comps=[
+            {"type": "SelectionAreaAnimator", "purchaseArea": "SelectionAreas/%s/PurchaseArea" % area,
+             "carShowArea": "SelectionAreas/%s/CarShowArea" % area}], children=[
             # The player stands on the pad; the ring on it fills (its CarSelector has id i).
             obj("PurchaseArea", (0, 0.02, 0), children=[
-                obj("Ring", (0, 0, 0), None, None, [trigger((3, 2, 3), (0, 1, 0))], [
+                obj("Ring", (0, 0, 0), None, None, [
+                    trigger((3, 2, 3), (0, 1, 0)),
+                    {"type": "CarSelector", "id": i, "selectionRing": ring_path + "SelectionRing",
+                     "mainSprite": ring_path + "SelectionRing/MainSprite",
+                     "fillSprite": ring_path + "SelectionRing/FillSprite"}], [
                     obj("SelectionRing", (0, 0.01, 0), [90, 0, 0], None, [
                         {"type": "SpriteRenderer", "sprite": "Ring", "size": [3, 3], "color": "#ffffff"}], [
                         obj("MainSprite", (0, 0, -0.001), None, None,
@@ -624,10 +631,10 @@ def result_platform():
                         text("PriceText", (0, -0.55, -0.02), "FREE", "#ffffff", 0.35),
                     ])])]),
         ]))
-        base = area + "/CarShowArea/Display/Panel/"
+        base = "SelectionAreas/" + area + "/CarShowArea/Display/Panel/"
         show_areas.append({"isOpponent": False, "basePowerText": base + "BasePowerText",
                            "addPowerText": base + "AddPowerText", "priceText": base + "PriceText",
-                           "spawnPoint": area + "/PurchaseArea/Ring/SpawnPoint"})
+                           "spawnPoint": ring_path + "SpawnPoint"})
     opponent_area = obj("OpponentArea", (-7.5, 0.5, STRIP_START_Z), children=[
         obj("SpawnPoint", (0, 0.06, 0)),
         obj("Display", children=[obj("Panel", (0, 3.0, 0), [0, 0, 0], None, None, [
@@ -650,14 +657,16 @@ def result_platform():
         prim("StartLine", "Cube", "#ffffff", (0, 0.52, STRIP_START_Z + 2.6), (10, 0.01, 0.4)),
         prim("CentreLine", "Cube", "#ffeb3b", (0, 0.52, (STRIP_START_Z + FINISH_Z) / 2), (0.15, 0.01, RACE_DISTANCE)),
         # The first car through this volume wins (FinishTrigger); StartRace arms it again for each race.
-        obj("FinishLine", (0, 2, FINISH_Z), None, None, [trigger((10, 4, 1))], [
+        obj("FinishLine", (0, 2, FINISH_Z), None, None, [trigger((10, 4, 1)), {"type": "FinishTrigger"}], [
             prim("Chequer", "Cube", "#ffffff", (0, -1.48, 0), (10, 0.01, 1)),
             prim("GantryL", "Cube", "#eceff1", (-5.5, 2, 0), (0.4, 8, 0.4)),
             prim("GantryR", "Cube", "#eceff1", (5.5, 2, 0), (0.4, 8, 0.4)),
             prim("Banner", "Cube", "#d32f2f", (0, 5.5, 0), (11.4, 1.2, 0.2)),
             text("BannerText", (0, 5.5, -0.12), "FINISH", size=1.0)]),
         # The camera jumps to the finish-line viewpoint when the first car passes here (FinishLineCamTrigger).
-        obj("FinishLineCamTrigger", (0, 2, FINISH_Z - 60), None, None, [trigger((10, 4, 1))], [
+        obj("FinishLineCamTrigger", (0, 2, FINISH_Z - 60), None, None, [
+            trigger((10, 4, 1)),
+            {"type": "FinishLineCamTrigger", "targetCamTransform": "Strip/FinishLineCamTrigger/FinishCamPoint"}], [
             obj("FinishCamPoint", (14, 6, 60), [10, -70, 0])]),
     ])
     return obj("ResultArena", (0, 0, 0), None, (1, 1, 1), [
@@ -671,17 +680,31 @@ def result_platform():
         obj("MinZ", (0, 0, 0.5)),
         obj("MaxZ", (0, 0, 19)),
         # Walking into this volume after the choice starts the race at once (RaceStartTrigger).
-        obj("RaceStartTrigger", (0, 1, 19.5), None, None, [trigger((26, 2, 1))]),
+        obj("RaceStartTrigger", (0, 1, 19.5), None, None, [trigger((26, 2, 1)), {"type": "RaceStartTrigger"}]),
         obj("SelectionAreas", children=areas),
         opponent_area,
         # The two race cars: the chosen model is parked inside PlayerRaceCar, the opponent's model inside
         # OpponentRaceCar (Car and OpponentCar with their motion components go on these objects).
         obj("OpponentRaceCar", (-2, 0.56, STRIP_START_Z), None, None, [
             {"type": "BoxCollider", "isTrigger": False, "center": [0, 0.5, 0], "size": [2, 1.2, 4.4]},
-            {"type": "Rigidbody", "useGravity": False, "isKinematic": True}]),
+            {"type": "Rigidbody", "useGravity": False, "isKinematic": True},
+            {"type": "CarBehaviourController"}, {"type": "OpponentCar"}]),
         obj("PlayerRaceCar", (2, 0.56, STRIP_START_Z), None, None, [
             {"type": "BoxCollider", "isTrigger": False, "center": [0, 0.5, 0], "size": [2, 1.2, 4.4]},
-            {"type": "Rigidbody", "useGravity": False, "isKinematic": True}]),
+            {"type": "Rigidbody", "useGravity": False, "isKinematic": True},
+            {"type": "CarBehaviourController"},
+            {"type": "Car", "particleEffects": ["PlayerRaceCar/LaunchSmokeL", "PlayerRaceCar/LaunchSmokeR",
+                                                "PlayerRaceCar/LaunchFlame"]}], [
+            # The launch: tyre smoke at the rear wheels and a flame from the exhaust, shown for 1.5 s.
+            obj("LaunchSmokeL", (-0.9, 0.2, -1.9), comps=[
+                particles("#cfd8dc", rate=60, life=0.8, duration=1.5, count=60) | {"playOnAwake": True}],
+                active=False),
+            obj("LaunchSmokeR", (0.9, 0.2, -1.9), comps=[
+                particles("#cfd8dc", rate=60, life=0.8, duration=1.5, count=60) | {"playOnAwake": True}],
+                active=False),
+            obj("LaunchFlame", (0, 0.4, -2.3), comps=[
+                particles("#ff7043", rate=40, life=0.3, duration=1.5, count=20) | {"playOnAwake": True}],
+                active=False)]),
         strip,
         obj("Skyscrapers", children=towers),
     ])
@@ -695,7 +718,7 @@ def money():
             prim("Coin", "Cylinder", "#ffca28", (0, 0, 0), (0.8, 0.08, 0.8), [90, 0, 0]),
             prim("Face", "Cylinder", "#ffb300", (0, 0, -0.01), (0.6, 0.085, 0.6), [90, 0, 0]),
             text("Symbol", (0, 0, -0.06), "$", "#8d6e00", 0.45)]),
-        obj("MoneyCollectEffect", comps=[particles("#ffe082", count=20)]),
+        obj("MoneyCollectEffect", comps=[particles("#ffe082", rate=40, count=20)]),
     ])
 
 
@@ -719,7 +742,7 @@ def key():
             prim("Shaft", "Cube", "#ffd740", (0, -0.1, 0), (0.1, 0.6, 0.06)),
             prim("Bit1", "Cube", "#ffd740", (0.1, -0.3, 0), (0.16, 0.07, 0.06)),
             prim("Bit2", "Cube", "#ffd740", (0.08, -0.16, 0), (0.12, 0.06, 0.06))]),
-        obj("CollectEffect", comps=[particles("#fff59d", count=30)], active=False),
+        obj("CollectEffect", comps=[particles("#fff59d", rate=50, count=30)], active=False),
     ])
 
 
@@ -772,7 +795,7 @@ def part_model(kind, high):
               prim("Valve", "Cone", metal, (0, 0.5, 0), (0.15, 0.12, 0.15))]
         if high:
             ch.append(prim("Label", "Cube", "#ffffff", (0, 0, -0.15), (0.2, 0.25, 0.01)))
-    return obj(name, (0, y, 0), None, None, None, ch, active=False)
+    return obj(name, (0, y, 0), None, None, [{"type": "GateObject", "carPieceType": kind}], ch, active=False)
 
 
 def gate_frame(name, color, glass, active):

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/level/CarData.h"
-#include "game/level/CollectibleBase.h"
+#include "game/runner/CollectibleBase.h"
 #include "game/level/LevelGenerationData.h"
 #include "game/level/ObstacleBase.h"
 #include "game/level/PlatformBase.h"

@@ -1,13 +1,12 @@
 #include "game/level/LevelComponents.h"
 
-#include "game/level/CollectibleBase.h"
 #include "game/level/EndPlatform.h"
-#include "game/level/Gate.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelPoolManager.h"
 #include "game/level/PlatformBase.h"
 #include "game/level/ResultPlatform.h"
 #include "game/racing/RacingComponents.h"
+#include "game/runner/PickupComponents.h"
 #include "game/ui/ShowroomObject.h"
 
 namespace game {
@@ -18,11 +17,8 @@ void RegisterLevelComponents(gd::ComponentRegistry& registry) {
   registry.Register<ResultPlatform>("ResultPlatform");
   // The result platform template carries the race cars, rings and triggers, so they are read with it.
   RegisterRacingComponents(registry);
-  registry.Register<NutritiveCollectible>("NutritiveCollectible");
-  registry.Register<ReductiveCollectible>("ReductiveCollectible");
-  registry.Register<KeyCollectible>("KeyCollectible");
-  registry.Register<Gate>(
-      "Gate", [](Gate& gate, gd::FieldReader& fields) { fields.Read("showDescription", gate.showDescription); });
+  // The pooled pick-ups and gates live in game/runner; the catalogue needs their names with the rest.
+  RegisterPickupComponents(registry);
   // The pools hand out showroom stands, so the stand template is read with the rest of the catalogue.
   registry.Register<ShowroomObject>("ShowroomObject");
   registry.Register<LevelPoolManager>("LevelPoolManager");

@@ -6,7 +6,7 @@
 #include "game/core/PlayerCharacter.h"
 #include "game/core/QuillExtensionMethods.h"
 #include "game/core/Timer.h"
-#include "game/level/CollectibleBase.h"
+#include "game/runner/CollectibleBase.h"
 #include "game/level/LevelEnumNames.h"
 #include "game/racing/ResultPlatformController.h"
 #include "game/state/GameConfig.h"

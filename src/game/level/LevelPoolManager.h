@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "game/level/AssetManager.h"
-#include "game/level/CollectibleBase.h"
-#include "game/level/Gate.h"
 #include "game/level/LevelGenerationData.h"
 #include "game/level/ObstacleBase.h"
 #include "game/level/PlatformBase.h"
 #include "game/level/RaceCarTemplate.h"
+#include "game/runner/CollectibleBase.h"
+#include "game/runner/Gate.h"
 #include "game/ui/ShowroomObject.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Component.h"

@@ -1,0 +1,51 @@
+#include "game/runner/CollectibleBase.h"
+
+#include "game/core/PlayerCharacter.h"
+#include "game/core/Timer.h"
+#include "game/services/AudioManager.h"
+#include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/scene/GameObject.h"
+
+namespace game {
+
+void CollectibleBase::Activate() {
+  _active = true;
+  ++_handOuts;
+  gameObject()->SetActive(true);
+}
+
+void CollectibleBase::Deactivate() {
+  _active = false;
+  gameObject()->SetActive(false);
+}
+
+void CollectibleBase::Awake() {
+  _collider = GetComponent<gd::BoxCollider>();
+  if (!_collider)
+    gd::Log::Error("CollectibleBase: the pick-up \"" + gameObject()->name() +
+                   "\" has no BoxCollider; give its template a trigger box");
+}
+
+PlayerCharacter* CollectibleBase::Runner(gd::Collider* other) {
+  return other ? other->gameObject()->GetComponent<PlayerCharacter>() : nullptr;
+}
+
+void CollectibleBase::DeactivateLater() {
+  std::uint32_t handOut = _handOuts;
+  Timer::Instance().TimerWait(kDeactivateDelay, [this, handOut] {
+    if (_handOuts == handOut) Deactivate();
+  });
+}
+
+void CollectibleBase::SetTrigger(bool on) {
+  if (_collider) _collider->isTrigger = on;
+}
+
+bool CollectibleBase::Armed() const { return !_collider || _collider->isTrigger; }
+
+void CollectibleBase::PlaySound(std::string_view name, bool overPlay) {
+  if (AudioManager* audio = AudioManager::Instance()) audio->Play(name, overPlay);
+}
+
+}  // namespace game

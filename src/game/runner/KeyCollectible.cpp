@@ -1,0 +1,46 @@
+#include "game/runner/KeyCollectible.h"
+
+#include "game/state/PlayerData.h"
+#include "platform/core/Engine.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/scene/GameObject.h"
+
+namespace game {
+
+namespace {
+void ShowEffectObject(gd::ParticleEffect* effect, bool shown) {
+  if (effect) effect->gameObject()->SetActive(shown);
+}
+}  // namespace
+
+void KeyCollectible::OnEnable() {
+  _isRotateAllowed = true;
+  ShowEffectObject(collectEffect, false);
+  if (collectibleTransform) collectibleTransform->SetActive(true);
+  SetTrigger(true);
+}
+
+void KeyCollectible::OnDisable() {
+  _isRotateAllowed = false;
+  ShowEffectObject(collectEffect, false);
+  if (collectibleTransform) collectibleTransform->SetActive(true);
+}
+
+void KeyCollectible::FixedUpdate() {
+  if (!_isRotateAllowed || !collectibleTransform) return;
+  float dt = gd::Engine::Current().time().deltaTime;
+  collectibleTransform->transform().Rotate({-kSpinDegreesPerSecond * dt, 0, 0});
+}
+
+void KeyCollectible::OnTriggerEnter(gd::Collider* other) {
+  if (!Runner(other) || !Armed()) return;
+  ShowEffectObject(collectEffect, true);
+  SetTrigger(false);
+  PlayerData::Instance().AddKey();
+  if (collectEffect) collectEffect->Play();
+  if (collectibleTransform) collectibleTransform->SetActive(false);
+  DeactivateLater();
+  PlaySound("key-collect", true);
+}
+
+}  // namespace game

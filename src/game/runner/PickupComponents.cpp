@@ -1,0 +1,39 @@
+#include "game/runner/PickupComponents.h"
+
+#include "game/level/LevelEnumNames.h"
+#include "game/runner/Effector.h"
+#include "game/runner/Gate.h"
+#include "game/runner/GateObject.h"
+#include "game/runner/Grain.h"
+#include "game/runner/KeyCollectible.h"
+#include "game/runner/NutritiveCollectible.h"
+#include "game/runner/ReductiveCollectible.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/scene/FieldReader.h"
+
+namespace game {
+
+void RegisterPickupComponents(gd::ComponentRegistry& registry) {
+  registry.Register<NutritiveCollectible>("NutritiveCollectible", [](NutritiveCollectible& c, gd::FieldReader& f) {
+    f.ReadRef("collectibleMesh", c.collectibleMesh);
+    f.ReadRef("moneyCollectEffect", c.moneyCollectEffect);
+  });
+  registry.Register<ReductiveCollectible>("ReductiveCollectible", [](ReductiveCollectible& c, gd::FieldReader& f) {
+    f.ReadRef("collectibleMesh", c.collectibleMesh);
+    f.ReadRef("moneyCollectEffect", c.moneyCollectEffect);
+  });
+  registry.Register<KeyCollectible>("KeyCollectible", [](KeyCollectible& c, gd::FieldReader& f) {
+    f.ReadRef("collectibleTransform", c.collectibleTransform);
+    f.ReadRef("collectEffect", c.collectEffect);
+  });
+  registry.Register<Gate>("Gate", Gate::Read);
+  registry.Register<GateObject>(
+      "GateObject", [](GateObject& g, gd::FieldReader& f) { RequireEnumField(f, "carPieceType", g.carPieceType); });
+  registry.Register<Effector>("Effector", Effector::Read);
+  registry.Register<Grain>("Grain", [](Grain& g, gd::FieldReader& f) {
+    f.Read("id", g.id);
+    f.Read("isCloned", g.isCloned);
+  });
+}
+
+}  // namespace game
