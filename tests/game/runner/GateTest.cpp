@@ -39,7 +39,7 @@ class GateTest : public test::PickupTest {
   }
   void RunInto(Gate* gate) {
     Leave();
-    Touch(gate->transform()->position() + gd::Vector3{0, 1.5f, 0});
+    Touch(gate->transform()->position() + gd::Vector3{0, 0.5f, 0});
   }
   static bool Blue(Gate* gate) {
     return gate->blueTag->activeSelf() && gate->blueGate->activeSelf() && !gate->redTag->activeSelf() &&

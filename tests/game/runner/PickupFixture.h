@@ -1,7 +1,7 @@
 // A small world for the pick-up and gate tests: fresh statics, an engine, an in-memory preferences store, the
 // shipped content as the resource store (templates and the configuration's brand logos), a runner (an initialised
-// PlayerCharacter with a solid box) and the sound manager. Objects meet through the real trigger pass: Touch puts
-// the runner on an object and steps one physics step; Leave takes it away again.
+// PlayerCharacter with a trigger box, as in the main scene) and the sound manager. Objects meet through the real
+// trigger pass: Touch puts the runner on an object and steps one physics step; Leave takes it away again.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -45,8 +45,10 @@ class PickupTest : public ::testing::Test {
     audio = engine.scene().CreateObject("AudioManager")->AddComponent<AudioManager>();
     gd::GameObject* body = engine.scene().CreateObject("Runner");
     body->SetTag("Player");
-    auto* box = body->AddComponent<gd::BoxCollider>();
-    box->size = {0.6f, 1.8f, 0.6f};
+    auto* box = body->AddComponent<gd::BoxCollider>();  // as in the main scene: a trigger of its own
+    box->isTrigger = true;
+    box->center = {0, 0.9f, 0};
+    box->size = {0.8f, 1.8f, 0.8f};
     engine.scene().CreateObject("MainChild", &body->transform());
     runner = body->AddComponent<PlayerCharacter>();
     runner->Init();
