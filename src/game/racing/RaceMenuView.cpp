@@ -250,6 +250,7 @@ gd::Routine RaceMenuView::CountDown(int startTime, float interval) {
     co_await gd::WaitForSeconds{interval};
     if (countDownText) {
       countDownText->gameObject()->SetActive(false);
+      Tweens().KillAll(countDownText->transform());  // with a very short interval the pop may still run
       countDownText->transform()->SetLocalScale({0, 0, 0});
     }
   }

@@ -1,0 +1,433 @@
+// The race controls: hooks taken over when the view is enabled, the buttons across a five-gear race driven through
+// the hooks as the player's car drives them, the gear label, the shift bar's figures, the countdown and nitrous.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/GameStatics.h"
+#include "game/racing/Car.h"
+#include "game/racing/RaceMenuView.h"
+#include "game/state/LevelData.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/Ease.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class RaceMenuViewTest : public ::testing::Test {
+ protected:
+  RaceMenuViewTest() {
+    ResetStatics();
+    gd::Log::SetPrintLevel(gd::LogLevel::Silent);
+    gd::Log::Clear();
+    gd::GameObject* root = engine.scene().CreateObject("RaceMenu");
+    root->SetActive(false);  // authored inactive: the menus bring it in
+    view = root->AddComponent<RaceMenuView>();
+    view->shiftButton = Widget<gd::Button>("ShiftButton", root);
+    view->buttonImage = view->shiftButton->gameObject()->AddComponent<gd::Image>();
+    view->shiftText = Widget<gd::Text>("ShiftText", view->shiftButton->gameObject());
+    view->gearUpButton = Widget<gd::Button>("GearUpButton", root);
+    view->gearDownButton = Widget<gd::Button>("GearDownButton", root);
+    view->nitrousButton = Widget<gd::Button>("NitrousButton", root);
+    view->nitrousFill = Widget<gd::Image>("NitrousFill", view->nitrousButton->gameObject());
+    view->currentShiftText = Widget<gd::Text>("GearText", root);
+    view->currentSpeedText = Widget<gd::Text>("SpeedText", root);
+    view->countDownText = Widget<gd::Text>("CountDownText", root);
+    view->countDownText->gameObject()->SetActive(false);
+    view->shiftFill = Widget<gd::RectTransform>("ShiftFill", root);
+    view->shiftFillImage = view->shiftFill->gameObject()->AddComponent<gd::Image>();
+    view->availableShiftSprite = "Available";
+    view->notAvailableShiftSprite = "NotAvailable";
+    view->badShiftColor = {1, 0, 0, 1};
+    view->goodShiftColor = {0, 1, 0, 1};
+    view->gearUpButton->transform()->SetLocalScale({2, 2, 2});
+  }
+  ~RaceMenuViewTest() override { ResetStatics(); }
+
+  template <class T>
+  T* Widget(const char* name, gd::GameObject* parent) {
+    gd::GameObject* object = engine.scene().CreateObject(name, &parent->transform());
+    if constexpr (!std::is_same_v<T, gd::RectTransform>) object->AddComponent<gd::RectTransform>();
+    return object->AddComponent<T>();
+  }
+
+  // A tap on a button: only an interactable one reacts.
+  static bool Press(gd::Button* button) {
+    if (!button->interactable) return false;
+    button->Click();
+    return true;
+  }
+
+  // The player's car as it answers the view: an upshift reports the bar's fill, then "shifting"; `FinishShift`
+  // is the end of the shift's glide.
+  void ListenAsTheCar() {
+    Car::OnGearUp = [this] {
+      ++gearUps;
+      RaceMenuView::OnShiftDurationDetermined.Invoke(400, 1);
+      RaceMenuView::OnShifting.Invoke(false);
+    };
+    Car::OnGearDown = [this] {
+      ++gearDowns;
+      RaceMenuView::OnShifting.Invoke(false);
+    };
+    Car::OnNitrous = [this] { ++nitrous; };
+  }
+  static void FinishShift() { RaceMenuView::OnShifting.Invoke(true); }
+
+  // Usable buttons as "up shift down", a dash for each unusable one.
+  std::string Buttons() const {
+    return std::string(view->gearUpButton->interactable ? "U" : "-") + (view->shiftButton->interactable ? "S" : "-") +
+           (view->gearDownButton->interactable ? "D" : "-");
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Tick(kFrame);
+  }
+  // Exact eighths of a second (a frame never lasts more than a third of one).
+  void Seconds(double seconds) {
+    for (int i = 0, n = static_cast<int>(seconds * 8 + 0.5); i < n; ++i) engine.Tick(0.125f);
+  }
+
+  gd::Engine engine;
+  RaceMenuView* view = nullptr;
+  int gearUps = 0, gearDowns = 0, nitrous = 0;
+};
+
+TEST_F(RaceMenuViewTest, InTakesOverTheHooksAndPreparesTheOverlay) {
+  int stale = 0;
+  RaceMenuView::OnSpeedChanged.Add([&](int) { ++stale; });
+  view->nitrousButton->interactable = false;
+  view->nitrousFill->fillAmount = 0.3f;
+  view->shiftFill->sizeDelta = {400, 25};
+
+  view->In();
+  EXPECT_TRUE(view->gameObject()->activeSelf());
+  EXPECT_TRUE(view->nitrousButton->interactable);
+  EXPECT_FLOAT_EQ(view->nitrousFill->fillAmount, 1);
+  EXPECT_EQ(view->currentSpeedText->text, "0 KMH");
+
+  // Each hook holds exactly the view now.
+  EXPECT_EQ(RaceMenuView::OnShifting.Count(), 1u);
+  EXPECT_EQ(RaceMenuView::OnShiftDurationDetermined.Count(), 1u);
+  EXPECT_EQ(RaceMenuView::OnShiftCountDetermined.Count(), 1u);
+  EXPECT_EQ(RaceMenuView::OnSpeedChanged.Count(), 1u);
+  RaceMenuView::OnSpeedChanged.Invoke(101);
+  EXPECT_EQ(view->currentSpeedText->text, "101 KMH");
+  EXPECT_EQ(stale, 0);
+  RaceMenuView::OnShiftCountDetermined.Invoke(5);
+  EXPECT_EQ(view->shiftCount(), 4);
+
+  // The bar shrinks to its short figure and the nitrous button pulses without end.
+  Frames(6);
+  EXPECT_EQ(view->shiftFill->sizeDelta, (gd::Vector2{50, 25}));
+  EXPECT_EQ(view->shiftFillImage->color, view->badShiftColor);
+  EXPECT_TRUE(engine.tweens().IsTweening(view->nitrousButton->transform()));
+  engine.RunFor(5.0, kFrame);
+  EXPECT_TRUE(engine.tweens().IsTweening(view->nitrousButton->transform()));
+
+  view->Out();
+  EXPECT_FALSE(view->gameObject()->activeSelf());
+}
+
+// With five gears the gear-up button takes five presses and the shift button four; the downshift opens after the
+// first upshift and stays open at the top.
+TEST_F(RaceMenuViewTest, ButtonsAcrossAFiveGearRace) {
+  ListenAsTheCar();
+  view->In();
+  RaceMenuView::OnShiftCountDetermined.Invoke(5);
+  FinishShift();  // the countdown's end
+  EXPECT_EQ(Buttons(), "US-");
+  EXPECT_EQ(view->shiftText->text, "SHIFT NOW");
+  EXPECT_EQ(view->currentShiftText->text, "SHIFT NOW");
+  EXPECT_EQ(view->buttonImage->sprite, "Available");
+
+  struct After {
+    int upshifts;
+    const char* buttons;  // once the shift has finished
+    const char* caption;
+    const char* gearLabel;
+  };
+  const After table[] = {
+      {1, "USD", "SHIFT NOW", "SHIFT NOW"}, {2, "USD", "SHIFT NOW", "SHIFT NOW"}, {3, "USD", "SHIFT NOW", "SHIFT NOW"},
+      {4, "U-D", "GET READY", "4TH"},       {5, "--D", "GET READY", "5TH"},
+  };
+  for (const After& row : table) {
+    SCOPED_TRACE("upshift " + std::to_string(row.upshifts));
+    // The big shift button while it is usable, the gear-up button for the last shift.
+    ASSERT_TRUE(Press(view->shiftButton) || Press(view->gearUpButton));
+    EXPECT_EQ(view->currentGear(), row.upshifts);
+    EXPECT_EQ(gearUps, row.upshifts);
+    // While shifting: nothing usable, the caption waits and the gear label names the gear being engaged.
+    EXPECT_EQ(Buttons(), "---");
+    EXPECT_EQ(view->shiftText->text, "GET READY");
+    EXPECT_EQ(view->currentShiftText->text, RaceMenuView::GearLabel(row.upshifts));
+    EXPECT_EQ(view->buttonImage->sprite, "NotAvailable");
+    Frames(3);
+    FinishShift();
+    EXPECT_EQ(Buttons(), row.buttons);
+    EXPECT_EQ(view->shiftText->text, row.caption);
+    EXPECT_EQ(view->currentShiftText->text, row.gearLabel);
+  }
+  EXPECT_FALSE(Press(view->gearUpButton));
+  EXPECT_EQ(gearUps, 5);
+
+  // A downshift at the top: the view counts it, the car (which does not shift) reports nothing back here.
+  Car::OnGearDown = [this] { ++gearDowns; };
+  ASSERT_TRUE(Press(view->gearDownButton));
+  EXPECT_EQ(gearDowns, 1);
+  EXPECT_EQ(view->currentGear(), 4);
+  EXPECT_EQ(Buttons(), "--D");
+
+  // The next race starts over.
+  RaceMenuView::OnShiftCountDetermined.Invoke(5);
+  FinishShift();
+  EXPECT_EQ(view->currentGear(), 0);
+  EXPECT_EQ(Buttons(), "US-");
+}
+
+TEST_F(RaceMenuViewTest, DownshiftBelowTheTopGivesTheShiftButtonBack) {
+  ListenAsTheCar();
+  view->In();
+  RaceMenuView::OnShiftCountDetermined.Invoke(3);
+  FinishShift();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(Press(view->gearUpButton));
+    FinishShift();
+  }
+  EXPECT_EQ(Buttons(), "U-D");
+  ASSERT_TRUE(Press(view->gearDownButton));
+  EXPECT_EQ(gearDowns, 1);
+  EXPECT_EQ(Buttons(), "---");
+  EXPECT_EQ(view->currentShiftText->text, "1ST");
+  FinishShift();
+  EXPECT_EQ(Buttons(), "USD");
+}
+
+TEST_F(RaceMenuViewTest, GearUpButtonGrowsWhileUsable) {
+  view->In();
+  RaceMenuView::OnShiftCountDetermined.Invoke(5);
+  FinishShift();
+  engine.RunFor(0.6, kFrame);
+  EXPECT_EQ(view->gearUpButton->transform()->localScale(), (gd::Vector3{2.4f, 2.4f, 2.4f}));
+  RaceMenuView::OnShifting.Invoke(false);
+  engine.RunFor(0.2, kFrame);
+  EXPECT_EQ(view->gearUpButton->transform()->localScale(), (gd::Vector3{2, 2, 2}));
+}
+
+TEST_F(RaceMenuViewTest, ShiftNowBlinksInItsGreenAndStopsWhenTheShiftStarts) {
+  view->In();
+  RaceMenuView::OnShiftCountDetermined.Invoke(5);
+  FinishShift();
+  gd::Text* label = view->currentShiftText;
+  EXPECT_EQ(label->color, (gd::Color{48.0f / 255, 203.0f / 255, 113.0f / 255, 1}));
+  engine.Tick(0.25f);
+  EXPECT_FLOAT_EQ(label->alpha(), 0.5f);
+  engine.Tick(0.25f);
+  EXPECT_FLOAT_EQ(label->alpha(), 1);
+  engine.Tick(0.125f);
+  EXPECT_LT(label->alpha(), 1);
+
+  view->GearUp();
+  RaceMenuView::OnShifting.Invoke(false);
+  EXPECT_EQ(label->color, gd::Color::White());
+  EXPECT_EQ(label->text, "1ST");
+  engine.Tick(0.1f);
+  EXPECT_EQ(label->color, gd::Color::White());
+}
+
+TEST(RaceMenuViewGearLabel, EnglishOrdinals) {
+  const std::pair<int, const char*> table[] = {
+      {0, "0TH"},     {1, "1ST"},     {2, "2ND"},     {3, "3RD"},     {4, "4TH"},   {5, "5TH"},     {10, "10TH"},
+      {11, "11TH"},   {12, "12TH"},   {13, "13TH"},   {14, "14TH"},   {21, "21ST"}, {22, "22ND"},   {23, "23RD"},
+      {101, "101ST"}, {111, "111TH"}, {112, "112TH"}, {113, "113TH"}, {-1, "-1ST"}, {-12, "-12TH"},
+  };
+  for (auto [gear, label] : table) EXPECT_EQ(RaceMenuView::GearLabel(gear), label) << gear;
+}
+
+// The bar's colour says whether the shift will be due; it gets there in the duration plus half a second.
+TEST_F(RaceMenuViewTest, ShiftBarFigures) {
+  struct Case {
+    float width;
+    bool good;
+  };
+  for (Case c : {Case{399, false}, Case{400, true}}) {
+    SCOPED_TRACE(c.width);
+    view->In();
+    engine.Tick(0.1f);  // the reset is over
+    RaceMenuView::OnShiftDurationDetermined.Invoke(c.width, 1);
+    const gd::Color target = c.good ? view->goodShiftColor : view->badShiftColor;
+    Seconds(0.75);
+    // Halfway through 1.5 s with the default ease.
+    const float eased = gd::Evaluate(gd::kDefaultEase, 0.5f);
+    EXPECT_NEAR(view->shiftFill->sizeDelta.x, 50 + (c.width - 50) * eased, 0.01f);
+    EXPECT_FLOAT_EQ(view->shiftFill->sizeDelta.y, 25);
+    Seconds(0.625);
+    EXPECT_LT(view->shiftFill->sizeDelta.x, c.width);
+    Seconds(0.125);
+    EXPECT_EQ(view->shiftFill->sizeDelta, (gd::Vector2{c.width, 25}));
+    EXPECT_EQ(view->shiftFillImage->color, target);
+  }
+}
+
+TEST_F(RaceMenuViewTest, UpshiftResetsTheBarAndTheCarsFillWins) {
+  view->In();
+  RaceMenuView::OnShiftCountDetermined.Invoke(5);
+  RaceMenuView::OnShiftDurationDetermined.Invoke(400, 1);
+  engine.RunFor(2.0, kFrame);
+  ASSERT_EQ(view->shiftFill->sizeDelta.x, 400);
+
+  // No car listening: the counter still moves and the bar drops back to its short figure, red.
+  view->GearUp();
+  EXPECT_EQ(view->currentGear(), 1);
+  engine.Tick(0.05f);
+  EXPECT_EQ(view->shiftFill->sizeDelta, (gd::Vector2{50, 25}));
+  EXPECT_EQ(view->shiftFillImage->color, view->badShiftColor);
+
+  // A downshift leaves the bar alone.
+  RaceMenuView::OnShiftDurationDetermined.Invoke(400, 0);
+  Seconds(0.5);
+  view->GearDown();
+  engine.Tick(0.1f);
+  EXPECT_EQ(view->shiftFill->sizeDelta.x, 400);
+
+  // With the car answering, its fill (started after the reset) decides: full and green 0.5 s after a 1 s shift.
+  ListenAsTheCar();
+  view->GearUp();
+  Seconds(1.0);
+  FinishShift();
+  Seconds(0.5);
+  EXPECT_EQ(view->shiftFill->sizeDelta, (gd::Vector2{400, 25}));
+  EXPECT_EQ(view->shiftFillImage->color, view->goodShiftColor);
+}
+
+// One sample per frame of what the countdown shows.
+struct CountDownProbe : gd::Component {
+  RaceMenuView* view = nullptr;
+  struct Sample {
+    double time;
+    std::string text;
+    bool shown;
+    bool gearUp;
+  };
+  std::vector<Sample> samples;
+  void LateUpdate() override {
+    samples.push_back({gd::Engine::Current().time().time, view->countDownText->text,
+                       view->countDownText->gameObject()->activeSelf(), view->gearUpButton->interactable});
+  }
+  // Game time of the first sample that matches.
+  template <class Pred>
+  double FirstTime(Pred pred) const {
+    for (const Sample& s : samples)
+      if (pred(s)) return s.time;
+    return -1;
+  }
+};
+
+TEST_F(RaceMenuViewTest, CountDownShowsEachNumberForOneIntervalThenEnablesTheButtons) {
+  view->In();
+  RaceMenuView::OnShiftCountDetermined.Invoke(5);
+  FinishShift();
+  auto* probe = engine.scene().CreateObject("Probe")->AddComponent<CountDownProbe>();
+  probe->view = view;
+
+  const double start = engine.time().time;
+  view->StartCountDown(3, 1);
+  gd::Text* label = view->countDownText;
+  EXPECT_TRUE(label->gameObject()->activeSelf());
+  EXPECT_EQ(label->text, "3");
+  EXPECT_EQ(label->transform()->localScale(), (gd::Vector3{0, 0, 0}));
+  EXPECT_EQ(Buttons(), "---");
+  EXPECT_EQ(view->shiftText->text, "GET READY");
+  engine.Tick(0.25f);
+  EXPECT_EQ(label->transform()->localScale(), (gd::Vector3{1, 1, 1}));  // popped in within a quarter interval
+
+  engine.RunFor(3.2, kFrame);
+  const double two = probe->FirstTime([](const auto& s) { return s.text == "2"; }) - start;
+  const double one = probe->FirstTime([](const auto& s) { return s.text == "1"; }) - start;
+  const double go = probe->FirstTime([](const auto& s) { return s.gearUp; }) - start;
+  EXPECT_NEAR(two, 1.0, kFrame + 1e-4);
+  EXPECT_NEAR(one, 2.0, kFrame + 1e-4);
+  EXPECT_NEAR(go, 3.0, kFrame + 1e-4);
+  EXPECT_GE(two, 1.0 - 1e-4);
+  EXPECT_FALSE(label->gameObject()->activeSelf());
+  EXPECT_EQ(label->transform()->localScale(), (gd::Vector3{0, 0, 0}));
+  EXPECT_EQ(Buttons(), "US-");
+  EXPECT_EQ(view->shiftText->text, "SHIFT NOW");
+}
+
+TEST_F(RaceMenuViewTest, CountDownFromZeroEnablesAtOnceAndOutStopsIt) {
+  view->In();
+  RaceMenuView::OnShiftCountDetermined.Invoke(5);
+  view->StartCountDown(0, 1);
+  EXPECT_EQ(Buttons(), "US-");
+
+  view->StartCountDown(3, 1);
+  engine.RunFor(1.5, kFrame);
+  view->Out();
+  view->In();
+  engine.RunFor(3.0, kFrame);
+  EXPECT_EQ(Buttons(), "---");  // the stopped countdown never enabled them
+  EXPECT_EQ(view->countDownText->text, "2");
+
+  view->Out();
+  view->StartCountDown(3, 1);
+  EXPECT_NE(gd::Log::Count(gd::LogLevel::Error), 0u);
+}
+
+TEST_F(RaceMenuViewTest, NitrousFiresOnceAndDrainsOverTheBoost) {
+  ListenAsTheCar();
+  LevelData::Instance().CarNitrous.durationInSeconds = 2;
+  view->In();
+  view->StartCountDown(3, 1);  // usable during the countdown
+  engine.Tick(0.3f);
+  ASSERT_TRUE(Press(view->nitrousButton));
+  EXPECT_EQ(nitrous, 1);
+  EXPECT_FALSE(view->nitrousButton->interactable);
+  EXPECT_FALSE(engine.tweens().IsTweening(view->nitrousButton->transform()));
+  EXPECT_EQ(view->nitrousButton->transform()->localScale(), (gd::Vector3{1, 1, 1}));
+
+  Seconds(1.0);
+  EXPECT_NEAR(view->nitrousFill->fillAmount, 1 - gd::Evaluate(gd::kDefaultEase, 0.5f), 1e-5f);
+  Seconds(1.0);
+  EXPECT_FLOAT_EQ(view->nitrousFill->fillAmount, 0);
+  EXPECT_FALSE(Press(view->nitrousButton));
+  EXPECT_EQ(nitrous, 1);
+
+  // The next race: full, usable and pulsing again.
+  view->In();
+  EXPECT_TRUE(view->nitrousButton->interactable);
+  EXPECT_FLOAT_EQ(view->nitrousFill->fillAmount, 1);
+  EXPECT_TRUE(engine.tweens().IsTweening(view->nitrousButton->transform()));
+
+  // A burn still under way when the next race comes in does not drain the new fill.
+  ASSERT_TRUE(Press(view->nitrousButton));
+  Seconds(0.5);
+  view->In();
+  Seconds(0.5);
+  EXPECT_FLOAT_EQ(view->nitrousFill->fillAmount, 1);
+}
+
+TEST_F(RaceMenuViewTest, PressesWithoutACarOnlyMoveTheCounters) {
+  view->In();
+  RaceMenuView::OnShiftCountDetermined.Invoke(5);
+  FinishShift();
+  view->GearUp();
+  view->GearUp();
+  view->GearDown();
+  view->UseNitrous();
+  EXPECT_EQ(view->currentGear(), 1);
+  EXPECT_FALSE(view->nitrousButton->interactable);
+  EXPECT_EQ(gd::Log::Count(gd::LogLevel::Error), 0u);
+}
+
+}  // namespace
+}  // namespace game
