@@ -840,10 +840,12 @@ def gate():
 
 
 def showroom_stand():
-    return obj("ShowroomStand", (0, 0, 0), None, None, [{"type": "ShowroomObject"}], [
+    # The car turns on CarPoint, the stand's turntable.
+    stand = {"type": "ShowroomObject", "showroomRotator": "CarPoint", "carParent": "CarPoint"}
+    return obj("ShowroomStand", (0, 0, 0), None, None, [stand], [
         prim("Plinth", "Cylinder", "#eceff1", (0, 0.15, 0), (6, 0.15, 6)),
         prim("Rim", "Cylinder", "#ffb300", (0, 0.16, 0), (6.2, 0.12, 6.2)),
-        obj("CarPoint", (0, 0.32, 0)),
+        obj("CarPoint", (0, 0.32, 0), None, None, [{"type": "ShowroomRotator", "speed": 10}]),
         prim("Pole", "Cylinder", "#90a4ae", (0, 2.5, 3.2), (0.12, 2.5, 0.12)),
         obj("Spot", (0, 5, 3.2), [45, 180, 0], None, [mesh("Cone", "#fff9c4")]),
         text("NameText", (0, 0.6, -3.3), "", "#263238", 0.5),

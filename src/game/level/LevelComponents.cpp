@@ -8,6 +8,7 @@
 #include "game/racing/RacingComponents.h"
 #include "game/runner/PickupComponents.h"
 #include "game/ui/ShowroomObject.h"
+#include "game/ui/ShowroomRotator.h"
 
 namespace game {
 
@@ -20,7 +21,8 @@ void RegisterLevelComponents(gd::ComponentRegistry& registry) {
   // The pooled pick-ups and gates live in game/runner; the catalogue needs their names with the rest.
   RegisterPickupComponents(registry);
   // The pools hand out showroom stands, so the stand template is read with the rest of the catalogue.
-  registry.Register<ShowroomObject>("ShowroomObject");
+  registry.Register<ShowroomObject>("ShowroomObject", ShowroomObject::Read);
+  registry.Register<ShowroomRotator>("ShowroomRotator", ShowroomRotator::Read);
   registry.Register<LevelPoolManager>("LevelPoolManager");
   registry.Register<LevelGenerator>("LevelGenerator");
 }

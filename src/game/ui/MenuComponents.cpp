@@ -4,6 +4,7 @@
 #include "game/racing/RaceMenuView.h"
 #include "game/ui/ConstantMenuView.h"
 #include "game/ui/EndMenuView.h"
+#include "game/ui/HighscoreTable.h"
 #include "game/ui/MenuButton.h"
 #include "game/ui/MenuManager.h"
 #include "game/ui/PlayerView.h"
@@ -18,7 +19,7 @@
 
 namespace game {
 
-// ShowroomObject is registered with the level catalogue, which loads its template.
+// ShowroomObject and ShowroomRotator are registered with the level catalogue, which loads its template.
 void RegisterMenuComponents(gd::ComponentRegistry& registry) {
   registry.Register<MenuManager>("MenuManager", [](MenuManager& m, gd::FieldReader& f) {
     f.ReadRef("splashView", m.splashView);
@@ -38,9 +39,10 @@ void RegisterMenuComponents(gd::ComponentRegistry& registry) {
     f.ReadRef("playerInfo", v._playerInfo);
   });
   registry.Register<StartMenuView>("StartMenuView");
-  registry.Register<EndMenuView>("EndMenuView");
+  registry.Register<EndMenuView>("EndMenuView", EndMenuView::Read);
+  registry.Register<HighscoreTable>("HighscoreTable", HighscoreTable::Read);
   registry.Register<ConstantMenuView>("ConstantMenuView");
-  registry.Register<ShowroomView>("ShowroomView");
+  registry.Register<ShowroomView>("ShowroomView", ShowroomView::Read);
   registry.Register<TutorialView>("TutorialView");
   registry.Register<ShowroomManager>("ShowroomManager");
   registry.Register<MenuButton>("MenuButton", MenuButton::Read);

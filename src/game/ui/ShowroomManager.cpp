@@ -1,5 +1,14 @@
 #include "game/ui/ShowroomManager.h"
 
+#include "game/level/AssetManager.h"
+#include "game/level/CarData.h"
+#include "game/level/LevelPoolManager.h"
+#include "game/ui/ShowroomObject.h"
+#include "game/ui/ShowroomView.h"
+#include "platform/core/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
 namespace game {
 
 void ShowroomManager::OnInitialize(AssetManager* assetManager, LevelPoolManager* levelPoolManager) {
@@ -10,6 +19,47 @@ void ShowroomManager::OnInitialize(AssetManager* assetManager, LevelPoolManager*
 void ShowroomManager::Init() {
   _showroomObjects.clear();
   _initialized = true;
+  if (!_holder) CreateHolder();
+  GenerateShowroom();
+  if (ShowroomView* browser = gameObject()->scene().FindObjectOfType<ShowroomView>(true))
+    browser->SetShowroomObjects(_showroomObjects);
+}
+
+void ShowroomManager::CreateHolder() {
+  gd::GameObject* holder = gameObject()->scene().CreateObject("ShowroomHolder", transform());
+  holder->transform().SetPosition(_startPosition);
+  _holder = &holder->transform();
+}
+
+void ShowroomManager::GenerateShowroom() {
+  if (!_assetManager || !_levelPoolManager) {
+    gd::Log::Error("ShowroomManager: Init before OnInitialize handed over the catalogue and the pools; no stands");
+    return;
+  }
+  CarData* cars = _assetManager->GetCarData();
+  if (!cars) return;  // the catalogue has said what is missing
+  gd::Vector3 position = _startPosition;
+  for (std::size_t i = 0; i < cars->RaceCarTemplates.size(); ++i) {
+    ShowroomObject* stand = _levelPoolManager->GetAvailableShowroom(_holder);
+    if (!stand) return;  // the pools have named the missing stand template
+    stand->Init(static_cast<int>(i), cars->RaceCarTemplates[i], false);
+    _showroomObjects.push_back(stand);
+    UpdateObjectPosition(*stand->transform(), position, _increaseAmount, _spawnDirection);
+  }
+  DeactivateShowroomObjects();
+}
+
+void ShowroomManager::DeactivateShowroomObjects() {
+  for (ShowroomObject* stand : _showroomObjects) stand->Deactivate();
+}
+
+void ShowroomManager::UpdateObjectPosition(gd::Transform& transform, gd::Vector3& lastPosition,
+                                           gd::Vector3 increaseAmount, gd::Vector3 spawnDirection) {
+  transform.SetPosition(lastPosition);
+  transform.Translate(
+      {increaseAmount.x * spawnDirection.x, increaseAmount.y * spawnDirection.y, increaseAmount.z * spawnDirection.z},
+      gd::Space::Self);
+  lastPosition = transform.position();
 }
 
 }  // namespace game

@@ -1,19 +1,52 @@
-// A showroom stand. Stand-in: only the pooled flag; the car copy, the turntable and selection come with the
-// showroom.
+// One display stand of the showroom: a copy of a catalogue car's model on a turntable. Stands are pooled
+// (LevelPoolManager::GetAvailableShowroom); IsActive says whether one is in use. Selecting a stand starts its
+// turntable and scales it up to 1.5; deselecting stops it and scales it back to 1.
+//
+// Content: "showroomRotator" (the turntable; default: the first ShowroomRotator under the stand) and "carParent"
+// (where the car goes; default: the child "CarPoint", else the stand). Optional world labels "NameText" and
+// "TierText" under the stand show the car's name and tier.
 #pragma once
 
+#include "game/level/RaceCarTemplate.h"
 #include "platform/scene/Component.h"
+
+namespace gd {
+class FieldReader;
+class GameObject;
+}  // namespace gd
 
 namespace game {
 
+class ShowroomRotator;
+
 class ShowroomObject : public gd::Component {
  public:
-  bool IsActive() const { return _isActive; }
+  // Keeps its own copy of the template, so the catalogue's entry is never written; starts the turntable if asked.
+  void Init(int id, const RaceCarTemplate& raceCarTemplate, bool rotate);
+  // A copy of the car's model under carParent, kept in the template copy's spawnedCar.
+  void GenerateCar();
+  void Select();
+  void Deselect();
   void Activate();
   void Deactivate();
 
+  bool IsActive() const { return _isActive; }
+  int ID() const { return _id; }
+  const RaceCarTemplate& carTemplate() const { return _carTemplate; }
+
+  ShowroomRotator* showroomRotator = nullptr;
+  gd::GameObject* carParent = nullptr;
+
+  static void Read(ShowroomObject& stand, gd::FieldReader& fields);
+  void Awake() override;
+
  private:
+  void FindParts();
+  void ShowLabels();
+
+  RaceCarTemplate _carTemplate;
   bool _isActive = false;
+  int _id = 0;
 };
 
 }  // namespace game
