@@ -17,6 +17,8 @@ void Input::PointerMove(int fingerId, Vector2 position) { _queue.push_back({Even
 void Input::PointerUp(int fingerId, Vector2 position) { _queue.push_back({EventKind::Up, fingerId, position}); }
 
 void Input::ReleaseAll() {
+  for (std::size_t k = 0; k < _keys.size(); ++k)
+    if (_keys[k].held) KeyUp(static_cast<Key>(k));
   for (const Tracked& t : _tracked)
     if (t.touch.phase != TouchPhase::Ended) PointerUp(t.touch.fingerId, t.touch.position);
 }
@@ -29,6 +31,61 @@ void Input::SetScreenSize(int width, int height) {
   }
   _screenWidth = width;
   _screenHeight = height;
+}
+
+void Input::KeyDown(Key key) {
+  if (key != Key::Count) _keyQueue.emplace_back(key, true);
+}
+void Input::KeyUp(Key key) {
+  if (key != Key::Count) _keyQueue.emplace_back(key, false);
+}
+
+bool Input::GetKey(Key key) const { return key != Key::Count && _keys[static_cast<std::size_t>(key)].held; }
+bool Input::GetKeyDown(Key key) const { return key != Key::Count && _keys[static_cast<std::size_t>(key)].down; }
+bool Input::GetKeyUp(Key key) const { return key != Key::Count && _keys[static_cast<std::size_t>(key)].up; }
+
+float Input::GetAxis(InputAxis axis) const {
+  bool negative =
+      axis == InputAxis::Horizontal ? GetKey(Key::Left) || GetKey(Key::A) : GetKey(Key::Down) || GetKey(Key::S);
+  bool positive =
+      axis == InputAxis::Horizontal ? GetKey(Key::Right) || GetKey(Key::D) : GetKey(Key::Up) || GetKey(Key::W);
+  return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
+}
+
+bool Input::GetActionDown(InputAction action) const {
+  switch (action) {
+    case InputAction::ShiftUp:
+      return GetKeyDown(Key::Space);
+    case InputAction::ShiftDown:
+      return GetKeyDown(Key::Down);
+    case InputAction::Nitrous:
+      return GetKeyDown(Key::N);
+    case InputAction::Submit:
+      return GetKeyDown(Key::Enter);
+    case InputAction::Back:
+      return GetKeyDown(Key::Escape);
+  }
+  return false;
+}
+
+void Input::ApplyKeys() {
+  for (KeyState& k : _keys) k.down = k.up = false;
+  // A key that went both down and up since the last frame is down this frame and up the next.
+  std::vector<std::pair<Key, bool>> later;
+  for (auto [key, pressed] : _keyQueue) {
+    KeyState& k = _keys[static_cast<std::size_t>(key)];
+    bool waiting = false;
+    for (auto& l : later) waiting = waiting || l.first == key;
+    if (waiting || (!pressed && k.down)) {
+      later.emplace_back(key, pressed);
+    } else if (pressed && !k.held) {
+      k.held = k.down = true;
+    } else if (!pressed && k.held) {
+      k.held = false;
+      k.up = true;
+    }
+  }
+  _keyQueue = std::move(later);
 }
 
 const Touch& Input::GetTouch(int index) const {
@@ -95,6 +152,7 @@ bool Input::Apply(const Event& e) {
 
 void Input::BeginFrame(double unscaledTime) {
   if (_script) _script->Feed(*this, unscaledTime);
+  ApplyKeys();
 
   std::erase_if(_tracked, [](const Tracked& t) { return t.touch.phase == TouchPhase::Ended; });
   for (Tracked& t : _tracked) {

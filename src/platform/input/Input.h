@@ -8,6 +8,7 @@
 // (touchCount, GetTouch) for its whole life. The UI plugs in through UiInputHooks, so input needs none of its types.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -22,6 +23,14 @@ class Joystick;
 class ScriptedInput;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+// Keyboard keys the desktop and browser hosts report.
+enum class Key { Left, Right, Up, Down, A, D, W, S, Space, N, Enter, Escape, Count };
+// What the keys mean to the game: steering and walking axes, and one-press actions.
+//   Horizontal axis: Left / A = -1, Right / D = +1.   Vertical axis: Down / S = -1, Up / W = +1.
+//   ShiftUp = Space, ShiftDown = Down, Nitrous = N, Submit = Enter, Back = Escape.
+enum class InputAxis { Horizontal, Vertical };
+enum class InputAction { ShiftUp, ShiftDown, Nitrous, Submit, Back };
 
 struct Touch {
   int fingerId = 0;
@@ -59,6 +68,10 @@ class Input {
   // Lifts every finger where it is (the window lost focus, the page was hidden).
   void ReleaseAll();
   void SetScreenSize(int width, int height);
+  // Keyboard, applied at the next BeginFrame like pointer events. A key pressed and released between two frames
+  // still reads as pressed in the next one.
+  void KeyDown(Key key);
+  void KeyUp(Key key);
 
   // Game side: the touches not consumed by the UI, oldest first.
   int touchCount() const { return static_cast<int>(_gameplay.size()); }
@@ -69,6 +82,15 @@ class Input {
   bool IsConsumed(int fingerId) const;
   int screenWidth() const { return _screenWidth; }
   int screenHeight() const { return _screenHeight; }
+
+  // Keyboard: held this frame, pressed this frame, released this frame.
+  bool GetKey(Key key) const;
+  bool GetKeyDown(Key key) const;
+  bool GetKeyUp(Key key) const;
+  // -1, 0 or 1 from the held keys (both directions held read 0).
+  float GetAxis(InputAxis axis) const;
+  // The action's key went down this frame.
+  bool GetActionDown(InputAction action) const;
 
   // UI side.
   void SetUiHooks(UiInputHooks hooks) { _ui = std::move(hooks); }
@@ -106,6 +128,13 @@ class Input {
   // False when the event must wait for the next frame (a touch begins and ends in different frames).
   bool Apply(const Event& e);
 
+  struct KeyState {
+    bool held = false, down = false, up = false;
+  };
+  void ApplyKeys();
+
+  std::vector<std::pair<Key, bool>> _keyQueue;  // key, pressed
+  std::array<KeyState, static_cast<std::size_t>(Key::Count)> _keys{};
   std::vector<Event> _queue;
   std::vector<Tracked> _tracked;  // oldest first
   std::vector<Touch> _all;

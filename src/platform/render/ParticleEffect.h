@@ -25,6 +25,7 @@ class ParticleEffect : public Component {
   // Playing, or particles still alive.
   bool isAlive() const { return _playing || !_ages.empty(); }
   int particleCount() const { return static_cast<int>(_ages.size()); }
+  const std::vector<float>& particleAges() const { return _ages; }  // seconds each live particle has lived
   float time() const { return _time; }  // seconds since Play, wrapped by duration when looping
 
   void OnEnable() override;

@@ -24,6 +24,10 @@ void QualityLevel::Read(FieldReader& f) {
     f.Error("drawDistance", "expected a number above 0");
     drawDistance = 200;
   }
+  if (f.Read("particleFraction", particleFraction) && !(particleFraction >= 0 && particleFraction <= 1)) {
+    f.Error("particleFraction", "expected a number from 0 to 1");
+    particleFraction = 1;
+  }
 }
 
 RenderQuality& RenderQuality::Instance() {
@@ -34,9 +38,9 @@ RenderQuality& RenderQuality::Instance() {
 std::vector<QualityLevel> RenderQuality::DefaultLevels() {
   // Cheaper levels draw fewer pixels and less far before they drop effects.
   return {
-      {"Very Low", 0.5f, false, false, true, 0, 80}, {"Low", 0.75f, false, true, true, 0, 120},
-      {"Medium", 1.0f, true, true, true, 0, 160},    {"High", 1.0f, true, true, true, 2, 200},
-      {"Ultra", 1.0f, true, true, true, 4, 300},
+      {"Very Low", 0.5f, false, false, true, 0, 80, 0.25f}, {"Low", 0.75f, false, true, true, 0, 120, 0.5f},
+      {"Medium", 1.0f, true, true, true, 0, 160, 0.75f},    {"High", 1.0f, true, true, true, 2, 200, 1},
+      {"Ultra", 1.0f, true, true, true, 4, 300, 1},
   };
 }
 

@@ -18,6 +18,7 @@ struct QualityLevel {
   bool instancing = true;    // one draw call for repeated objects
   int msaaSamples = 0;       // 0, 2, 4 ...
   float drawDistance = 200;  // objects farther from the camera are skipped
+  float particleFraction = 1;  // share of each effect's particles drawn, 0..1
 
   // Reads the fields of one level from content; errors go to the reader.
   void Read(FieldReader& fields);

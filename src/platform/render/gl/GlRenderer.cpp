@@ -1,0 +1,816 @@
+// [SECTION] GL helpers   [SECTION] frame gathering   [SECTION] drawing   [SECTION] targets and read-back
+#include "platform/render/gl/GlRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/gl/Font.h"
+#include "platform/render/gl/Gl.h"
+#include "platform/render/gl/Mat4.h"
+#include "platform/render/gl/Meshes.h"
+#include "platform/render/gl/Shaders.h"
+#include "platform/render/gl/SpriteImages.h"
+#include "platform/render/gl/UiDrawList.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/WorldText.h"
+
+#ifndef GD_UI_FONT
+#define GD_UI_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+#endif
+
+namespace gd::gl {
+
+const char* DefaultFontPath() { return GD_UI_FONT; }
+
+bool CastsBlobShadow(const GameObject& o) {
+  if (o.CompareTag("Player") || o.CompareTag("Car") || o.CompareTag("Pickup")) return true;
+  if (o.GetComponent<Rigidbody>()) return true;
+  const Collider* c = o.GetComponent<Collider>();
+  return c && c->isTrigger;
+}
+
+// ============================================================================================================
+// [SECTION] GL helpers
+// ============================================================================================================
+namespace {
+
+constexpr int kMeshCount = 7;
+constexpr float kFontBakeHeight = 64;
+constexpr float kMaxShadowFootprint = 3.5f;  // wider trigger volumes (gates, finish lines) cast none
+
+struct Instance {
+  float model[16];
+  float normal[9];
+  float color[4];
+  float emission[3];
+};
+static_assert(sizeof(Instance) == 32 * sizeof(float));
+
+struct UnlitVertex {
+  Vector3 position;
+  Vector2 uv;
+  Color color;
+};
+
+GLuint Compile(GLenum type, const char* source, std::string& error) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) return 0;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("shader link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+GLuint MakeTexture(int w, int h, GLenum internal, GLenum format, const void* pixels, bool mipmaps) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), w, h, 0, format, GL_UNSIGNED_BYTE, pixels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  return t;
+}
+
+Instance MakeInstance(const Transform& t, Color color, Color emission) {
+  Instance in{};
+  Vector3 p = t.position(), s = t.lossyScale();
+  Quaternion q = t.rotation();
+  Mat4 m = Mat4::TRS(p, q, s);
+  std::copy(m.m.begin(), m.m.end(), in.model);
+  // The normal matrix of rotation * scale is rotation * scale^-1 (no skew).
+  auto inv = [](float v) { return std::fabs(v) > 1e-8f ? 1 / v : 0.0f; };
+  Vector3 cols[3] = {q * Vector3::Right() * inv(s.x), q * Vector3::Up() * inv(s.y), q * Vector3::Forward() * inv(s.z)};
+  for (int c = 0; c < 3; ++c) {
+    in.normal[c * 3] = cols[c].x;
+    in.normal[c * 3 + 1] = cols[c].y;
+    in.normal[c * 3 + 2] = cols[c].z;
+  }
+  const float rgba[4] = {color.r, color.g, color.b, color.a};
+  std::copy(rgba, rgba + 4, in.color);
+  in.emission[0] = emission.r;
+  in.emission[1] = emission.g;
+  in.emission[2] = emission.b;
+  return in;
+}
+
+std::uint32_t Hash(std::uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+float Unit(std::uint32_t& seed) {
+  seed = Hash(seed + 0x9e3779b9U);
+  return static_cast<float>(seed & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  // Programs and their uniforms.
+  GLuint lit = 0, unlit = 0, blit = 0;
+  GLint litViewProj = -1, litToLight = -1, litLightColor = -1, litAmbient = -1, litCameraPos = -1, litFogColor = -1,
+        litFog = -1;
+  GLint unlitViewProj = -1, unlitTexture = -1, unlitCoverage = -1, unlitCameraPos = -1, unlitFogColor = -1,
+        unlitFog = -1;
+  GLint blitTexture = -1;
+
+  // Meshes: one vertex array each, with the instance attributes read from `instanceVbo`.
+  struct Mesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    bool doubleSided = false;
+    float radius = 1;  // bounding sphere of the unit mesh
+    Vector3 boundsMin, boundsMax;
+  };
+  std::array<Mesh, kMeshCount> meshes;
+  GLuint instanceVbo = 0;
+  GLuint unlitVao = 0, unlitVbo = 0;
+  GLuint emptyVao = 0;
+
+  // Textures.
+  GLuint white = 0, softDisc = 0, fontTexture = 0;
+  std::unique_ptr<Font> font;
+  std::unordered_map<std::string, GLuint> sprites;
+
+  // Targets: the scene image (resolved), its MSAA twin, and the offscreen output.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+  GLuint outFbo = 0, outColor = 0;
+  int sceneW = 0, sceneH = 0, samples = -1, outW = 0, outH = 0;
+  int maxSamples = 0;
+  int width = 1, height = 1;
+
+  // Per-frame scratch, kept to avoid allocations.
+  std::vector<Renderer*> renderers;
+  std::array<std::vector<Instance>, kMeshCount> opaque;
+  struct Transparent {
+    int mesh;
+    Instance instance;
+    float depth;
+  };
+  std::vector<Transparent> transparent;
+  std::vector<Instance> uploads;
+  struct UnlitBatch {
+    GLuint texture;
+    bool coverage;
+    int first, count;
+  };
+  std::vector<UnlitVertex> unlitVerts;
+  std::vector<UnlitBatch> unlitBatches;
+  std::vector<GlyphQuad> glyphs;
+  UiDrawList ui;
+
+  ~Impl();
+  GLuint Sprite(const std::string& name, const SpriteLoader& loader);
+  void EnsureTargets(int samplesWanted, float scale, bool offscreen);
+  void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color, GLuint texture, bool coverage = false,
+            Vector2 uvMin = {0, 0}, Vector2 uvMax = {1, 1});
+  void PushBatch(GLuint texture, bool coverage, int count);
+};
+
+GlRenderer::Impl::~Impl() {
+  for (Mesh& m : meshes) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+  glDeleteBuffers(1, &instanceVbo);
+  glDeleteVertexArrays(1, &unlitVao);
+  glDeleteBuffers(1, &unlitVbo);
+  glDeleteVertexArrays(1, &emptyVao);
+  glDeleteTextures(1, &white);
+  glDeleteTextures(1, &softDisc);
+  glDeleteTextures(1, &fontTexture);
+  for (auto& [name, t] : sprites)
+    if (t != white) glDeleteTextures(1, &t);
+  glDeleteFramebuffers(1, &sceneFbo);
+  glDeleteTextures(1, &sceneColor);
+  glDeleteRenderbuffers(1, &sceneDepth);
+  glDeleteFramebuffers(1, &msaaFbo);
+  glDeleteRenderbuffers(1, &msaaColor);
+  glDeleteRenderbuffers(1, &msaaDepth);
+  glDeleteFramebuffers(1, &outFbo);
+  glDeleteRenderbuffers(1, &outColor);
+  glDeleteProgram(lit);
+  glDeleteProgram(unlit);
+  glDeleteProgram(blit);
+}
+
+GlRenderer::GlRenderer() : _impl(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init(const std::string& fontPath, std::string& error) {
+  Impl& g = *_impl;
+  g.lit = Link(shaders::kLitVertex, shaders::kLitFragment, error);
+  if (!g.lit) return false;
+  g.unlit = Link(shaders::kUnlitVertex, shaders::kUnlitFragment, error);
+  if (!g.unlit) return false;
+  g.blit = Link(shaders::kBlitVertex, shaders::kBlitFragment, error);
+  if (!g.blit) return false;
+  g.litViewProj = glGetUniformLocation(g.lit, "u_viewProj");
+  g.litToLight = glGetUniformLocation(g.lit, "u_toLight");
+  g.litLightColor = glGetUniformLocation(g.lit, "u_lightColor");
+  g.litAmbient = glGetUniformLocation(g.lit, "u_ambient");
+  g.litCameraPos = glGetUniformLocation(g.lit, "u_cameraPos");
+  g.litFogColor = glGetUniformLocation(g.lit, "u_fogColor");
+  g.litFog = glGetUniformLocation(g.lit, "u_fog");
+  g.unlitViewProj = glGetUniformLocation(g.unlit, "u_viewProj");
+  g.unlitTexture = glGetUniformLocation(g.unlit, "u_texture");
+  g.unlitCoverage = glGetUniformLocation(g.unlit, "u_coverage");
+  g.unlitCameraPos = glGetUniformLocation(g.unlit, "u_cameraPos");
+  g.unlitFogColor = glGetUniformLocation(g.unlit, "u_fogColor");
+  g.unlitFog = glGetUniformLocation(g.unlit, "u_fog");
+  g.blitTexture = glGetUniformLocation(g.blit, "u_texture");
+  glGetIntegerv(GL_MAX_SAMPLES, &g.maxSamples);
+
+  glGenBuffers(1, &g.instanceVbo);
+  for (int i = 0; i < kMeshCount; ++i) {
+    MeshData data = BuildMesh(static_cast<PrimitiveMesh>(i));
+    Impl::Mesh& m = g.meshes[static_cast<std::size_t>(i)];
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    m.doubleSided = data.doubleSided;
+    m.boundsMin = data.boundsMin;
+    m.boundsMax = data.boundsMax;
+    m.radius = std::max(data.boundsMin.Magnitude(), data.boundsMax.Magnitude());
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshData::Vertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
+                          reinterpret_cast<const void*>(offsetof(MeshData::Vertex, normal)));
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    for (GLuint a = 2; a <= 10; ++a) glVertexAttribDivisor(a, 1);
+  }
+  glGenVertexArrays(1, &g.unlitVao);
+  glBindVertexArray(g.unlitVao);
+  glGenBuffers(1, &g.unlitVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, g.unlitVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
+                        reinterpret_cast<const void*>(offsetof(UnlitVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
+                        reinterpret_cast<const void*>(offsetof(UnlitVertex, color)));
+  glGenVertexArrays(1, &g.emptyVao);
+  glBindVertexArray(0);
+
+  const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
+  g.white = MakeTexture(1, 1, GL_RGBA8, GL_RGBA, whitePixel, false);
+  RgbaImage disc = SoftDisc(64);
+  g.softDisc = MakeTexture(disc.width, disc.height, GL_RGBA8, GL_RGBA, disc.pixels.data(), true);
+
+  std::string fontError;
+  g.font = Font::Load(fontPath.empty() ? DefaultFontPath() : fontPath, kFontBakeHeight, fontError);
+  if (g.font) {
+    g.fontTexture = MakeTexture(g.font->atlasWidth(), g.font->atlasHeight(), GL_R8, GL_RED, g.font->atlas().data(),
+                                true);
+  } else {
+    Log::Warning("render: " + fontError + "; text is not drawn");
+  }
+  if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+    error = "GL error " + std::to_string(e) + " while setting up the renderer";
+    return false;
+  }
+  return true;
+}
+
+void GlRenderer::SetFramebufferSize(int width, int height) {
+  _impl->width = std::max(width, 1);
+  _impl->height = std::max(height, 1);
+}
+
+GLuint GlRenderer::Impl::Sprite(const std::string& name, const SpriteLoader& loader) {
+  if (name.empty()) return white;
+  auto it = sprites.find(name);
+  if (it != sprites.end()) return it->second;
+  GLuint texture = white;
+  std::shared_ptr<const nlohmann::json> description = loader ? loader(name) : nullptr;
+  RgbaImage image;
+  std::string error;
+  if (!description) {
+    Log::Warning("render: no sprite named \"" + name + "\"; drawing a plain quad");
+  } else if (!RasterizeSprite(*description, font.get(), image, error)) {
+    Log::Warning("render: sprite \"" + name + "\": " + error + "; drawing a plain quad");
+  } else {
+    texture = MakeTexture(image.width, image.height, GL_RGBA8, GL_RGBA, image.pixels.data(), true);
+  }
+  sprites.emplace(name, texture);
+  return texture;
+}
+
+// ============================================================================================================
+// [SECTION] frame gathering
+// ============================================================================================================
+
+void GlRenderer::Impl::PushBatch(GLuint texture, bool coverage, int count) {
+  if (!unlitBatches.empty() && unlitBatches.back().texture == texture && unlitBatches.back().coverage == coverage) {
+    unlitBatches.back().count += count;
+    return;
+  }
+  unlitBatches.push_back({texture, coverage, static_cast<int>(unlitVerts.size()) - count, count});
+}
+
+void GlRenderer::Impl::Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color, GLuint texture, bool coverage,
+                            Vector2 uvMin, Vector2 uvMax) {
+  // a bottom-left, b bottom-right, c top-right, d top-left; v runs down the image.
+  UnlitVertex va{a, {uvMin.x, uvMax.y}, color}, vb{b, {uvMax.x, uvMax.y}, color};
+  UnlitVertex vc{c, {uvMax.x, uvMin.y}, color}, vd{d, {uvMin.x, uvMin.y}, color};
+  unlitVerts.insert(unlitVerts.end(), {va, vb, vc, va, vc, vd});
+  PushBatch(texture, coverage, 6);
+}
+
+void GlRenderer::DrawFrame(const Scene& scene, const Camera* camera) {
+  Impl& g = *_impl;
+  _stats = {};
+  const QualityLevel& quality = RenderQuality::Instance().current();
+  g.EnsureTargets(quality.msaaSamples, quality.resolutionScale, _offscreen);
+
+  Color clear = camera ? camera->clearColor : Color{0, 0, 0, 1};
+  glBindFramebuffer(GL_FRAMEBUFFER, g.samples > 0 ? g.msaaFbo : g.sceneFbo);
+  glViewport(0, 0, g.sceneW, g.sceneH);
+  glDepthMask(GL_TRUE);
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (camera) {
+    const Transform& ct = *camera->transform();
+    Vector3 camPos = ct.position();
+    Quaternion camRot = ct.rotation();
+    Vector3 camFwd = camRot * Vector3::Forward(), camRight = camRot * Vector3::Right(), camUp = camRot * Vector3::Up();
+    float aspect = static_cast<float>(g.width) / static_cast<float>(g.height);
+    float farClip = std::max(camera->farClip, camera->nearClip + 0.01f);
+    Mat4 viewProj = Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClip, farClip) * Mat4::View(camPos, camRot);
+    float drawDistance = std::min(quality.drawDistance, farClip);
+    // Fog thickens from half the draw distance to its end, into the sky colour.
+    float fogStart = quality.fog ? drawDistance * 0.45f : 0, fogEnd = quality.fog ? drawDistance : 0;
+    Vector3 toLight = -(_sun * Vector3::Forward()).Normalized();
+
+    // --- gather ---
+    CollectVisibleRenderers(scene, g.renderers);
+    for (auto& list : g.opaque) list.clear();
+    g.transparent.clear();
+    g.unlitVerts.clear();
+    g.unlitBatches.clear();
+    struct Caster {
+      const GameObject* object;
+      Vector3 min, max;
+    };
+    std::vector<Caster> casters;
+    std::vector<const SpriteRenderer*> spriteList;
+    std::vector<const LineRenderer*> lineList;
+
+    for (Renderer* r : g.renderers) {
+      const Transform& t = *r->transform();
+      if (auto* mesh = dynamic_cast<MeshRenderer*>(r)) {
+        const Impl::Mesh& m = g.meshes[static_cast<std::size_t>(mesh->mesh)];
+        Vector3 pos = t.position(), scale = t.lossyScale();
+        float radius = m.radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        Vector3 rel = pos - camPos;
+        float along = Vector3::Dot(rel, camFwd);
+        if (along < -radius || rel.Magnitude() - radius > drawDistance) continue;
+        Color color = mesh->drawColor();
+        if (color.a <= 0.001f) continue;
+        const Material* mat = mesh->sharedMaterial();
+        Instance in = MakeInstance(t, color, mat ? mat->emission : Color::Black());
+        if (color.a < 0.999f)
+          g.transparent.push_back({static_cast<int>(mesh->mesh), in, along});
+        else
+          g.opaque[static_cast<std::size_t>(mesh->mesh)].push_back(in);
+        if (quality.shadows && mesh->castShadows) {
+          // The nearest object above (or at) this renderer that casts a blob shadow collects its footprint.
+          for (const Transform* a = &t; a; a = a->parent()) {
+            const GameObject* o = a->gameObject();
+            if (!CastsBlobShadow(*o)) continue;
+            Vector3 ext = Vector3::Scale(m.boundsMax - m.boundsMin, scale) * 0.5f;
+            Vector3 lo = pos - ext, hi = pos + ext;
+            auto it = std::find_if(casters.begin(), casters.end(), [o](const Caster& c) { return c.object == o; });
+            if (it == casters.end()) {
+              casters.push_back({o, lo, hi});
+            } else {
+              it->min = {std::min(it->min.x, lo.x), std::min(it->min.y, lo.y), std::min(it->min.z, lo.z)};
+              it->max = {std::max(it->max.x, hi.x), std::max(it->max.y, hi.y), std::max(it->max.z, hi.z)};
+            }
+            break;
+          }
+        }
+      } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(r)) {
+        if (Vector3::Distance(t.position(), camPos) <= drawDistance) spriteList.push_back(sprite);
+      } else if (auto* line = dynamic_cast<LineRenderer*>(r)) {
+        if (line->positionCount() >= 2) lineList.push_back(line);
+      }
+    }
+
+    // Blob shadows: a soft dark disc just above the caster's pivot, as wide as its footprint.
+    for (const Caster& c : casters) {
+      float w = c.max.x - c.min.x, d = c.max.z - c.min.z;
+      const GameObject& o = *c.object;
+      bool trigger = !o.CompareTag("Player") && !o.CompareTag("Car") && !o.GetComponent<Rigidbody>();
+      if (trigger && std::max(w, d) > kMaxShadowFootprint) continue;
+      Vector3 p = o.transform().position();
+      float hx = w * 0.6f + 0.1f, hz = d * 0.6f + 0.1f;
+      float y = std::min(p.y, c.min.y) + 0.03f;
+      Vector3 centre{(c.min.x + c.max.x) * 0.5f, y, (c.min.z + c.max.z) * 0.5f};
+      g.Quad(centre + Vector3{-hx, 0, -hz}, centre + Vector3{hx, 0, -hz}, centre + Vector3{hx, 0, hz},
+             centre + Vector3{-hx, 0, hz}, {0, 0, 0, 0.45f}, g.softDisc);
+    }
+
+    // Lines: a flat strip turned towards the camera along each segment.
+    for (const LineRenderer* line : lineList) {
+      Color color = line->drawColor();
+      std::vector<Vector3> pts = line->points();
+      if (!line->useWorldSpace)
+        for (Vector3& p : pts) p = line->transform()->TransformPoint(p);
+      if (line->loop) pts.push_back(pts.front());
+      float half = line->width * 0.5f;
+      for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+        Vector3 a = pts[i], b = pts[i + 1];
+        Vector3 side = Vector3::Cross(b - a, camPos - (a + b) * 0.5f).Normalized() * half;
+        g.Quad(a - side, b - side, b + side, a + side, color, g.white);
+      }
+    }
+
+    // Sprites: lower sorting orders first, then far to near.
+    std::stable_sort(spriteList.begin(), spriteList.end(), [&](const SpriteRenderer* a, const SpriteRenderer* b) {
+      if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+      return Vector3::Distance(a->transform()->position(), camPos) > Vector3::Distance(b->transform()->position(), camPos);
+    });
+    for (const SpriteRenderer* s : spriteList) {
+      const Transform& t = *s->transform();
+      Vector3 scale = t.lossyScale();
+      Quaternion q = t.rotation();
+      Vector3 right = q * Vector3::Right() * (s->size.x * scale.x * 0.5f);
+      Vector3 up = q * Vector3::Up() * (s->size.y * scale.y * 0.5f);
+      Vector3 c = t.position();
+      Vector2 uvMin{s->flipX ? 1.0f : 0.0f, s->flipY ? 1.0f : 0.0f}, uvMax{s->flipX ? 0.0f : 1.0f, s->flipY ? 0.0f : 1.0f};
+      g.Quad(c - right - up, c + right - up, c + right + up, c - right + up, s->drawColor(), g.Sprite(s->sprite, _spriteLoader),
+             false, uvMin, uvMax);
+    }
+
+    // Particles: each flies from the effect on a direction of its own (from its birth time), rises, slows under
+    // gravity and fades; the quality level keeps a share of them.
+    double now = Engine::HasCurrent() ? Engine::Current().time().time : 0;
+    for (const ParticleEffect* fx : scene.FindObjectsOfType<ParticleEffect>()) {
+      const std::vector<float>& ages = fx->particleAges();
+      if (ages.empty()) continue;
+      Vector3 origin = fx->transform()->position();
+      if (Vector3::Distance(origin, camPos) > drawDistance) continue;
+      float keep = std::clamp(quality.particleFraction, 0.0f, 1.0f);
+      std::uint32_t effectSeed = Hash(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(fx) >> 4));
+      float accumulated = 0;
+      for (float age : ages) {
+        accumulated += keep;
+        if (accumulated < 1) continue;
+        accumulated -= 1;
+        auto birth = static_cast<std::uint32_t>(std::llround((now - age) * 240.0));
+        std::uint32_t seed = Hash(effectSeed ^ birth);
+        float yaw = Unit(seed) * 2 * kPi, pitch = 0.3f + Unit(seed) * 1.0f, speed = 1.5f + Unit(seed) * 2.0f;
+        Vector3 dir{std::cos(yaw) * std::cos(pitch), std::sin(pitch), std::sin(yaw) * std::cos(pitch)};
+        float life = std::clamp(age / std::max(fx->lifetime, 0.01f), 0.0f, 1.0f);
+        Vector3 p = origin + dir * (speed * age) + Vector3{0, -2.0f * age * age, 0};
+        float size = 0.35f * (1 - 0.6f * life);
+        Color c = fx->color;
+        c.a *= 1 - life;
+        Vector3 r = camRight * size, u = camUp * size;
+        g.Quad(p - r - u, p + r - u, p + r + u, p - r + u, c, g.softDisc);
+        ++_stats.particles;
+      }
+    }
+
+    // --- opaque meshes ---
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glUseProgram(g.lit);
+    glUniformMatrix4fv(g.litViewProj, 1, GL_FALSE, viewProj.data());
+    glUniform3f(g.litToLight, toLight.x, toLight.y, toLight.z);
+    glUniform3f(g.litLightColor, 0.62f, 0.60f, 0.56f);
+    glUniform3f(g.litAmbient, 0.50f, 0.52f, 0.56f);
+    glUniform3f(g.litCameraPos, camPos.x, camPos.y, camPos.z);
+    glUniform3f(g.litFogColor, clear.r, clear.g, clear.b);
+    glUniform2f(g.litFog, fogStart, fogEnd);
+
+    g.uploads.clear();
+    for (auto& list : g.opaque) g.uploads.insert(g.uploads.end(), list.begin(), list.end());
+    for (auto& tr : g.transparent) g.uploads.push_back(tr.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uploads.size() * sizeof(Instance)), g.uploads.data(),
+                 GL_STREAM_DRAW);
+
+    auto bindInstances = [&](const Impl::Mesh& m, std::size_t firstInstance, bool instanced) {
+      glBindVertexArray(m.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+      auto base = static_cast<std::uintptr_t>(firstInstance * sizeof(Instance));
+      const GLuint sizes[9] = {4, 4, 4, 4, 3, 3, 3, 4, 3};
+      std::uintptr_t offset = 0;
+      for (GLuint a = 0; a < 9; ++a) {
+        if (instanced) {
+          glEnableVertexAttribArray(2 + a);
+          glVertexAttribPointer(2 + a, static_cast<GLint>(sizes[a]), GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                reinterpret_cast<const void*>(base + offset));
+        } else {
+          glDisableVertexAttribArray(2 + a);
+        }
+        offset += sizes[a] * sizeof(float);
+      }
+    };
+    // Without instancing the per-object values are constant attributes, one draw per object.
+    auto setConstants = [](const Instance& in) {
+      for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(2 + c, in.model + c * 4);
+      for (GLuint c = 0; c < 3; ++c) glVertexAttrib3fv(6 + c, in.normal + c * 3);
+      glVertexAttrib4fv(9, in.color);
+      glVertexAttrib3fv(10, in.emission);
+    };
+
+    std::size_t first = 0;
+    for (int i = 0; i < kMeshCount; ++i) {
+      const auto& list = g.opaque[static_cast<std::size_t>(i)];
+      const Impl::Mesh& m = g.meshes[static_cast<std::size_t>(i)];
+      if (!list.empty()) {
+        if (m.doubleSided) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
+        if (quality.instancing) {
+          bindInstances(m, first, true);
+          glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                  static_cast<GLsizei>(list.size()));
+          ++_stats.drawCalls;
+        } else {
+          bindInstances(m, first, false);
+          for (const Instance& in : list) {
+            setConstants(in);
+            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+            ++_stats.drawCalls;
+          }
+        }
+        _stats.meshInstances += static_cast<int>(list.size());
+      }
+      first += list.size();
+    }
+
+    // --- see-through geometry: shadows, lines, sprites, particles, then see-through meshes far to near ---
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    auto drawUnlit = [&](const Mat4& vp, bool fog) {
+      if (g.unlitVerts.empty()) return;
+      glUseProgram(g.unlit);
+      glUniformMatrix4fv(g.unlitViewProj, 1, GL_FALSE, vp.data());
+      glUniform1i(g.unlitTexture, 0);
+      glUniform3f(g.unlitCameraPos, camPos.x, camPos.y, camPos.z);
+      glUniform3f(g.unlitFogColor, clear.r, clear.g, clear.b);
+      glUniform2f(g.unlitFog, fog ? fogStart : 0, fog ? fogEnd : 0);
+      glBindVertexArray(g.unlitVao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.unlitVbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.unlitVerts.size() * sizeof(UnlitVertex)),
+                   g.unlitVerts.data(), GL_STREAM_DRAW);
+      glActiveTexture(GL_TEXTURE0);
+      for (const Impl::UnlitBatch& b : g.unlitBatches) {
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glUniform1f(g.unlitCoverage, b.coverage ? 1.0f : 0.0f);
+        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        ++_stats.drawCalls;
+      }
+    };
+    // Shadows sit on the ground: pull them towards the camera a little so they do not fight with it.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -4);
+    drawUnlit(viewProj, true);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    if (!g.transparent.empty()) {
+      std::vector<std::size_t> order(g.transparent.size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(),
+                       [&](std::size_t a, std::size_t b) { return g.transparent[a].depth > g.transparent[b].depth; });
+      glUseProgram(g.lit);
+      std::size_t base = first;  // transparent instances follow the opaque ones in the buffer
+      for (std::size_t i : order) {
+        const Impl::Mesh& m = g.meshes[static_cast<std::size_t>(g.transparent[i].mesh)];
+        bindInstances(m, base + i, false);
+        setConstants(g.transparent[i].instance);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        ++_stats.drawCalls;
+      }
+    }
+
+    // World labels face the camera and keep their size in world units.
+    g.unlitVerts.clear();
+    g.unlitBatches.clear();
+    if (g.font) {
+      for (const WorldText* label : scene.FindObjectsOfType<WorldText>()) {
+        if (label->text.empty() || label->color.a <= 0) continue;
+        const Transform& t = *label->transform();
+        Vector3 p = t.position();
+        if (Vector3::Dot(p - camPos, camFwd) <= 0 || Vector3::Distance(p, camPos) > drawDistance) continue;
+        Vector3 scale = t.lossyScale();
+        g.glyphs.clear();
+        g.font->Layout(label->text, label->fontSize, label->alignment, {0, 0, 0, 0}, g.glyphs);
+        Vector3 r = camRight * scale.x, u = camUp * scale.y;
+        for (const GlyphQuad& q : g.glyphs)
+          g.Quad(p + r * q.min.x + u * q.min.y, p + r * q.max.x + u * q.min.y, p + r * q.max.x + u * q.max.y,
+                 p + r * q.min.x + u * q.max.y, label->color, g.fontTexture, true, q.uvMin, q.uvMax);
+      }
+    }
+    drawUnlit(viewProj, false);
+    glDepthMask(GL_TRUE);
+  }
+
+  // --- the scene image onto the output ---
+  if (g.samples > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.sceneFbo);
+    glBlitFramebuffer(0, 0, g.sceneW, g.sceneH, 0, 0, g.sceneW, g.sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, _offscreen ? g.outFbo : 0);
+  glViewport(0, 0, g.width, g.height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(g.blit);
+  glUniform1i(g.blitTexture, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, g.sceneColor);
+  glBindVertexArray(g.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++_stats.drawCalls;
+
+  // --- the UI ---
+  g.ui.Build(scene, {static_cast<float>(g.width), static_cast<float>(g.height)}, g.font.get());
+  _stats.uiVertices = static_cast<int>(g.ui.vertices().size());
+  if (!g.ui.vertices().empty()) {
+    g.unlitVerts.clear();
+    g.unlitBatches.clear();
+    for (const UiVertex& v : g.ui.vertices()) g.unlitVerts.push_back({{v.position.x, v.position.y, 0}, v.uv, v.color});
+    for (const UiBatch& b : g.ui.batches()) {
+      GLuint texture = b.texture == UiTexture::Font     ? g.fontTexture
+                       : b.texture == UiTexture::Sprite ? g.Sprite(b.sprite, _spriteLoader)
+                                                        : g.white;
+      g.unlitBatches.push_back({texture, b.texture == UiTexture::Font, b.firstVertex, b.vertexCount});
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(g.unlit);
+    Mat4 ortho = Mat4::Ortho(static_cast<float>(g.width), static_cast<float>(g.height));
+    glUniformMatrix4fv(g.unlitViewProj, 1, GL_FALSE, ortho.data());
+    glUniform1i(g.unlitTexture, 0);
+    glUniform2f(g.unlitFog, 0, 0);
+    glBindVertexArray(g.unlitVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.unlitVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.unlitVerts.size() * sizeof(UnlitVertex)),
+                 g.unlitVerts.data(), GL_STREAM_DRAW);
+    for (const Impl::UnlitBatch& b : g.unlitBatches) {
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      glUniform1f(g.unlitCoverage, b.coverage ? 1.0f : 0.0f);
+      glDrawArrays(GL_TRIANGLES, b.first, b.count);
+      ++_stats.drawCalls;
+    }
+    glDisable(GL_BLEND);
+  }
+  glBindVertexArray(0);
+}
+
+// ============================================================================================================
+// [SECTION] targets and read-back
+// ============================================================================================================
+
+void GlRenderer::Impl::EnsureTargets(int samplesWanted, float scale, bool offscreen) {
+  int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * std::clamp(scale, 0.1f, 1.0f))));
+  int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * std::clamp(scale, 0.1f, 1.0f))));
+  int s = std::clamp(samplesWanted, 0, maxSamples);
+  if (w != sceneW || h != sceneH || s != samples) {
+    sceneW = w;
+    sceneH = h;
+    samples = s;
+    if (!sceneFbo) glGenFramebuffers(1, &sceneFbo);
+    glDeleteTextures(1, &sceneColor);
+    sceneColor = MakeTexture(w, h, GL_RGBA8, GL_RGBA, nullptr, false);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    if (s > 0) {
+      if (!msaaFbo) glGenFramebuffers(1, &msaaFbo);
+      glDeleteRenderbuffers(1, &msaaColor);
+      glDeleteRenderbuffers(1, &msaaDepth);
+      glGenRenderbuffers(1, &msaaColor);
+      glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, w, h);
+      glGenRenderbuffers(1, &msaaDepth);
+      glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, w, h);
+      glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    }
+  }
+  if (offscreen && (outW != width || outH != height)) {
+    outW = width;
+    outH = height;
+    if (!outFbo) glGenFramebuffers(1, &outFbo);
+    glDeleteRenderbuffers(1, &outColor);
+    glGenRenderbuffers(1, &outColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, outColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, outFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, outColor);
+  }
+}
+
+void GlRenderer::Present() {
+  if (!_offscreen || !_impl->outFbo) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, _impl->outFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, _impl->outW, _impl->outH, 0, 0, _impl->width, _impl->height, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  width = _offscreen ? _impl->outW : _impl->width;
+  height = _offscreen ? _impl->outH : _impl->height;
+  if (width <= 0 || height <= 0) return false;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, _offscreen ? _impl->outFbo : 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  std::vector<std::uint8_t> raw(static_cast<std::size_t>(width * height * 4));
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  if (glGetError() != GL_NO_ERROR) return false;
+  // GL's rows start at the bottom; images start at the top. The scene is opaque.
+  rgba.resize(raw.size());
+  auto row = static_cast<std::size_t>(width * 4);
+  for (int y = 0; y < height; ++y)
+    std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height - 1 - y) * row), row,
+                rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row));
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+}  // namespace gd::gl

@@ -1,0 +1,163 @@
+#include "platform/render/gl/SpriteImages.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/gl/Font.h"
+
+namespace gd::gl {
+namespace {
+
+// Coverage of a shape given its signed distance in pixels (negative inside): one pixel of smooth edge.
+float Coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
+
+void Blend(RgbaImage& img, int x, int y, Color c, float coverage) {
+  float a = c.a * coverage;
+  if (a <= 0) return;
+  std::uint8_t* d = &img.pixels[static_cast<std::size_t>((y * img.width + x) * 4)];
+  float da = d[3] / 255.0f;
+  float outA = a + da * (1 - a);
+  const float src[3] = {c.r, c.g, c.b};
+  for (int ch = 0; ch < 3; ++ch) {
+    float dc = d[ch] / 255.0f;
+    float v = outA > 0 ? (src[ch] * a + dc * da * (1 - a)) / outA : 0;
+    d[ch] = static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+  }
+  d[3] = static_cast<std::uint8_t>(std::lround(outA * 255));
+}
+
+// Signed distance (in units of the half size) to a badge outline centred at the origin, radius 1.
+float ShapeDistance(const std::string& shape, float x, float y) {
+  if (shape == "diamond") return (std::fabs(x) + std::fabs(y) - 1) * 0.7071f;
+  if (shape == "rounded") {
+    float r = 0.3f;
+    float qx = std::fabs(x) - (1 - r), qy = std::fabs(y) - (1 - r);
+    float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    return outside + std::min(std::max(qx, qy), 0.0f) - r;
+  }
+  if (shape == "shield") {
+    // A flat top, straight sides, and a point at the bottom (y grows downwards here).
+    if (y < 0.1f) return std::max(std::fabs(x) - 0.9f, -y - 0.9f);
+    float t = (y - 0.1f) / 0.9f;  // 0 at the shoulder, 1 at the point
+    return std::max(std::fabs(x) - 0.9f * (1 - t * t), y - 1);
+  }
+  return std::hypot(x, y) - 1;  // circle
+}
+
+}  // namespace
+
+Color RgbaImage::At(int x, int y) const {
+  const std::uint8_t* p = &pixels[static_cast<std::size_t>((y * width + x) * 4)];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+bool ParseHexColor(const std::string& text, Color& out) {
+  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+  float v[4] = {0, 0, 0, 1};
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+    int n = 0;
+    for (std::size_t k = i + 1; k < i + 3; ++k) {
+      char c = text[k];
+      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (d < 0) return false;
+      n = n * 16 + d;
+    }
+    v[i / 2] = static_cast<float>(n) / 255.0f;
+  }
+  out = {v[0], v[1], v[2], v[3]};
+  return true;
+}
+
+bool RasterizeSprite(const nlohmann::json& d, const Font* font, RgbaImage& out, std::string& error) {
+  if (!d.is_object()) {
+    error = "expected an object with \"kind\" and \"size\"";
+    return false;
+  }
+  auto color = [&](const char* key, Color fallback, Color& c) {
+    c = fallback;
+    if (!d.contains(key)) return true;
+    if (!d[key].is_string() || !ParseHexColor(d[key].get<std::string>(), c)) {
+      error = std::string("\"") + key + "\": expected a colour like \"#ff8800\"";
+      return false;
+    }
+    return true;
+  };
+  std::string kind = d.value("kind", std::string());
+  if (kind != "ring" && kind != "disc" && kind != "badge") {
+    error = "\"kind\": expected \"ring\", \"disc\" or \"badge\"";
+    return false;
+  }
+  const nlohmann::json* size = d.contains("size") ? &d["size"] : nullptr;
+  if (!size || !size->is_array() || size->size() != 2 || !(*size)[0].is_number_integer() ||
+      !(*size)[1].is_number_integer() || (*size)[0].get<int>() < 1 || (*size)[1].get<int>() < 1 ||
+      (*size)[0].get<int>() > 2048 || (*size)[1].get<int>() > 2048) {
+    error = "\"size\": expected [width, height] in pixels, 1 to 2048 each";
+    return false;
+  }
+  Color fill, border, textColor;
+  if (!color("fill", Color::White(), fill) || !color("border", fill, border) ||
+      !color("textColor", Color::White(), textColor))
+    return false;
+  float thickness = 0.12f;
+  if (d.contains("thickness")) {
+    if (!d["thickness"].is_number() || !(d["thickness"].get<float>() > 0 && d["thickness"].get<float>() <= 1)) {
+      error = "\"thickness\": expected a share of the radius above 0 and at most 1";
+      return false;
+    }
+    thickness = d["thickness"].get<float>();
+  }
+  std::string shape = d.value("shape", std::string("circle"));
+  if (kind == "badge" && shape != "circle" && shape != "shield" && shape != "rounded" && shape != "diamond") {
+    error = "\"shape\": expected \"circle\", \"shield\", \"rounded\" or \"diamond\"";
+    return false;
+  }
+
+  out.width = (*size)[0].get<int>();
+  out.height = (*size)[1].get<int>();
+  out.pixels.assign(static_cast<std::size_t>(out.width * out.height * 4), 0);
+  float half = std::min(out.width, out.height) * 0.5f - 1;  // keep a pixel for the smooth edge
+  float cx = out.width * 0.5f, cy = out.height * 0.5f;
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      float px = (static_cast<float>(x) + 0.5f - cx) / half, py = (static_cast<float>(y) + 0.5f - cy) / half;
+      if (kind == "disc" || kind == "ring") {
+        float r = std::hypot(px, py);
+        float outer = (r - 1) * half;
+        float dist = kind == "disc" ? outer : std::max(outer, (1 - thickness - r) * half);
+        Blend(out, x, y, fill, Coverage(dist));
+      } else {
+        float dist = ShapeDistance(shape, px, py) * half;
+        Blend(out, x, y, border, Coverage(dist));
+        Blend(out, x, y, fill, Coverage(dist + half * 0.1f));  // the rim is a tenth of the radius
+      }
+    }
+  if (kind == "badge" && font) {
+    std::string text = d.value("text", std::string());
+    std::string initials = d.value("initials", std::string());
+    // Small badges print the short form; names are shrunk to fit inside the rim.
+    std::string label = (out.width < 96 && !initials.empty()) || text.empty() ? initials : text;
+    if (!label.empty()) {
+      float height = half * 0.5f;
+      float width = font->Measure(label, height).x;
+      if (width > half * 1.5f) height *= half * 1.5f / width;
+      font->Print(label, height, cx, cy, textColor, out.width, out.height, out.pixels);
+    }
+  }
+  return true;
+}
+
+RgbaImage SoftDisc(int size) {
+  RgbaImage img;
+  img.width = img.height = size;
+  img.pixels.assign(static_cast<std::size_t>(size * size * 4), 255);
+  float half = static_cast<float>(size) * 0.5f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float r = std::hypot(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half) / half;
+      float a = std::clamp(1 - r, 0.0f, 1.0f);
+      img.pixels[static_cast<std::size_t>((y * size + x) * 4 + 3)] = static_cast<std::uint8_t>(std::lround(a * a * (3 - 2 * a) * 255));
+    }
+  return img;
+}
+
+}  // namespace gd::gl
