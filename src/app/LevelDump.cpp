@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "app/GameBoot.h"
 #include "game/runner/CollectibleBase.h"
@@ -49,13 +48,6 @@ const char* CollectibleName(game::CollectibleType type) {
       return "KEY";
   }
   return "?";
-}
-
-// A float in its shortest decimal form, as the gate and stand labels write numbers.
-std::string Shortest(float v) {
-  std::ostringstream s;
-  s << v;
-  return s.str();
 }
 
 // What the result platform shows for a car: its power, truncated and times three, and its price.
@@ -128,8 +120,8 @@ json DumpLevel(const game::LevelGenerator& generator, game::LevelPoolManager& po
               {"price", Round(g->Price())},
               {"value", Round(g->Value())},
               {"showDescription", g->showDescription},
-              {"priceText", "$" + Shortest(g->Price())},
-              {"valueText", std::string(g->Value() >= 0 ? "+" : "") + Shortest(g->Value()) + "%"},
+              {"priceText", game::Gate::PriceLabel(g->Price())},
+              {"valueText", game::Gate::ValueLabel(g->Value())},
               {"descriptionText", g->showDescription ? "PERFORMANCE" : ""}};
     if (n < authored.size()) gate["cell"] = game::ToString(authored[n]->positionInSection);
     ++n;
