@@ -1,4 +1,5 @@
-// Switches the character's running animation on and off through the animator's "IsRunning" parameter.
+// Switches the character's running animation on and off through the animator's "IsRunning" parameter; the
+// animator's model shows it through CharacterRunPose, which the constructor installs as the animator's onAnimate.
 #pragma once
 
 namespace gd {

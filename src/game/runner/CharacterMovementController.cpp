@@ -1,13 +1,20 @@
 #include "game/runner/CharacterMovementController.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/Joystick.h"
+#include "platform/math/Quaternion.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/TransformTweens.h"
 
 namespace game {
+
+// [SECTION] set-up and movement type
 
 void CharacterMovementController::Init(gd::Transform* characterTransform, float forwardSpeed, float swipeSpeed,
                                        gd::Joystick* onScreenJoystick) {
@@ -42,30 +49,97 @@ void CharacterMovementController::ChangeMovementType(game::MovementType type) {
 
 void CharacterMovementController::Move() { OnMovement.Invoke(); }
 
+float CharacterMovementController::StepTime() { return gd::Engine::Current().time().deltaTime; }
+
+// [SECTION] the run
+
 void CharacterMovementController::MoveForward() {
   if (_movementType == game::MovementType::FREE || !_characterTransform) return;
-  float dt = gd::Engine::Current().time().deltaTime;
-  _characterTransform->Translate(gd::Vector3{0, 0, 1} * (_currentForwardSpeed * dt), gd::Space::Self);
+  _characterTransform->Translate(gd::Vector3::Forward() * (_currentForwardSpeed * StepTime()), gd::Space::Self);
 }
 
-void CharacterMovementController::MoveSide() {}
+void CharacterMovementController::MoveSide() {
+  if (!_characterTransform) return;
+  const gd::Input& input = gd::Engine::Current().input();
+  if (input.touchCount() == 0) return;
+  const float dt = StepTime();
+  const float dx = input.GetTouch(0).deltaPosition.x;
+  const float halfWidth = static_cast<float>(std::max(input.screenWidth(), 1)) * 0.5f;
+  const float step = dx / halfWidth * GameConfig::Instance().characterSwipeSpeed * dt;
 
-void CharacterMovementController::JoystickMovement() {}
+  const gd::Vector3 p = _characterTransform->position();
+  const float targetX = std::clamp(p.x + step, -kBandLimit, kBandLimit);
+  const float t = std::clamp(dt * kSideFollowRate, 0.0f, 1.0f);
+  const float newX = p.x + (targetX - p.x) * t;
+  _characterTransform->SetPosition({newX, p.y, p.z});
 
-void CharacterMovementController::RotateCharacter(gd::Vector3) { _isRotationChanged = true; }
+  const gd::Vector3 direction{newX - p.x, 0, 0.5f * _characterTransform->forward().z};
+  if (!IsZero(direction))
+    RotateCharacter(direction.Normalized());
+  else if (_isRotationChanged)
+    ResetRotation();
+}
+
+void CharacterMovementController::TurnModelToward(gd::Vector3 direction, float maxDegrees) {
+  if (!_childTransform) return;
+  const gd::Quaternion target = gd::Quaternion::LookRotation(direction, gd::Vector3::Up());
+  _childTransform->SetRotation(gd::Quaternion::RotateTowards(_childTransform->rotation(), target, maxDegrees));
+}
+
+void CharacterMovementController::RotateCharacter(gd::Vector3 movementDirection) {
+  TurnModelToward(movementDirection, _rotationSpeed * StepTime());
+  _isRotationChanged = true;
+}
 
 void CharacterMovementController::ResetRotation() {
   if (_movementType == game::MovementType::FREE) return;
   _isRotationChanged = false;
+  if (!_childTransform) return;
+  _childTransform->SetRotation(gd::Quaternion::RotateTowards(_childTransform->rotation(), gd::Quaternion::Identity(),
+                                                             _rotationSpeed * StepTime()));
 }
 
 void CharacterMovementController::RotationToZero() {
   if (_childTransform) gd::Tweens::LocalRotate(*_childTransform, {0, 0, 0}, 0.1f);
 }
 
-void CharacterMovementController::Look(gd::Vector3) {}
+// [SECTION] the free walk
 
-void CharacterMovementController::PushBack() {}
+void CharacterMovementController::JoystickMovement() {
+  if (!_characterTransform) return;
+  const float h = _onScreenJoystick ? _onScreenJoystick->Horizontal() : 0.0f;
+  const float v = _onScreenJoystick ? _onScreenJoystick->Vertical() : 0.0f;
+  const float reach = _circularSpeed * StepTime();
+  const gd::Vector3 p = _characterTransform->position();
+  _characterTransform->SetPosition({std::clamp(p.x + h * reach, minFreeConstraints.x, maxFreeConstraints.x), p.y,
+                                    std::clamp(p.z + v * reach, minFreeConstraints.z, maxFreeConstraints.z)});
+  Look({h * reach, 0, v * reach});
+}
+
+void CharacterMovementController::Look(gd::Vector3 desiredPos) {
+  if (IsZero(desiredPos)) return;
+  TurnModelToward(desiredPos, StepTime() * kLookTurnRate);
+}
+
+// [SECTION] push-back
+
+void CharacterMovementController::TweenForwardSpeed(float end, float duration, std::function<void()> then) {
+  gd::Engine::Current()
+      .tweens()
+      .To([this] { return _currentForwardSpeed; }, [this](float speed) { _currentForwardSpeed = speed; }, end, duration)
+      .SetTarget(this)
+      .OnComplete(std::move(then));
+}
+
+void CharacterMovementController::PushBack() {
+  if (_pushingBack) return;
+  _pushingBack = true;
+  const float s = _currentForwardSpeed;
+  TweenForwardSpeed(-s, kPushBackOut, [this, s] {
+    TweenForwardSpeed(0, kPushBackStop,
+                      [this, s] { TweenForwardSpeed(s, kPushBackReturn, [this] { _pushingBack = false; }); });
+  });
+}
 
 void CharacterMovementController::ResetForwardSpeedToOrigin() { _currentForwardSpeed = _forwardSpeed; }
 
