@@ -1,0 +1,28 @@
+// What the remote-settings client needs of HTTP: one blocking GET, called on a worker thread. The program installs
+// the libcurl transport (services/http/); builds and tests without it have no HTTP at all.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+namespace gd {
+
+struct HttpResponse {
+  enum class Outcome { Answered, TimedOut, Failed, Cancelled, TooLarge };
+  Outcome outcome = Outcome::Failed;
+  long status = 0;         // the HTTP status when answered
+  std::string retryAfter;  // the Retry-After header as sent, or empty
+  std::string body;
+  std::string error;  // why it was not answered
+};
+
+class HttpTransport {
+ public:
+  virtual ~HttpTransport() = default;
+  // Any thread. Gives up after `timeoutSeconds`, as soon as `cancel` turns true, or when the body grows past
+  // `maxBodyBytes`.
+  virtual HttpResponse Get(const std::string& url, double timeoutSeconds, std::size_t maxBodyBytes,
+                           const std::atomic<bool>& cancel) = 0;
+};
+
+}  // namespace gd

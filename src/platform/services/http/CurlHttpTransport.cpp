@@ -1,0 +1,103 @@
+#include "platform/services/http/CurlHttpTransport.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <mutex>
+
+namespace gd {
+namespace {
+
+struct Transfer {
+  HttpResponse* response;
+  std::size_t maxBodyBytes;
+  const std::atomic<bool>* cancel;
+  bool tooLarge = false;
+};
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  std::size_t n = size * count;
+  if (t->response->body.size() + n > t->maxBodyBytes) {
+    t->tooLarge = true;
+    return 0;  // stops the transfer
+  }
+  t->response->body.append(data, n);
+  return n;
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  std::size_t n = size * count;
+  std::string line(data, n);
+  // A new status line (after a redirect) starts a fresh set of headers.
+  if (line.rfind("HTTP/", 0) == 0) t->response->retryAfter.clear();
+  std::size_t colon = line.find(':');
+  if (colon == std::string::npos) return n;
+  std::string name = line.substr(0, colon);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name == "retry-after") t->response->retryAfter = line.substr(colon + 1);
+  return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  return t->cancel->load() ? 1 : 0;  // non-zero aborts
+}
+
+}  // namespace
+
+CurlHttpTransport::CurlHttpTransport() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpResponse CurlHttpTransport::Get(const std::string& url, double timeoutSeconds, std::size_t maxBodyBytes,
+                                    const std::atomic<bool>& cancel) {
+  HttpResponse response;
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    response.error = "libcurl could not start a transfer";
+    return response;
+  }
+  Transfer transfer{&response, maxBodyBytes, &cancel};
+  long timeoutMs = static_cast<long>(timeoutSeconds * 1000);
+  if (timeoutMs < 1) timeoutMs = 1;
+  char errorText[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // timeouts on a worker thread must not use signals
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "geardash");
+
+  CURLcode code = curl_easy_perform(curl);
+  if (code == CURLE_OK) {
+    response.outcome = HttpResponse::Outcome::Answered;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  } else if (transfer.tooLarge) {
+    response.outcome = HttpResponse::Outcome::TooLarge;
+  } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+    response.outcome = HttpResponse::Outcome::Cancelled;
+  } else if (code == CURLE_OPERATION_TIMEDOUT) {
+    response.outcome = HttpResponse::Outcome::TimedOut;
+  } else {
+    response.outcome = HttpResponse::Outcome::Failed;
+    response.error = errorText[0] ? errorText : curl_easy_strerror(code);
+  }
+  curl_easy_cleanup(curl);
+  return response;
+}
+
+}  // namespace gd
