@@ -578,8 +578,9 @@ def finish_platform():
                                                                          -0.05 + row * 0.1), (0.111, 0.01, 0.1)))
     return obj("FinishLine", (0, 0, 0), None, (9, 1, 10), [
         {"type": "EndPlatform"}, mesh("Cube", ASPHALT),
-        # the runner's volume meets this one at the chequered line: the end of the track
-        trigger((1, 4, 0.1), (0, 2.5, 0))], [
+        # the runner's volume meets this one at the platform's far edge, so the runner stops inside the result
+        # platform's walking area (its MinZ lies just before this edge): the end of the track
+        trigger((1, 4, 0.1), (0, 2.5, 0.45))], [
         obj("Chequers", children=squares),
         prim("ArchPostL", "Cube", "#eceff1", (-0.55, 3.5, 0), (0.05, 6, 0.05)),
         prim("ArchPostR", "Cube", "#eceff1", (0.55, 3.5, 0), (0.05, 6, 0.05)),
@@ -677,7 +678,7 @@ def result_platform():
          "skyscrapers": "Skyscrapers"}], [
         prim("Floor", "Cube", "#4f5b62", (0, 0, 11), (28, 1, 22)),
         prim("Apron", "Cube", "#37474f", (0, 0.01, 21.5), (28, 1, 3)),
-        obj("MinZ", (0, 0, 0.5)),
+        obj("MinZ", (0, 0, -2)),  # 1.5 before the floor: the runner stops there when the track ends
         obj("MaxZ", (0, 0, 19)),
         # Walking into this volume after the choice starts the race at once (RaceStartTrigger).
         obj("RaceStartTrigger", (0, 1, 19.5), None, None, [trigger((26, 2, 1)), {"type": "RaceStartTrigger"}]),
