@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/services/Services.h"
+
 namespace app {
 namespace {
 
@@ -22,6 +24,20 @@ bool ParseUnsigned(const std::string& s, std::uint64_t& out) {
 bool ParseLevel(const std::string& s, int& out) {
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && end == s.data() + s.size() && !s.empty() && out >= 0;
+}
+
+// "540x960": both sides from 64 to 8192 pixels.
+bool ParseWindowSize(const std::string& s, int& width, int& height) {
+  std::size_t x = s.find('x');
+  if (x == std::string::npos) return false;
+  int w = 0, h = 0;
+  auto [endW, ecW] = std::from_chars(s.data(), s.data() + x, w);
+  auto [endH, ecH] = std::from_chars(s.data() + x + 1, s.data() + s.size(), h);
+  if (ecW != std::errc() || ecH != std::errc() || endW != s.data() + x || endH != s.data() + s.size()) return false;
+  if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+  width = w;
+  height = h;
+  return true;
 }
 
 bool ParseSeconds(const std::string& s, double& out) {
@@ -52,6 +68,20 @@ const std::vector<Flag>& Flags() {
        [](AppOptions& o, const std::string& v) { return !(o.dumpLevel = v).empty(); }},
       {"--check-content", nullptr, "check every content file that level generation relies on and exit (0: clean)",
        [](AppOptions& o, const std::string&) { return o.checkContent = true; }},
+      {"--screenshot", "FILE", "run on simulated clocks and write the frame at --at seconds to FILE (PNG), then exit",
+       [](AppOptions& o, const std::string& v) { return !(o.screenshot = v).empty(); }},
+      {"--at", "SECONDS", "game time of the --screenshot frame (default 0)",
+       [](AppOptions& o, const std::string& v) { return ParseSeconds(v, o.at); }},
+      {"--quality", "N", "force render-quality level N (0 cheapest .. 4 richest)",
+       [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.quality); }},
+      {"--window", "WxH", "window size in pixels (default 540x960)",
+       [](AppOptions& o, const std::string& v) { return ParseWindowSize(v, o.windowWidth, o.windowHeight); }},
+      {"--bench-frames", "N", "draw N frames from --at seconds on, print the frames per second and exit",
+       [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.benchFrames) && o.benchFrames > 0; }},
+      {"--remote-settings", "URL",
+       "read remote settings from URL (http://, https://, file:// or a path; default: remote-settings.json in the "
+       "data folder)",
+       [](AppOptions& o, const std::string& v) { return !(o.remoteSettings = v).empty(); }},
       {"--help", nullptr, "show this help", [](AppOptions& o, const std::string&) { return o.help = true; }},
   };
   return flags;
@@ -109,6 +139,23 @@ std::string ResolveDataDir(const AppOptions& options) {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/geardash";
   if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/geardash";
   return ".geardash";
+}
+
+gd::RemoteSettingsSource ResolveRemoteSettings(const AppOptions& options, std::string& error) {
+  gd::RemoteSettingsSource source;
+  if (!options.remoteSettings.empty()) {
+    source.location = options.remoteSettings;
+    return source;
+  }
+  gd::ReadRemoteSettingsFile(ResolveDataDir(options) + "/remote-settings.json", source, error);
+  return source;
+}
+
+void ConfigureRemoteSettings(const AppOptions& options) {
+  std::string error;
+  gd::RemoteSettingsSource source = ResolveRemoteSettings(options, error);
+  if (!error.empty()) gd::Log::Error(error + "; the game runs without remote settings");
+  gd::Services::SetRemoteSettingsSource(std::move(source));
 }
 
 std::string ResolveAssetsDir(const AppOptions& options) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/services/DocumentRemoteSettingsClient.h"
 
 namespace app {
 
@@ -22,6 +23,14 @@ struct AppOptions {
   int level = -1;         // 0 or more: start at this level index
   std::string dumpLevel;  // headless: write the first generated level's layout here as JSON, then exit
   bool checkContent = false;
+  std::string remoteSettings;  // the remote-settings source (URL or file); empty: the data folder's settings file
+  // Window and screenshots.
+  std::string screenshot;  // write the frame at game time `at` to this PNG file, then exit
+  double at = 0;           // seconds of game time for --screenshot and --bench-frames
+  int quality = -1;        // 0 or more: force this render-quality level
+  int windowWidth = 540;
+  int windowHeight = 960;
+  int benchFrames = 0;  // above 0: from game time `at`, draw this many frames, report frames per second and exit
 };
 
 // Parses argv[1..]. On a bad flag or value returns false with `error` naming it.
@@ -30,6 +39,12 @@ std::string Usage();
 
 // The data folder: the option, else $XDG_DATA_HOME/geardash, else ~/.local/share/geardash.
 std::string ResolveDataDir(const AppOptions& options);
+// The remote-settings source: the option, else "source" of "<data>/remote-settings.json", else none (the service
+// is then unavailable). A malformed settings file gives none, with `error` naming the file and field.
+gd::RemoteSettingsSource ResolveRemoteSettings(const AppOptions& options, std::string& error);
+// Resolves the source and hands it to gd::Services for the game's remote-settings client; a malformed settings
+// file is logged as an error and the game goes on without the service.
+void ConfigureRemoteSettings(const AppOptions& options);
 // The content folder: the option, else the assets folder of the source tree the game was built from.
 std::string ResolveAssetsDir(const AppOptions& options);
 

@@ -1,9 +1,217 @@
 #include "app/WindowHost.h"
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "app/GameBoot.h"
 #include "app/HeadlessHost.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/Png.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/GameObject.h"
+#include "platform/window/Window.h"
 
 namespace app {
+namespace {
 
-int RunWindowed(const AppOptions& options) { return RunHeadless(options); }
+constexpr float kSimulatedFrame = 1.0f / 60.0f;
+// The buttons Enter presses, top-most first: the tutorial's OK, the end screen's claim, the start screen's start.
+constexpr const char* kEnterButtons[] = {"OkButton", "ClaimButton", "StartButton"};
+
+void PressEnterButton(gd::Input& input) {
+  if (!input.GetKeyDown(gd::Key::Enter) || !input.uiHooks().click) return;
+  for (const char* name : kEnterButtons)
+    if (input.uiHooks().click(name)) return;
+}
+
+// Forces the --quality level, also over what the game chooses itself.
+void ApplyForcedQuality(int quality) {
+  if (quality < 0) return;
+  gd::RenderQuality& q = gd::RenderQuality::Instance();
+  if (q.currentIndex() != std::min(quality, q.count() - 1)) q.SetQualityLevel(quality);
+}
+
+std::string FontPath(const std::string& assetsDir) {
+  std::filesystem::path own = std::filesystem::path(assetsDir) / "Fonts" / "DejaVuSans-Bold.ttf";
+  std::error_code ec;
+  return std::filesystem::exists(own, ec) ? own.string() : std::string(gd::gl::DefaultFontPath());
+}
+
+}  // namespace
+
+int RunWindowed(const AppOptions& options) {
+  bool capture = !options.screenshot.empty() || options.benchFrames > 0;
+  if (!gd::window::HasDisplay()) {
+    std::string advice =
+        "geardash: no display to open a window on ($DISPLAY is not set); run it under a virtual one with "
+        "`xvfb-run -a geardash ...`, or pass --headless";
+    if (capture) {
+      gd::Log::Error(advice);
+      return 1;
+    }
+    gd::Log::Warning(advice + "; running headless now");
+    return RunHeadless(options);
+  }
+
+  std::unique_ptr<gd::ScriptedInput> script;
+  if (!options.script.empty()) {
+    std::vector<std::string> errors;
+    script = gd::ScriptedInput::Load(options.script, errors);
+    if (!script) {
+      for (const auto& e : errors) gd::Log::Error(e);
+      gd::Log::Error("geardash: the input script " + options.script + " cannot be used; nothing was run");
+      return 2;
+    }
+  }
+
+  BootOptions bootOptions;
+  bootOptions.assetsDir = ResolveAssetsDir(options);
+  bootOptions.dataDir = ResolveDataDir(options);
+  bootOptions.seed = options.seed;
+  bootOptions.startLevel = options.level;
+  GameBoot game(bootOptions);
+  if (!game.Boot()) return 1;
+  gd::Engine& engine = game.engine();
+
+  gd::window::WindowOptions windowOptions;
+  windowOptions.width = options.windowWidth;
+  windowOptions.height = options.windowHeight;
+  std::string error;
+  std::unique_ptr<gd::window::Window> window = gd::window::Window::Open(windowOptions, error);
+  if (!window) {
+    if (capture) {
+      gd::Log::Error("geardash: " + error + "; no frame can be drawn");
+      return 1;
+    }
+    gd::Log::Warning("geardash: " + error + "; running headless");
+    return RunHeadless(options);
+  }
+  gd::gl::GlRenderer renderer;
+  if (!renderer.Init(FontPath(bootOptions.assetsDir), error)) {
+    gd::Log::Error("geardash: the renderer could not start: " + error);
+    return 1;
+  }
+  gd::Resources& resources = game.resources();
+  renderer.SetSpriteLoader([&resources](const std::string& name) {
+    gd::ContentErrors errors;  // a missing sprite is reported once by the renderer
+    return resources.LoadJson("Sprites/" + name, &errors);
+  });
+  if (gd::GameObject* sun = engine.scene().Find("Directional Light"))
+    renderer.SetSunRotation(sun->transform().rotation());
+  renderer.SetOffscreen(capture);
+  window->Attach(&engine.input());
+  if (script) engine.input().Play(std::move(script));
+
+  bool draw = !capture;
+  engine.SetRenderer([&] {
+    if (!draw) return;
+    ApplyForcedQuality(options.quality);
+    renderer.DrawFrame(engine.scene(), gd::Camera::main(engine.scene()));
+  });
+  auto syncSize = [&] {
+    int w = 0, h = 0;
+    window->FramebufferSize(w, h);
+    if (w > 0 && h > 0) {
+      engine.input().SetScreenSize(w, h);
+      renderer.SetFramebufferSize(w, h);
+    }
+  };
+
+  if (capture) {
+    // Simulated clocks, as in a headless run: the picture depends on the seed, the script and the time only.
+    window->SetSwapInterval(0);
+    syncSize();
+    gd::Time& t = engine.time();
+    auto nextGameTime = [&] { return t.time + std::min(kSimulatedFrame, gd::Time::kMaximumDeltaTime) * t.timeScale; };
+    while (nextGameTime() < options.at - 1e-9) {
+      if (t.unscaledTime > options.at + 600) {
+        gd::Log::Error("geardash: game time stands still (time scale " + std::to_string(t.timeScale) +
+                       "); no frame at " + std::to_string(options.at) + " s");
+        return 1;
+      }
+      window->PollEvents();
+      engine.Tick(kSimulatedFrame);
+      PressEnterButton(engine.input());
+    }
+    draw = true;
+    if (options.benchFrames > 0) {
+      auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < options.benchFrames; ++i) {
+        window->PollEvents();
+        engine.Tick(kSimulatedFrame);
+        renderer.Present();
+        window->SwapBuffers();
+      }
+      double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const gd::QualityLevel& q = gd::RenderQuality::Instance().current();
+      int w = 0, h = 0;
+      window->FramebufferSize(w, h);
+      char line[256];
+      std::snprintf(line, sizeof line, "geardash: quality %d \"%s\" at %dx%d: %d frames in %.2f s, %.1f fps",
+                    gd::RenderQuality::Instance().currentIndex(), q.name.c_str(), w, h, options.benchFrames, seconds,
+                    seconds > 0 ? options.benchFrames / seconds : 0.0);
+      std::puts(line);
+      std::fflush(stdout);
+    } else {
+      engine.Tick(kSimulatedFrame);
+    }
+    if (!options.screenshot.empty()) {
+      std::vector<std::uint8_t> pixels;
+      int w = 0, h = 0;
+      if (!renderer.ReadPixels(pixels, w, h) || !gd::gl::WritePng(options.screenshot, w, h, pixels, error)) {
+        gd::Log::Error("geardash: screenshot " + options.screenshot + ": " + (error.empty() ? "no pixels" : error));
+        return 1;
+      }
+      char line[256];
+      std::snprintf(line, sizeof line, "geardash: wrote %s (%dx%d) at %.2f s of game time", options.screenshot.c_str(),
+                    w, h, engine.time().time);
+      gd::Log::Message(line);
+    }
+    engine.SetRenderer(nullptr);
+    return 0;
+  }
+
+  // Real clocks. While paused (minimised, or the focus elsewhere) no frame runs and the clocks stand still.
+  window->SetSwapInterval(1);
+  double paused = 0;
+  double last = gd::window::Window::Now();
+  engine.SetWallClock([&] { return gd::window::Window::Now() - paused; });
+  gd::Log::Message("geardash: window " + std::to_string(options.windowWidth) + "x" +
+                   std::to_string(options.windowHeight) + ", seed " + std::to_string(options.seed));
+  while (!window->shouldClose()) {
+    window->PollEvents();
+    if (window->paused()) {
+      double before = gd::window::Window::Now();
+      window->WaitEvents(0.25);
+      paused += gd::window::Window::Now() - before;
+      last = gd::window::Window::Now();
+      continue;
+    }
+    syncSize();
+    double now = gd::window::Window::Now();
+    auto frame = static_cast<float>(now - last);
+    last = now;
+    engine.Tick(frame);
+    PressEnterButton(engine.input());
+    renderer.Present();
+    window->SwapBuffers();
+    // Honour the game's target frame rate when the display does not hold us back.
+    if (int target = engine.time().targetFrameRate; target > 0) {
+      double budget = 1.0 / target - (gd::window::Window::Now() - now);
+      if (budget > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(budget));
+    }
+  }
+  engine.SetRenderer(nullptr);
+  gd::Log::Message("geardash: window closed");
+  return 0;
+}
 
 }  // namespace app

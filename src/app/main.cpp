@@ -1,4 +1,4 @@
-// geardash: the game's entry point. Without a window backend yet, every start runs headless.
+// geardash: the game's entry point: a window by default, or headless with --headless.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +7,7 @@
 #include "app/ContentCheck.h"
 #include "app/HeadlessHost.h"
 #include "app/LevelDump.h"
+#include "app/WindowHost.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,6 +24,6 @@ int main(int argc, char** argv) {
   gd::Log::SetPrintLevel(options.logLevel);
   if (options.checkContent) return app::RunContentCheck(options);
   if (!options.dumpLevel.empty()) return app::RunLevelDump(options);
-  if (!options.headless) gd::Log::Message("geardash: no window backend in this build yet; running headless");
+  if (!options.headless) return app::RunWindowed(options);
   return app::RunHeadless(options);
 }

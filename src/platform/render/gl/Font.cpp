@@ -151,7 +151,8 @@ void Font::Layout(std::string_view s, float size, TextAlignment alignment, Rect 
       stbtt_aligned_quad q;
       stbtt_GetPackedQuad(table, _atlasWidth, _atlasHeight, index, &penX, &penY, &q, 0);
       if (q.x1 > q.x0)
-        out.push_back({{x + q.x0 * k, baseline - q.y1 * k}, {x + q.x1 * k, baseline - q.y0 * k}, {q.s0, q.t0}, {q.s1, q.t1}});
+        out.push_back(
+            {{x + q.x0 * k, baseline - q.y1 * k}, {x + q.x1 * k, baseline - q.y0 * k}, {q.s0, q.t0}, {q.s1, q.t1}});
       x += penX * k;
     }
     baseline -= lineStep;
@@ -171,8 +172,7 @@ void Font::Print(std::string_view s, float height, float cx, float cy, Color col
   for (std::size_t i = 0; i < s.size();) {
     std::uint32_t c = NextCodepoint(s, i);
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* glyph =
-        stbtt_GetCodepointBitmap(&info, scale, scale, static_cast<int>(c), &w, &h, &xoff, &yoff);
+    unsigned char* glyph = stbtt_GetCodepointBitmap(&info, scale, scale, static_cast<int>(c), &w, &h, &xoff, &yoff);
     int ox = static_cast<int>(std::lround(x)) + xoff, oy = static_cast<int>(std::lround(baseline)) + yoff;
     for (int gy = 0; gy < h; ++gy)
       for (int gx = 0; gx < w; ++gx) {

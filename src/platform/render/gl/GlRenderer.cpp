@@ -326,8 +326,8 @@ bool GlRenderer::Init(const std::string& fontPath, std::string& error) {
   std::string fontError;
   g.font = Font::Load(fontPath.empty() ? DefaultFontPath() : fontPath, kFontBakeHeight, fontError);
   if (g.font) {
-    g.fontTexture = MakeTexture(g.font->atlasWidth(), g.font->atlasHeight(), GL_R8, GL_RED, g.font->atlas().data(),
-                                true);
+    g.fontTexture =
+        MakeTexture(g.font->atlasWidth(), g.font->atlasHeight(), GL_R8, GL_RED, g.font->atlas().data(), true);
   } else {
     Log::Warning("render: " + fontError + "; text is not drawn");
   }
@@ -403,7 +403,8 @@ void GlRenderer::DrawFrame(const Scene& scene, const Camera* camera) {
     Vector3 camFwd = camRot * Vector3::Forward(), camRight = camRot * Vector3::Right(), camUp = camRot * Vector3::Up();
     float aspect = static_cast<float>(g.width) / static_cast<float>(g.height);
     float farClip = std::max(camera->farClip, camera->nearClip + 0.01f);
-    Mat4 viewProj = Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClip, farClip) * Mat4::View(camPos, camRot);
+    Mat4 viewProj =
+        Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClip, farClip) * Mat4::View(camPos, camRot);
     float drawDistance = std::min(quality.drawDistance, farClip);
     // Fog thickens from half the draw distance to its end, into the sky colour.
     float fogStart = quality.fog ? drawDistance * 0.45f : 0, fogEnd = quality.fog ? drawDistance : 0;
@@ -496,7 +497,8 @@ void GlRenderer::DrawFrame(const Scene& scene, const Camera* camera) {
     // Sprites: lower sorting orders first, then far to near.
     std::stable_sort(spriteList.begin(), spriteList.end(), [&](const SpriteRenderer* a, const SpriteRenderer* b) {
       if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-      return Vector3::Distance(a->transform()->position(), camPos) > Vector3::Distance(b->transform()->position(), camPos);
+      return Vector3::Distance(a->transform()->position(), camPos) >
+             Vector3::Distance(b->transform()->position(), camPos);
     });
     for (const SpriteRenderer* s : spriteList) {
       const Transform& t = *s->transform();
@@ -505,9 +507,10 @@ void GlRenderer::DrawFrame(const Scene& scene, const Camera* camera) {
       Vector3 right = q * Vector3::Right() * (s->size.x * scale.x * 0.5f);
       Vector3 up = q * Vector3::Up() * (s->size.y * scale.y * 0.5f);
       Vector3 c = t.position();
-      Vector2 uvMin{s->flipX ? 1.0f : 0.0f, s->flipY ? 1.0f : 0.0f}, uvMax{s->flipX ? 0.0f : 1.0f, s->flipY ? 0.0f : 1.0f};
-      g.Quad(c - right - up, c + right - up, c + right + up, c - right + up, s->drawColor(), g.Sprite(s->sprite, _spriteLoader),
-             false, uvMin, uvMax);
+      Vector2 uvMin{s->flipX ? 1.0f : 0.0f, s->flipY ? 1.0f : 0.0f},
+          uvMax{s->flipX ? 0.0f : 1.0f, s->flipY ? 0.0f : 1.0f};
+      g.Quad(c - right - up, c + right - up, c + right + up, c - right + up, s->drawColor(),
+             g.Sprite(s->sprite, _spriteLoader), false, uvMin, uvMax);
     }
 
     // Particles: each flies from the effect on a direction of its own (from its birth time), rises, slows under
@@ -592,7 +595,10 @@ void GlRenderer::DrawFrame(const Scene& scene, const Camera* camera) {
       const auto& list = g.opaque[static_cast<std::size_t>(i)];
       const Impl::Mesh& m = g.meshes[static_cast<std::size_t>(i)];
       if (!list.empty()) {
-        if (m.doubleSided) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
+        if (m.doubleSided)
+          glDisable(GL_CULL_FACE);
+        else
+          glEnable(GL_CULL_FACE);
         if (quality.instancing) {
           bindInstances(m, first, true);
           glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
@@ -788,8 +794,7 @@ void GlRenderer::Present() {
   if (!_offscreen || !_impl->outFbo) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, _impl->outFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, _impl->outW, _impl->outH, 0, 0, _impl->width, _impl->height, GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST);
+  glBlitFramebuffer(0, 0, _impl->outW, _impl->outH, 0, 0, _impl->width, _impl->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -28,7 +28,8 @@ Mat4 Mat4::TRS(Vector3 position, Quaternion q, Vector3 s) {
   Vector3 up = q * Vector3::Up() * s.y;
   Vector3 fwd = q * Vector3::Forward() * s.z;
   Mat4 r;
-  r.m = {right.x, right.y, right.z, 0, up.x, up.y, up.z, 0, fwd.x, fwd.y, fwd.z, 0, position.x, position.y, position.z, 1};
+  r.m = {right.x, right.y, right.z, 0, up.x,       up.y,       up.z,       0,
+         fwd.x,   fwd.y,   fwd.z,   0, position.x, position.y, position.z, 1};
   return r;
 }
 

@@ -58,7 +58,10 @@ bool ParseHexColor(const std::string& text, Color& out) {
     int n = 0;
     for (std::size_t k = i + 1; k < i + 3; ++k) {
       char c = text[k];
-      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      int d = c >= '0' && c <= '9'   ? c - '0'
+              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                     : -1;
       if (d < 0) return false;
       n = n * 16 + d;
     }
@@ -155,7 +158,8 @@ RgbaImage SoftDisc(int size) {
     for (int x = 0; x < size; ++x) {
       float r = std::hypot(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half) / half;
       float a = std::clamp(1 - r, 0.0f, 1.0f);
-      img.pixels[static_cast<std::size_t>((y * size + x) * 4 + 3)] = static_cast<std::uint8_t>(std::lround(a * a * (3 - 2 * a) * 255));
+      img.pixels[static_cast<std::size_t>((y * size + x) * 4 + 3)] =
+          static_cast<std::uint8_t>(std::lround(a * a * (3 - 2 * a) * 255));
     }
   return img;
 }
