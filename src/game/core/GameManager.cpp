@@ -5,6 +5,7 @@
 #include "game/core/CallTrace.h"
 #include "game/core/CharacterBase.h"
 #include "game/level/LevelGenerator.h"
+#include "game/services/AnalyticEventManager.h"
 #include "game/state/GameConfig.h"
 #include "game/state/PlayerData.h"
 #include "game/ui/MenuManager.h"
@@ -58,6 +59,8 @@ void GameManager::InitSDKs() {
   _adMediation.SetSdkKey(GameConfig::Instance().AdMediationSdkKey());
   _adMediation.InitializeSdk();
   _gameAnalytics.Initialize();
+  // Once per run, with the analytics services up; this also creates the analytics manager before any level event.
+  AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_GAME_START);
 }
 
 void GameManager::InitGame() {

@@ -1,22 +1,128 @@
 #include "game/services/AudioManager.h"
 
+#include "game/core/GameStatics.h"
+#include "game/core/Timer.h"
+#include "game/racing/CarBehaviourController.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioTweens.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/GameObject.h"
 
 namespace game {
 
-AudioManager* AudioManager::Instance() {
-  if (!gd::Engine::HasCurrent()) return nullptr;
-  return gd::Engine::Current().scene().FindObjectOfType<AudioManager>(true);
+namespace {
+AudioManager* g_instance = nullptr;
+StaticReset g_reset{[] { g_instance = nullptr; }};
+}  // namespace
+
+AudioManager* AudioManager::Instance() { return g_instance; }
+
+// [SECTION] life cycle
+
+void AudioManager::Awake() {
+  if (!g_instance) {
+    g_instance = this;
+    CarBehaviourController::OnChangeEngineSoundPitch.Add(
+        this, [this](float from, float to, float duration) { ChangeEngineSoundPitch(from, to, duration); });
+  }
+  for (Sound& sound : sounds) {
+    gd::AudioSource* source = gameObject()->AddComponent<gd::AudioSource>();
+    source->playOnAwake = false;
+    source->SetClip(sound.Clip);
+    source->SetVolume(sound.Volume);
+    source->SetPitch(sound.Pitch);
+    source->SetLoop(sound.Loop);
+    sound.Source = source;
+  }
 }
 
-void AudioManager::Play(std::string_view name, bool) {
+void AudioManager::OnDestroy() {
+  if (g_instance != this) return;
+  g_instance = nullptr;
+  CarBehaviourController::OnChangeEngineSoundPitch.RemoveAll(this);
+}
+
+// Scene teardown runs no callbacks, so the instance is forgotten here too.
+AudioManager::~AudioManager() {
+  if (g_instance == this) {
+    g_instance = nullptr;
+    CarBehaviourController::OnChangeEngineSoundPitch.RemoveAll(this);
+  }
+}
+
+// [SECTION] playing by name
+
+Sound* AudioManager::Find(std::string_view name) {
+  for (Sound& sound : sounds)
+    if (sound.Name == name) return &sound;
+  return nullptr;
+}
+
+void AudioManager::Play(std::string_view name, bool overPlay) {
   // Bounded, so a long run cannot grow it: only the latest sounds matter to a reader.
   if (_played.size() >= 64) _played.erase(_played.begin());
   _played.emplace_back(name);
+
+  Sound* sound = Find(name);
+  if (!sound || !sound->Source) return;
+  if (overPlay || !sound->Source->isPlaying()) sound->Source->Play();
 }
 
-void AudioManager::Stop(std::string_view) {}
+void AudioManager::Stop(std::string_view name) {
+  Sound* sound = Find(name);
+  if (sound && sound->Source) sound->Source->Stop();
+}
 
-void AudioManager::SetDefaultEngineSound(std::string_view name) { _engineSound = name; }
+// [SECTION] the engine sound
+
+void AudioManager::SetDefaultEngineSound(std::string_view name) {
+  _engineSound = Find(name);
+  _engineSoundName = _engineSound ? std::string(name) : std::string();
+}
+
+bool AudioManager::EngineReady(const char* what) {
+  if (_engineSound && _engineSound->Source) return true;
+  if (!_warnedNoEngine) {
+    _warnedNoEngine = true;
+    gd::Log::Warning(std::string("AudioManager: ") + what +
+                     " without an engine sound; call SetDefaultEngineSound with a name from the sound list "
+                     "(the engine sound stays as it is)");
+  }
+  return false;
+}
+
+void AudioManager::ResetEngineSoundPitch() {
+  if (!EngineReady("ResetEngineSoundPitch")) return;
+  _engineSound->Source->SetPitch(_engineSound->Pitch);
+  _engineSound->Source->SetVolume(_engineSound->Volume);
+}
+
+void AudioManager::ChangeEngineSoundPitch(float from, float to, float totalDuration) {
+  if (!EngineReady("ChangeEngineSoundPitch")) return;
+  gd::AudioSource* source = _engineSound->Source;
+  gd::Engine::Current()
+      .tweens()
+      .NewSequence()
+      .Append(gd::Tweens::Pitch(source, from, totalDuration * 0.25f))
+      .Append(gd::Tweens::Pitch(source, to, totalDuration * 0.75f));
+}
+
+void AudioManager::VolumeDownEngineSound() {
+  if (!EngineReady("VolumeDownEngineSound")) return;
+  gd::AudioSource* source = _engineSound->Source;
+  gd::Tweens::Volume(source, 0, 0.5f).OnComplete([this] {
+    Stop("car-engine");
+    ResetEngineSoundPitch();
+  });
+}
+
+void AudioManager::ApplyNitrousSound(float duration) {
+  if (!EngineReady("ApplyNitrousSound")) return;
+  gd::AudioSource* source = _engineSound->Source;
+  float pitch = source->pitch();
+  gd::Tweens::Pitch(source, pitch + 1, 0.5f);
+  Timer::Instance().TimerWait(duration, [source, pitch] { gd::Tweens::Pitch(source, pitch, 0.25f); });
+}
 
 }  // namespace game

@@ -1,0 +1,115 @@
+#include "platform/services/AnalyticsClients.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/core/Log.h"
+
+namespace gd {
+
+std::string_view AnalyticsValueType(const AnalyticsValue& value) {
+  switch (value.index()) {
+    case 0:
+      return "int";
+    case 1:
+      return "double";
+    default:
+      return "string";
+  }
+}
+
+// [SECTION] the file
+
+JsonLinesFile::JsonLinesFile(std::filesystem::path path) : _path(std::move(path)) {}
+
+void JsonLinesFile::WriteLine(std::string_view line) {
+  if (_failed) {
+    ++_dropped;
+    return;
+  }
+  if (!_out.is_open()) {
+    std::error_code ec;
+    if (_path.has_parent_path()) std::filesystem::create_directories(_path.parent_path(), ec);
+    _out.open(_path, std::ios::out | std::ios::app | std::ios::binary);
+  }
+  if (_out.is_open()) {
+    _out << line << '\n';
+    _out.flush();
+  }
+  if (!_out.is_open() || !_out) {
+    _failed = true;
+    ++_dropped;
+    Log::Warning("Analytics: cannot write " + _path.string() + "; analytics of this run are not kept");
+    return;
+  }
+  ++_written;
+}
+
+// [SECTION] the clients
+
+std::string AnalyticsTimestampNow() {
+  using namespace std::chrono;
+  system_clock::time_point now = system_clock::now();
+  std::time_t seconds = system_clock::to_time_t(now);
+  long long ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03lldZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, ms);
+  return text;
+}
+
+namespace {
+// JSON has no infinities or NaN: such a double is written as null rather than breaking the line.
+nlohmann::ordered_json ValueJson(const AnalyticsValue& value) {
+  if (const int* i = std::get_if<int>(&value)) return *i;
+  if (const double* d = std::get_if<double>(&value)) return std::isfinite(*d) ? nlohmann::ordered_json(*d) : nullptr;
+  return std::get<std::string>(value);
+}
+}  // namespace
+
+JsonLinesEventAnalytics::JsonLinesEventAnalytics(std::shared_ptr<JsonLinesFile> file, AnalyticsClock clock)
+    : _file(std::move(file)), _clock(std::move(clock)) {}
+
+void JsonLinesEventAnalytics::LogEvent(std::string_view name, std::string_view parameterName,
+                                       const AnalyticsValue& value) {
+  if (!_file) return;
+  nlohmann::ordered_json line;
+  line["time"] = _clock ? _clock() : AnalyticsTimestampNow();
+  line["client"] = "events";
+  line["name"] = name;
+  line["parameter"] = parameterName;
+  line["value"] = ValueJson(value);
+  line["type"] = AnalyticsValueType(value);
+  // Replaces invalid UTF-8 instead of throwing: an odd name must not take the game down.
+  _file->WriteLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+JsonLinesProgressionAnalytics::JsonLinesProgressionAnalytics(std::shared_ptr<JsonLinesFile> file, AnalyticsClock clock)
+    : _file(std::move(file)), _clock(std::move(clock)) {}
+
+void JsonLinesProgressionAnalytics::GameStart() {
+  if (!_file) return;
+  nlohmann::ordered_json line;
+  line["time"] = _clock ? _clock() : AnalyticsTimestampNow();
+  line["client"] = "progression";
+  line["name"] = "game_start";
+  _file->WriteLine(line.dump());
+}
+
+void JsonLinesProgressionAnalytics::Write(std::string_view name, int level, int attempt) {
+  if (!_file) return;
+  nlohmann::ordered_json line;
+  line["time"] = _clock ? _clock() : AnalyticsTimestampNow();
+  line["client"] = "progression";
+  line["name"] = name;
+  line["level"] = level;
+  line["attempt"] = attempt;
+  _file->WriteLine(line.dump());
+}
+
+}  // namespace gd
