@@ -8,6 +8,8 @@
 #include "app/HeadlessHost.h"
 #include "app/LevelDump.h"
 #include "app/WindowHost.h"
+#include "platform/services/Services.h"
+#include "platform/services/http/CurlHttpTransport.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -23,6 +25,9 @@ int main(int argc, char** argv) {
   }
   gd::Log::SetPrintLevel(options.logLevel);
   if (options.checkContent) return app::RunContentCheck(options);
+  // The remote-settings client reads URLs through libcurl; its source comes from the flag or the data folder.
+  gd::Services::SetHttpTransport(std::make_shared<gd::CurlHttpTransport>());
+  app::ConfigureRemoteSettings(options);
   if (!options.dumpLevel.empty()) return app::RunLevelDump(options);
   if (!options.headless) return app::RunWindowed(options);
   return app::RunHeadless(options);

@@ -29,6 +29,8 @@
 #include "platform/math/Vector.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/FakeRemoteSettingsClient.h"
+#include "platform/services/Services.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectable.h"
 
@@ -57,6 +59,13 @@ class TestWorld {
       nlohmann::json prefs = {{"player_data", options.playerData}};
       std::ofstream(std::filesystem::path(dataDir) / "prefs.json") << prefs.dump();
     }
+    // No outside service in tests: the remote settings are a fake whose fetch waits until a test finishes it.
+    gd::Services::SetRemoteSettingsFactory([this] {
+      auto fake = std::make_unique<gd::FakeRemoteSettingsClient>();
+      fake->holdFetch = true;
+      remoteSettings = fake.get();
+      return fake;
+    });
     app::BootOptions boot;
     boot.assetsDir = options.assetsDir;
     boot.dataDir = dataDir;
@@ -69,6 +78,7 @@ class TestWorld {
 
   ~TestWorld() {
     _boot.reset();
+    gd::Services::Reset();
     std::error_code ignored;
     if (!dataDir.empty()) std::filesystem::remove_all(dataDir, ignored);
     gd::Log::SetPrintLevel(gd::LogLevel::Message);
@@ -136,6 +146,7 @@ class TestWorld {
 
   bool loaded = false;
   std::string dataDir;
+  gd::FakeRemoteSettingsClient* remoteSettings = nullptr;  // the game's remote-settings client, once composed
 
  private:
   std::unique_ptr<app::GameBoot> _boot;

@@ -1,11 +1,19 @@
-// Lets the remote-settings service override tuning values of the configuration. Stand-in: one instance, made by
-// the composition root (or the first Instance call); the dependency check, defaults, fetch and messaging come with
-// the remote-settings work, so IsInitialized stays false and the configuration keeps its own values.
+// Lets the remote-settings service override fourteen tuning values of the configuration (NameFields) without a new
+// build. The composition root creates the one instance; its constructor starts the dependency check, and on
+// "available" the manager hands the configuration's current values over as defaults, fetches afresh and, when
+// the fetch succeeded, copies the fetched values into GameConfig and logs them. It also logs what the
+// push-messaging client reports.
+//
+// The clients come from gd::Services (the host's choice; tests put fakes there). Every continuation runs on the
+// main thread, so GameConfig is only written there.
 #pragma once
 
 #include <memory>
 
 #include "game/core/GameStatics.h"
+#include "platform/services/MessagingClient.h"
+#include "platform/services/RemoteSettingsClient.h"
+#include "platform/time/Task.h"
 
 namespace game {
 
@@ -13,15 +21,33 @@ class RemoteConfigManager {
  public:
   static RemoteConfigManager& Instance();
 
+  // True once the defaults have been handed over and the fetch has been started.
   bool IsInitialized() const { return _isInitialized; }
   static int ConstructedCount() { return _constructed; }  // instances made since the last ResetStatics
 
+  // Copies the fourteen values from the client into GameConfig (write order) and logs them. Does nothing before
+  // initialisation. Called when a fetch has succeeded.
+  void SetConfigs();
+
+  gd::RemoteSettingsClient& client() { return *_client; }
+  gd::MessagingClient& messaging() { return *_messaging; }
+
   RemoteConfigManager(const RemoteConfigManager&) = delete;
   RemoteConfigManager& operator=(const RemoteConfigManager&) = delete;
+  ~RemoteConfigManager();
 
  private:
   RemoteConfigManager();
 
+  gd::Task<> Start();
+  gd::Async<> InitializeRemoteSettings();
+  void FetchComplete(const gd::AsyncResult<>& fetch);
+  static void LogDatas(const gd::RemoteSettingsClient& client);
+  void OnTokenReceived(const void* sender, const gd::TokenReceivedEvent& token);
+  void OnMessageReceived(const void* sender, const gd::MessageReceivedEvent& message);
+
+  std::unique_ptr<gd::RemoteSettingsClient> _client;
+  std::unique_ptr<gd::MessagingClient> _messaging;
   bool _isInitialized = false;
 
   static inline std::unique_ptr<RemoteConfigManager> instance;
