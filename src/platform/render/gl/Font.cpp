@@ -77,7 +77,8 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<unsigned char> ttf, float pix
   float scale = stbtt_ScaleForPixelHeight(&impl.info, pixelHeight);
   impl.ascent = static_cast<float>(ascent) * scale;
   impl.descent = static_cast<float>(descent) * scale;
-  font->_lineHeight = static_cast<float>(ascent - descent + gap) * scale / pixelHeight;
+  // Fonts without a line gap would stack lines edge to edge; keep a little air between them.
+  font->_lineHeight = std::max(static_cast<float>(ascent - descent + gap) * scale / pixelHeight, 1.15f);
 
   // Grow the atlas until both ranges fit.
   for (int side = 256; side <= 4096; side *= 2) {
@@ -150,7 +151,7 @@ void Font::Layout(std::string_view s, float size, TextAlignment alignment, Rect 
       float penX = 0, penY = 0;
       stbtt_aligned_quad q;
       stbtt_GetPackedQuad(table, _atlasWidth, _atlasHeight, index, &penX, &penY, &q, 0);
-      if (q.x1 > q.x0)
+      if (q.x1 > q.x0 && c != ' ' && c != 0xA0)  // spaces have a padded but empty box
         out.push_back(
             {{x + q.x0 * k, baseline - q.y1 * k}, {x + q.x1 * k, baseline - q.y0 * k}, {q.s0, q.t0}, {q.s1, q.t1}});
       x += penX * k;

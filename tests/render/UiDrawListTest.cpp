@@ -1,0 +1,180 @@
+// The UI as triangles: canvas scaling, order, group alpha, fills and the joystick.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/input/Joystick.h"
+#include "platform/render/gl/Font.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/UiDrawList.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace gd::gl {
+namespace {
+
+struct Ui {
+  Engine e;
+  Canvas* canvas;
+  Ui(int w = 540, int h = 960) {
+    e.input().SetScreenSize(w, h);
+    canvas = e.scene().CreateObject("Canvas")->AddComponent<Canvas>();
+  }
+  // An image of `size` canvas pixels with its bottom-left corner at `corner`.
+  Image* MakeImage(const char* name, Vector2 corner, Vector2 size, Color color, Transform* parent = nullptr) {
+    GameObject* o = e.scene().CreateObject(name, parent ? parent : canvas->transform());
+    auto* r = o->AddComponent<RectTransform>();
+    r->SetPointAnchors({0, 0});
+    r->pivot = {0, 0};
+    r->anchoredPosition = corner;
+    r->sizeDelta = size;
+    auto* img = o->AddComponent<Image>();
+    img->color = color;
+    return img;
+  }
+  UiDrawList Build(const Font* font = nullptr) {
+    UiDrawList list;
+    Vector2 screen{static_cast<float>(e.input().screenWidth()), static_cast<float>(e.input().screenHeight())};
+    list.Build(e.scene(), screen, font);
+    return list;
+  }
+};
+
+Rect Extent(const UiDrawList& list, int firstVertex, int count) {
+  Vector2 lo = list.vertices()[static_cast<std::size_t>(firstVertex)].position, hi = lo;
+  for (int i = firstVertex; i < firstVertex + count; ++i) {
+    Vector2 p = list.vertices()[static_cast<std::size_t>(i)].position;
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+TEST(UiDrawList, ScalesTheReferenceCanvasToTheScreen) {
+  Ui ui(540, 960);  // half the 1080 x 1920 reference
+  ui.MakeImage("Panel", {100, 200}, {400, 100}, Color::Red());
+  UiDrawList list = ui.Build();
+  ASSERT_EQ(list.vertices().size(), 6u);
+  Rect r = Extent(list, 0, 6);
+  EXPECT_FLOAT_EQ(r.x, 50);
+  EXPECT_FLOAT_EQ(r.y, 100);
+  EXPECT_FLOAT_EQ(r.width, 200);
+  EXPECT_FLOAT_EQ(r.height, 50);
+  EXPECT_EQ(list.batches().front().texture, UiTexture::White);
+}
+
+TEST(UiDrawList, LaterSiblingsAndHigherCanvasesDrawOnTop) {
+  Ui ui;
+  ui.MakeImage("Back", {0, 0}, {10, 10}, Color::Red());
+  ui.MakeImage("Front", {0, 0}, {10, 10}, Color::Green());
+  Canvas* overlay = ui.e.scene().CreateObject("Overlay")->AddComponent<Canvas>();
+  overlay->sortOrder = 5;
+  ui.MakeImage("Top", {0, 0}, {10, 10}, Color{0, 0, 1, 1}, overlay->transform());
+  ui.canvas->sortOrder = 1;  // still below the overlay
+  UiDrawList list = ui.Build();
+  ASSERT_EQ(list.vertices().size(), 18u);
+  EXPECT_EQ(list.vertices()[0].color, Color::Red());
+  EXPECT_EQ(list.vertices()[6].color, Color::Green());
+  EXPECT_EQ(list.vertices()[12].color, (Color{0, 0, 1, 1}));
+}
+
+TEST(UiDrawList, GroupAlphaFadesTheSubtreeAndInactiveObjectsVanish) {
+  Ui ui;
+  Image* parent = ui.MakeImage("Panel", {0, 0}, {100, 100}, Color{1, 1, 1, 0.5f});
+  parent->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  ui.MakeImage("Child", {0, 0}, {10, 10}, Color::White(), parent->transform());
+  Image* hidden = ui.MakeImage("Hidden", {0, 0}, {10, 10}, Color::White());
+  hidden->gameObject()->SetActive(false);
+  Image* clear = ui.MakeImage("Clear", {0, 0}, {10, 10}, Color::Clear());
+  (void)clear;
+  UiDrawList list = ui.Build();
+  ASSERT_EQ(list.vertices().size(), 12u);
+  EXPECT_FLOAT_EQ(list.vertices()[0].color.a, 0.25f);
+  EXPECT_FLOAT_EQ(list.vertices()[6].color.a, 0.5f);
+}
+
+TEST(UiDrawList, FilledImagesShowTheirShare) {
+  struct Case {
+    FillMethod method;
+    float amount;
+    float width, height;  // of the drawn extent, screen pixels
+  };
+  const Case cases[] = {
+      {FillMethod::Horizontal, 0.25f, 25, 100},
+      {FillMethod::Vertical, 0.5f, 100, 50},
+      {FillMethod::Radial360, 0.25f, 50, 50},  // the top-right quarter
+      {FillMethod::Horizontal, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Ui ui(1080, 1920);
+    Image* img = ui.MakeImage("Bar", {0, 0}, {100, 100}, Color::White());
+    img->type = ImageType::Filled;
+    img->fillMethod = c.method;
+    img->SetFillAmount(c.amount);
+    UiDrawList list = ui.Build();
+    if (c.amount == 0) {
+      EXPECT_TRUE(list.vertices().empty());
+      continue;
+    }
+    Rect r = Extent(list, 0, static_cast<int>(list.vertices().size()));
+    EXPECT_NEAR(r.width, c.width, 0.01f) << static_cast<int>(c.method);
+    EXPECT_NEAR(r.height, c.height, 0.01f) << static_cast<int>(c.method);
+    if (c.method == FillMethod::Radial360) {
+      EXPECT_NEAR(r.x, 50, 0.01f);
+    }
+  }
+}
+
+TEST(UiDrawList, PressedJoystickFollowsTheFinger) {
+  Ui ui(1080, 1920);
+  Image* base = ui.MakeImage("Joystick", {440, 200}, {200, 200}, Color::White());
+  auto* stick = base->gameObject()->AddComponent<Joystick>();
+  stick->handleRange = 100;
+  ui.MakeImage("Handle", {50, 50}, {100, 100}, Color::Red(), base->transform());
+  UiDrawList rest = ui.Build();
+  ASSERT_EQ(rest.vertices().size(), 12u);
+  EXPECT_FLOAT_EQ(Extent(rest, 0, 6).center().x, 540);
+
+  ui.e.input().PointerDown(0, {800, 1000});
+  ui.e.Tick(1 / 60.0f);
+  ui.e.input().PointerMove(0, {850, 1000});
+  ui.e.Tick(1 / 60.0f);
+  ASSERT_TRUE(stick->pressed());
+  UiDrawList held = ui.Build();
+  Rect ring = Extent(held, 0, 6), handle = Extent(held, 6, 6);
+  EXPECT_FLOAT_EQ(ring.center().x, 800);
+  EXPECT_FLOAT_EQ(ring.center().y, 1000);
+  EXPECT_FLOAT_EQ(handle.center().x, 850);  // half a deflection: 50 of 100
+  EXPECT_FLOAT_EQ(handle.center().y, 1000);
+
+  stick->backgroundVisible = false;
+  EXPECT_EQ(ui.Build().vertices().size(), 6u);
+}
+
+TEST(UiDrawList, TextUsesTheFontAtlasAndScalesWithTheCanvas) {
+  std::string error;
+  auto font = Font::Load(DefaultFontPath(), 64, error);
+  ASSERT_TRUE(font) << error;
+  auto glyphHeight = [&](int screenW, int screenH) {
+    Ui ui(screenW, screenH);
+    GameObject* o = ui.e.scene().CreateObject("Label", ui.canvas->transform());
+    auto* r = o->AddComponent<RectTransform>();
+    r->sizeDelta = {600, 200};
+    auto* t = o->AddComponent<Text>();
+    t->text = "H";
+    t->fontSize = 100;
+    UiDrawList list = ui.Build(font.get());
+    EXPECT_EQ(list.batches().size(), 1u);
+    EXPECT_EQ(list.batches().front().texture, UiTexture::Font);
+    return Extent(list, 0, 6).height;
+  };
+  float full = glyphHeight(1080, 1920), half = glyphHeight(540, 960);
+  EXPECT_GT(full, 50);
+  EXPECT_NEAR(half, full / 2, 1.5f);
+}
+
+}  // namespace
+}  // namespace gd::gl
