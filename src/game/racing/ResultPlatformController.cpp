@@ -15,6 +15,7 @@
 #include "game/racing/Car.h"
 #include "game/racing/CarBase.h"
 #include "game/racing/CarSelector.h"
+#include "game/services/AnalyticEventManager.h"
 #include "game/services/AudioManager.h"
 #include "game/state/GameConfig.h"
 #include "game/state/LevelCarSpecData.h"
@@ -300,6 +301,7 @@ void ResultPlatformController::SetPlayerCarAsSelected(int carID) {
     Timer::Instance().TimerWait(4, [this, life] {
       if (!life.expired()) StartRace();
     });
+    AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_CAR_SELECTED);
   } else {
     Timer::Instance().TimerWait(4, [this, life] {
       if (life.expired()) return;
