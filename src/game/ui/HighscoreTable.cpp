@@ -89,8 +89,11 @@ void HighscoreTable::Awake() {
   _highscoreEntryTransforms.clear();
   _highscoreTableContents.clear();
   _nameList.assign(NameList().begin(), NameList().end());
-  Prepare();
 }
+
+// The field is drawn before the first frame rather than at scene load, so the configuration is first read by the
+// composition root and the rivals' draws come after the first level's.
+void HighscoreTable::Start() { Prepare(); }
 
 void HighscoreTable::OnDestroy() {
   if (_instance == this) _instance = nullptr;

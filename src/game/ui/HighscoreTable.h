@@ -1,5 +1,5 @@
-// The local leaderboard of the end screen. At creation it invents a field of rivals (names from a built-in list,
-// scores around the player's saved score), adds the player as "YOU" and makes one row per entry; the entries live
+// The local leaderboard of the end screen. Before its first frame it invents a field of rivals (names from a built-in
+// list, scores around the player's saved score), adds the player as "YOU" and makes one row per entry; the entries live
 // for the whole run and only the player's score changes. Reached through Instance().
 //
 // Content: the board's object holds "MainHolder" (shown or hidden) > "HighScoreEntryContainer" (a ScrollRect) >
@@ -66,6 +66,7 @@ class HighscoreTable : public gd::Component {
   static void Read(HighscoreTable& table, gd::FieldReader& fields);
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
  private:

@@ -88,12 +88,14 @@ TEST(BootedScreens, TheBrowsersButtonsBrowseTheStandsOnceItIsIn) {
   EXPECT_EQ(OwnErrors(), std::vector<std::string>{});
 }
 
-TEST(BootedScreens, TheBoardIsMadeAtBootFromTheSavedScore) {
+TEST(BootedScreens, TheBoardIsMadeOnTheFirstFrameFromTheSavedScore) {
   TestWorldOptions options;
   options.playerData = R"({"score":1000})";
   TestWorld world(options);
   HighscoreTable* board = HighscoreTable::Instance();
   ASSERT_NE(board, nullptr);
+  EXPECT_TRUE(board->entries().empty());  // not before the first frame
+  world.Step();
   const int count = GameConfig::Instance().leaderboardEntryCount;
   ASSERT_EQ(static_cast<int>(board->entries().size()), count);
   EXPECT_EQ(static_cast<int>(board->rows().size()), count);

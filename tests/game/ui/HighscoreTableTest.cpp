@@ -34,7 +34,9 @@ class HighscoreTableTest : public UiTest {
     Object("HighScoreEntryTemplate", container->gameObject());
     auto* scroll = container->gameObject()->AddComponent<gd::ScrollRect>();
     scroll->content = content;
-    return root->AddComponent<HighscoreTable>();
+    auto* board = root->AddComponent<HighscoreTable>();
+    engine.Tick(kFrame);  // the field is drawn before the board's first frame
+    return board;
   }
   static std::vector<int> RivalScores(const HighscoreTable& board) {
     std::vector<int> out;
