@@ -142,6 +142,9 @@ void PlayerCharacter::OnRaceFinish() {
 }
 
 void PlayerCharacter::OnTriggerEnter(gd::Collider* other) {
+  // Only a runner on the track ends it: walking freely on the result platform, the runner may step out of the end
+  // platform's volume and back in, which is not a second end of the track.
+  if (!CharacterMovementController || CharacterMovementController->MovementType() != MovementType::LINEER) return;
   if (other && other->gameObject()->GetComponent<EndPlatform>())
     GetEventManager()->InvokeEvent(CharacterEventType::ON_LEVEL_END);
 }
