@@ -4,6 +4,7 @@
 
 #include "game/core/QuillExtensionMethods.h"
 #include "game/racing/Car.h"
+#include "game/services/AnalyticEventManager.h"
 #include "game/state/LevelData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -96,7 +97,7 @@ void RaceMenuView::GearDown() {
 }
 
 void RaceMenuView::UseNitrous() {
-  // ON_NITROUS_USED is raised on the analytics channel here once the analytics manager exists.
+  AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_NITROUS_USED);
   if (nitrousButton) {
     gd::Transform& button = *nitrousButton->transform();
     Tweens().KillAll(&button);
@@ -135,6 +136,8 @@ void RaceMenuView::ChangeButtonInteractable(bool isActive) {
   if (shiftButton) shiftButton->interactable = g < c && isActive;
   if (!gearUpButton) return;
   gd::Transform& button = *gearUpButton->transform();
+  // A grow still running when the button closes again would outlast the shrink and leave it large.
+  Tweens().KillAll(&button);
   if (gearUpUsable)
     gd::Tweens::Scale(button, gearUpButtonOriginalScale * 1.2f, 0.5f);
   else

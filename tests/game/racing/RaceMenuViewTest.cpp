@@ -8,6 +8,7 @@
 #include "game/core/GameStatics.h"
 #include "game/racing/Car.h"
 #include "game/racing/RaceMenuView.h"
+#include "game/services/AnalyticEventManager.h"
 #include "game/state/LevelData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -221,6 +222,13 @@ TEST_F(RaceMenuViewTest, GearUpButtonGrowsWhileUsable) {
   RaceMenuView::OnShifting.Invoke(false);
   engine.RunFor(0.2, kFrame);
   EXPECT_EQ(view->gearUpButton->transform()->localScale(), (gd::Vector3{2, 2, 2}));
+
+  // Closed again while still growing: it ends at its own size.
+  FinishShift();
+  engine.RunFor(0.1, kFrame);
+  RaceMenuView::OnShifting.Invoke(false);
+  engine.RunFor(0.6, kFrame);
+  EXPECT_EQ(view->gearUpButton->transform()->localScale(), (gd::Vector3{2, 2, 2}));
 }
 
 TEST_F(RaceMenuViewTest, ShiftNowBlinksInItsGreenAndStopsWhenTheShiftStarts) {
@@ -391,6 +399,7 @@ TEST_F(RaceMenuViewTest, NitrousFiresOnceAndDrainsOverTheBoost) {
   engine.Tick(0.3f);
   ASSERT_TRUE(Press(view->nitrousButton));
   EXPECT_EQ(nitrous, 1);
+  EXPECT_EQ(AnalyticEventManager::Instance().nitrousUseCount(), 1);  // ON_NITROUS_USED reached the analytics
   EXPECT_FALSE(view->nitrousButton->interactable);
   EXPECT_FALSE(engine.tweens().IsTweening(view->nitrousButton->transform()));
   EXPECT_EQ(view->nitrousButton->transform()->localScale(), (gd::Vector3{1, 1, 1}));
