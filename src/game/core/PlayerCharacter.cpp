@@ -9,6 +9,7 @@
 #include "game/level/EndPlatform.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/CharacterModelController.h"
+#include "game/services/AnalyticEventManager.h"
 #include "game/services/AudioManager.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
@@ -86,6 +87,7 @@ void PlayerCharacter::OnStart() {
     _characterInputController->ActivateController();
     CharacterAnimatorController->PerformRunAnimation();
   });
+  AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_STARTED);
 }
 
 void PlayerCharacter::ResetAfterLevel() {
@@ -101,11 +103,13 @@ void PlayerCharacter::ResetAfterLevel() {
 void PlayerCharacter::OnFinish() {
   CallTrace::Record("PlayerCharacter.OnFinish");
   ResetAfterLevel();
+  AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_FINISHED);
 }
 
 void PlayerCharacter::OnRestart() {
   CallTrace::Record("PlayerCharacter.OnRestart");
   ResetAfterLevel();
+  AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_RESTARTED);
 }
 
 void PlayerCharacter::OnLevelFinish() {
@@ -127,6 +131,7 @@ void PlayerCharacter::OnLevelEnd() {
     _cameraFollow->ChangeOffsetAndRotationAndFOV({0, 12, -3.5f}, {70, 0, 0}, 90);
   }
   if (!PlayerData::Instance().tutorialCompleted) GoTutorialStep(2);
+  AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_RUN_TRACK_COMPLETED);
 }
 
 void PlayerCharacter::OnRace() {
@@ -139,6 +144,7 @@ void PlayerCharacter::OnRace() {
 void PlayerCharacter::OnRaceFinish() {
   if (_cameraFollow) _cameraFollow->SetTarget(nullptr);
   Timer::Instance().TimerWait(2, [this] { GetEventManager()->InvokeEvent(CharacterEventType::ON_FINISH_SCREEN); });
+  AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_RACE_TRACK_COMPLETED);
 }
 
 void PlayerCharacter::OnTriggerEnter(gd::Collider* other) {

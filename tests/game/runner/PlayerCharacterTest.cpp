@@ -15,6 +15,8 @@
 #include "game/runner/CharacterModelController.h"
 #include "game/runner/CharacterMovementController.h"
 #include "game/runner/CharacterRunPose.h"
+#include "game/services/AnalyticEventManager.h"
+#include "game/services/AnalyticsEventNames.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "platform/input/Joystick.h"
@@ -22,6 +24,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/services/AnalyticsFakes.h"
 #include "platform/ui/WorldText.h"
 #include "support/TestWorld.h"
 
@@ -266,6 +269,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AfterLevelCase{"Finish", CharacterEventType::ON_FINISH, "OnLevelFinish Called"},
                       AfterLevelCase{"Restart", CharacterEventType::ON_RESTART, "OnLevelRestart Called"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// [SECTION] analytics
+
+TEST_F(PlayerCharacterTest, LevelMomentsReachAnalytics) {
+  gd::FakeEventAnalytics events;
+  gd::FakeProgressionAnalytics progression;
+  AnalyticEventManager::Instance().SetClients(&events, &progression);
+  auto sent = [&](const char* name) { return events.Named(name).size(); };
+
+  world.Raise(CharacterEventType::ON_START);
+  EXPECT_EQ(sent(AnalyticsEventNames::LEVEL_STARTED), 1u) << "at the event, not with the input half a second later";
+  world.Raise(CharacterEventType::ON_LEVEL_END);
+  EXPECT_EQ(sent(AnalyticsEventNames::RUN_TRACK_COMPLETED), 1u);
+  character->OnRaceFinish();
+  EXPECT_EQ(sent(AnalyticsEventNames::RACE_TRACK_COMPLETED), 1u);
+  world.Raise(CharacterEventType::ON_FINISH);
+  EXPECT_EQ(sent(AnalyticsEventNames::LEVEL_FINISHED), 1u);
+  world.Raise(CharacterEventType::ON_RESTART);
+  EXPECT_EQ(sent(AnalyticsEventNames::LEVEL_RESTARTED), 1u);
+  AnalyticEventManager::Instance().SetClients(nullptr, nullptr);
+}
 
 // [SECTION] the two models and their running motion
 
