@@ -1,5 +1,6 @@
 // The two content commands of the program: --check-content on a broken copy of the content, and --dump-level.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -103,7 +104,8 @@ TEST(CheckContent, BrokenRecordIsNamedWithFileAndField) {
 class DumpLevel : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    fs::path base = fs::path(::testing::TempDir()) / "gd_dump";
+    // One folder per process: ctest runs each test of this suite as its own process, in parallel.
+    fs::path base = fs::path(::testing::TempDir()) / ("gd_dump_" + std::to_string(getpid()));
     fs::remove_all(base);
     fs::create_directories(base);
     file = (base / "level1.json").string();
