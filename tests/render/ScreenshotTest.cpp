@@ -100,6 +100,12 @@ Image Load(const std::string& path) {
   return img;
 }
 
+// The GL driver that Mesa loads and unloads at run time leaks a few strings; once it is unloaded its allocations
+// cannot be told from ours, so the leak check is off for the drawing runs (the headless tests check the game's).
+const std::string kNoDriverLeakCheck = std::string("ASAN_OPTIONS=") +
+                                       (std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "") +
+                                       ":detect_leaks=0 ";
+
 class Screenshot : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,7 +127,7 @@ class Screenshot : public ::testing::Test {
     std::string out;
     int code =
         RunGeardash("--screenshot " + png + " --log-level warning --data-dir " + (_dir / name).string() + " " + args,
-                    &out, "DISPLAY=" + _xvfb->display + " ");
+                    &out, "DISPLAY=" + _xvfb->display + " " + kNoDriverLeakCheck);
     EXPECT_EQ(code, 0) << out;
     if (std::getenv("GD_KEEP_SCREENSHOTS"))
       fs::copy_file(png, fs::path(std::getenv("GD_KEEP_SCREENSHOTS")) / (name + ".png"),
@@ -135,15 +141,17 @@ class Screenshot : public ::testing::Test {
 
 const std::string kRunScript = std::string(GD_SOURCE_DIR) + "/tests/render/run.script";
 
-TEST_F(Screenshot, StartScreenAndRunAreDifferentPictures) {
+TEST_F(Screenshot, StartScreenRunAndResultPlatformAreDifferentPictures) {
   Image start = Shoot("start", "--at 12");
   Image run = Shoot("run", "--at 16 --script " + kRunScript);
+  Image result = Shoot("result", "--at 30 --script " + kRunScript);  // the short first level is over by then
   ASSERT_EQ(start.width, 540);
   ASSERT_EQ(start.height, 960);
   // A road, a sky, coins, gates and the UI: far more than a clear colour and a few labels.
-  EXPECT_GT(start.DistinctColours(), 200u);
-  EXPECT_GT(run.DistinctColours(), 200u);
+  for (const Image* img : {&start, &run, &result}) EXPECT_GT(img->DistinctColours(), 200u);
   EXPECT_GT(run.DifferenceFrom(start), 8.0);
+  EXPECT_GT(result.DifferenceFrom(start), 8.0);
+  EXPECT_GT(result.DifferenceFrom(run), 8.0);
 }
 
 TEST_F(Screenshot, SameSeedAndTimeGiveTheSamePicture) {
