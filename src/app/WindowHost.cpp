@@ -8,6 +8,8 @@
 
 #include "app/GameBoot.h"
 #include "app/HeadlessHost.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/openal/OpenAlBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/ScriptedInput.h"
@@ -178,6 +180,10 @@ int RunWindowed(const AppOptions& options) {
     engine.SetRenderer(nullptr);
     return 0;
   }
+
+  // Sound in interactive play only; with no audio device, one warning and the game runs silent.
+  std::unique_ptr<gd::OpenAlBackend> audio = gd::OpenAlBackend::Open();
+  gd::Audio::SetBackend(audio.get());
 
   // Real clocks. While paused (minimised, or the focus elsewhere) no frame runs and the clocks stand still.
   window->SetSwapInterval(1);
