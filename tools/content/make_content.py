@@ -30,7 +30,7 @@ CONFIG = {
     "vibrationMaxi": 100,
     "vibrationUltra": 200,
     "characterForwardSpeed": 8,
-    "characterSwipeSpeed": 40,
+    "characterSwipeSpeed": 7.5,
     "characterCircularSpeed": 6,
     "currentCharacterModel": 0,
     "levelDifficultyMultiplier": 1.5,

@@ -63,7 +63,11 @@ void CharacterMovementController::MoveSide() {
   const gd::Input& input = gd::Engine::Current().input();
   if (input.touchCount() == 0) return;
   const float dt = StepTime();
-  const float dx = input.GetTouch(0).deltaPosition.x;
+  // The finger's speed in pixels per second: the touch moved by deltaPosition over the whole frame, and a frame may
+  // hold any number of physics steps. Taken as pixels per step, a swipe would move the runner a fraction of a lane
+  // and by a different amount at every frame rate.
+  const float frameSeconds = gd::Engine::Current().time().unscaledDeltaTime;
+  const float dx = frameSeconds > 0 ? input.GetTouch(0).deltaPosition.x / frameSeconds : 0.0f;
   const float halfWidth = static_cast<float>(std::max(input.screenWidth(), 1)) * 0.5f;
   const float step = dx / halfWidth * GameConfig::Instance().characterSwipeSpeed * dt;
 

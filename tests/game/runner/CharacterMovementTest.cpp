@@ -22,6 +22,8 @@ namespace game {
 namespace {
 
 constexpr float kStep = 0.02f;
+// A small swipe speed keeps the table's figures readable: the finger's speed is dx / 0.02 pixels per second.
+constexpr float kSwipeSpeed = 0.8f;
 
 // Where the model faces, as a turn about the vertical axis in degrees, (-180, 180].
 float Yaw(const gd::Transform& t) {
@@ -35,7 +37,7 @@ class Movement : public ::testing::Test {
     ResetStatics();
     gd::Log::SetPrintLevel(gd::LogLevel::Silent);
     GameConfig& config = GameConfig::Instance();  // no content here: the defaults, then the shipped tuning
-    config.characterSwipeSpeed = 40;
+    config.characterSwipeSpeed = kSwipeSpeed;
     config.characterCircularSpeed = 6;
     gd::Log::Clear();
 
@@ -43,7 +45,7 @@ class Movement : public ::testing::Test {
     model = &engine.scene().CreateObject("MainChild", &root->transform())->transform();
     joystick = engine.scene().CreateObject("Joystick")->AddComponent<gd::Joystick>();
     movement = root->AddComponent<CharacterMovementController>();
-    movement->Init(&root->transform(), 8, 40, joystick);
+    movement->Init(&root->transform(), 8, kSwipeSpeed, joystick);
     character = &root->transform();
   }
   void TearDown() override {
@@ -99,7 +101,8 @@ struct SteerCase {
   float expectYaw;
 };
 
-// One step of 0.02 s on a 1080-pixel screen at swipe speed 40: the target moves by dx / 540 * 40 * 0.02.
+// One frame and step of 0.02 s on a 1080-pixel screen at swipe speed 0.8: the finger moves at dx / 0.02 pixels per
+// second, so the target moves by (dx / 0.02) / 540 * 0.8 * 0.02.
 const SteerCase kSteerCases[] = {
     {"FingerHeldStill", 1.0f, 0, 1.0f, 0},
     {"DragRight", 0, 54, 0.04f, 2},  // the model turns by at most 100 degrees per second
@@ -130,10 +133,35 @@ TEST_F(Movement, SteeringReadsTheSwipeSpeedFromTheConfigurationAtEveryStep) {
   Press(finger);
   SteerStep(54);
   EXPECT_NEAR(character->position().x, 0.04f, 1e-5f);
-  GameConfig::Instance().characterSwipeSpeed = 80;  // e.g. a remote setting arrived
+  GameConfig::Instance().characterSwipeSpeed = 2 * kSwipeSpeed;  // e.g. a remote setting arrived
   character->SetPosition({0, 0, 0});
   SteerStep(54);
   EXPECT_NEAR(character->position().x, 0.08f, 1e-5f);
+}
+
+TEST_F(Movement, ASwipeMovesTheRunnerAsFarAtAnyFrameRate) {
+  // The same 270-pixel swipe over 0.2 s, at 50 frames per second (one step a frame) and at 25 (two steps a frame).
+  float moved[2];
+  for (int run = 0; run < 2; ++run) {
+    const float frame = run == 0 ? 0.02f : 0.04f;
+    const int frames = run == 0 ? 10 : 5;
+    character->SetPosition({0, 0, 0});
+    engine.input().PointerDown(0, finger);
+    engine.Tick(frame);
+    for (int i = 0; i < frames; ++i) {
+      finger.x += 270.0f / static_cast<float>(frames);
+      engine.input().PointerMove(0, finger);
+      engine.Tick(frame);
+      const int steps = run == 0 ? 1 : 2;
+      engine.time().deltaTime = 0.02f;  // as inside the frame's fixed steps
+      for (int s = 0; s < steps; ++s) movement->MoveSide();
+    }
+    engine.input().PointerUp(0, finger);
+    engine.Tick(frame);
+    moved[run] = character->position().x;
+  }
+  EXPECT_GT(moved[0], 0.1f);
+  EXPECT_NEAR(moved[1], moved[0], 0.1f * moved[0]);
 }
 
 TEST_F(Movement, LongDragStopsAtTheBandEdgeAndTheModelTurnsBackToForward) {
