@@ -10,6 +10,7 @@
 #include "game/ui/SplashView.h"
 #include "game/ui/StartMenuView.h"
 #include "platform/input/Joystick.h"
+#include "platform/render/LineRenderer.h"
 #include "support/TestWorld.h"
 
 namespace game {
@@ -28,6 +29,22 @@ TEST(Smoke, BootsAndRunsFiveSecondsWithoutErrors) {
   EXPECT_TRUE(world.boot().levelGenerator()->CurrentLevel().has_value());
   EXPECT_TRUE(world.Get<SplashView>()->IsActive()) << "the first start keeps the loading screen up for 6 s";
   EXPECT_TRUE(world.Get<StartMenuView>()->shown);
+}
+
+TEST(Smoke, SwipeTrailOnTheFirstPlatformGrowsWholeAtStart) {
+  TestWorld world;
+  ASSERT_TRUE(world.loaded);
+  gd::GameObject* trail = world.Find("SwipeTrail");
+  ASSERT_NE(trail, nullptr);
+  auto* line = trail->GetComponent<gd::LineRenderer>();
+  ASSERT_NE(line, nullptr);
+  const int n = line->positionCount();
+  ASSERT_GT(n, 2);
+  const gd::Vector3 last = line->GetPosition(n - 1);
+  world.Step(2);
+  EXPECT_NE(line->GetPosition(n - 1), last) << "the line starts collapsed onto its first point";
+  world.RunFor(2);
+  EXPECT_EQ(line->GetPosition(n - 1), last) << "and is whole again once its time is over";
 }
 
 TEST(Smoke, StartButtonBeginsTheRunAndTheRunnerReachesTheResultPlatform) {
