@@ -32,6 +32,23 @@ gd::TweenManager& Tweens() { return gd::Engine::Current().tweens(); }
 
 // [SECTION] life cycle
 
+namespace {
+// A key press counts as a tap on the button only when a tap would: the button is shown and interactable.
+bool PressWithKey(gd::Button* button) {
+  if (!button || !button->gameObject()->activeInHierarchy() || !button->IsInteractable()) return false;
+  button->onClick.Invoke();
+  return true;
+}
+}  // namespace
+
+void RaceMenuView::Update() {
+  const gd::Input& input = gd::Engine::Current().input();
+  // The big shift button while it is usable, the gear-up button for the last shift, as a thumb would.
+  if (input.GetActionDown(gd::InputAction::ShiftUp) && !PressWithKey(shiftButton)) PressWithKey(gearUpButton);
+  if (input.GetActionDown(gd::InputAction::ShiftDown)) PressWithKey(gearDownButton);
+  if (input.GetActionDown(gd::InputAction::Nitrous)) PressWithKey(nitrousButton);
+}
+
 void RaceMenuView::Awake() {
   if (gearUpButton) gearUpButtonOriginalScale = gearUpButton->transform()->localScale();
   // The buttons are bound here rather than in content: each has exactly one handler.

@@ -61,6 +61,7 @@ class RaceMenuView : public gd::Component {
 
   void Awake() override;
   void OnEnable() override;
+  void Update() override;  // the keyboard presses the race buttons on the desktop
   void OnDestroy() override;
 
   gd::Button* shiftButton = nullptr;

@@ -8,7 +8,10 @@ namespace game {
 void CharacterInputController::FixedUpdate() {
   if (!_active) return;
   QuillExtensionMethods::SafeInvoke(OnLevelStarted);
-  if (gd::Engine::Current().input().touchCount() > 0)
+  const gd::Input& input = gd::Engine::Current().input();
+  // A held arrow key plays the part of a finger on the desktop.
+  const bool keyHeld = input.GetAxis(gd::InputAxis::Horizontal) != 0 || input.GetAxis(gd::InputAxis::Vertical) != 0;
+  if (input.touchCount() > 0 || keyHeld)
     QuillExtensionMethods::SafeInvoke(OnTapPressing);
   else
     QuillExtensionMethods::SafeInvoke(OnTapReleasing);

@@ -61,13 +61,15 @@ void CharacterMovementController::MoveForward() {
 void CharacterMovementController::MoveSide() {
   if (!_characterTransform) return;
   const gd::Input& input = gd::Engine::Current().input();
-  if (input.touchCount() == 0) return;
+  const float keyAxis = input.GetAxis(gd::InputAxis::Horizontal);
+  if (input.touchCount() == 0 && keyAxis == 0) return;
   const float dt = StepTime();
   // The finger's speed in pixels per second: the touch moved by deltaPosition over the whole frame, and a frame may
   // hold any number of physics steps. Taken as pixels per step, a swipe would move the runner a fraction of a lane
-  // and by a different amount at every frame rate.
+  // and by a different amount at every frame rate. A steering key drags at one screen width per second.
   const float frameSeconds = gd::Engine::Current().time().unscaledDeltaTime;
-  const float dx = frameSeconds > 0 ? input.GetTouch(0).deltaPosition.x / frameSeconds : 0.0f;
+  float dx = static_cast<float>(input.screenWidth()) * keyAxis;
+  if (input.touchCount() > 0) dx = frameSeconds > 0 ? input.GetTouch(0).deltaPosition.x / frameSeconds : 0.0f;
   const float halfWidth = static_cast<float>(std::max(input.screenWidth(), 1)) * 0.5f;
   const float step = dx / halfWidth * GameConfig::Instance().characterSwipeSpeed * dt;
 
@@ -111,8 +113,13 @@ void CharacterMovementController::RotationToZero() {
 
 void CharacterMovementController::JoystickMovement() {
   if (!_characterTransform) return;
-  const float h = _onScreenJoystick ? _onScreenJoystick->Horizontal() : 0.0f;
-  const float v = _onScreenJoystick ? _onScreenJoystick->Vertical() : 0.0f;
+  float h = _onScreenJoystick ? _onScreenJoystick->Horizontal() : 0.0f;
+  float v = _onScreenJoystick ? _onScreenJoystick->Vertical() : 0.0f;
+  if (h == 0 && v == 0) {  // the arrow keys walk when no finger is on the joystick
+    const gd::Input& input = gd::Engine::Current().input();
+    h = input.GetAxis(gd::InputAxis::Horizontal);
+    v = input.GetAxis(gd::InputAxis::Vertical);
+  }
   const float reach = _circularSpeed * StepTime();
   const gd::Vector3 p = _characterTransform->position();
   _characterTransform->SetPosition({std::clamp(p.x + h * reach, minFreeConstraints.x, maxFreeConstraints.x), p.y,

@@ -195,6 +195,33 @@ TEST_F(RaceMenuViewTest, ButtonsAcrossAFiveGearRace) {
   EXPECT_EQ(Buttons(), "US-");
 }
 
+TEST_F(RaceMenuViewTest, KeysPressTheButtonsOnlyWhenATapWould) {
+  ListenAsTheCar();
+  view->In();
+  RaceMenuView::OnShiftCountDetermined.Invoke(5);
+  FinishShift();
+  auto pressKey = [&](gd::Key key) {
+    engine.input().KeyDown(key);
+    Frames(1);
+    engine.input().KeyUp(key);
+    Frames(1);
+  };
+  for (int shift = 1; shift <= 5; ++shift) {
+    pressKey(gd::Key::Space);
+    EXPECT_EQ(gearUps, shift);
+    pressKey(gd::Key::Space);  // while the shift runs nothing is usable
+    EXPECT_EQ(gearUps, shift);
+    FinishShift();
+  }
+  pressKey(gd::Key::Space);
+  EXPECT_EQ(gearUps, 5) << "no sixth gear";
+  pressKey(gd::Key::Down);
+  EXPECT_EQ(gearDowns, 1);
+  const bool nitrousUsable = view->nitrousButton->interactable;
+  pressKey(gd::Key::N);
+  EXPECT_EQ(nitrous, nitrousUsable ? 1 : 0);
+}
+
 TEST_F(RaceMenuViewTest, DownshiftBelowTheTopGivesTheShiftButtonBack) {
   ListenAsTheCar();
   view->In();

@@ -164,6 +164,29 @@ TEST_F(Movement, ASwipeMovesTheRunnerAsFarAtAnyFrameRate) {
   EXPECT_NEAR(moved[1], moved[0], 0.1f * moved[0]);
 }
 
+TEST_F(Movement, ArrowKeysSteerOnTheTrackAndWalkInTheFreeArea) {
+  character->SetPosition({0, 0, 20});
+  engine.input().KeyDown(gd::Key::Right);
+  for (int i = 0; i < 10; ++i) {
+    Frame();
+    movement->MoveSide();
+  }
+  const float steered = character->position().x;
+  EXPECT_GT(steered, 0.0f) << "right steers right without a finger";
+  engine.input().KeyUp(gd::Key::Right);
+  Frame();
+  movement->MoveSide();
+  EXPECT_EQ(character->position().x, steered) << "and stops when the key is let go";
+
+  EnterFreeArea(10, 30);
+  engine.input().KeyDown(gd::Key::Up);
+  for (int i = 0; i < 10; ++i) {
+    Frame();
+    movement->Move();
+  }
+  EXPECT_GT(character->position().z, 20.0f) << "up walks forward on the result platform";
+}
+
 TEST_F(Movement, LongDragStopsAtTheBandEdgeAndTheModelTurnsBackToForward) {
   Press(finger);
   float maxYaw = 0;
