@@ -6,6 +6,7 @@
 #include "game/camera/CameraFollow.h"
 #include "game/core/CallTrace.h"
 #include "game/core/Timer.h"
+#include "game/core/Tutorial.h"
 #include "game/level/EndPlatform.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/CharacterModelController.h"
@@ -13,6 +14,7 @@
 #include "game/services/AudioManager.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
+#include "game/ui/MenuManager.h"
 #include "platform/core/Log.h"
 #include "platform/input/Joystick.h"
 #include "platform/physics/Collider.h"
@@ -180,17 +182,28 @@ void PlayerCharacter::ChangeCharacter() {
 
 void PlayerCharacter::StartTutorial() {
   ++tutorialStarts;
-  _tutorial = true;
+  MenuManager* menus = gameObject()->scene().FindObjectOfType<MenuManager>(true);
+  if (!menus)
+    gd::Log::Warning("PlayerCharacter.StartTutorial: the scene has no MenuManager; the tutorial shows nothing");
+  _tutorial = std::make_shared<Tutorial>(_cameraFollow, this, menus ? menus->tutorialView : nullptr, menus);
+  _tutorial->Init();
+  std::shared_ptr<Tutorial> tutorial = _tutorial;  // kept alive while its step runs
+  tutorial->PlayStep(0);
 }
 
 void PlayerCharacter::GoTutorialStep(int stepNumber) {
   if (!_tutorial) return;
+  std::shared_ptr<Tutorial> tutorial = _tutorial;
+  tutorial->PlayStep(stepNumber);
   PlayerData::Instance().completedTutorialStepCount = stepNumber;
 }
 
 void PlayerCharacter::PlayNextTutorialStep() {
   if (!_tutorial) return;
-  ++PlayerData::Instance().completedTutorialStepCount;
+  std::shared_ptr<Tutorial> tutorial = _tutorial;
+  int& count = PlayerData::Instance().completedTutorialStepCount;
+  ++count;
+  tutorial->PlayStep(std::clamp(count, 0, Tutorial::kLastStep));
   if (AudioManager* audio = AudioManager::Instance()) audio->Play("button-click", false);
 }
 

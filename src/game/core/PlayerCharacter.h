@@ -2,8 +2,11 @@
 // the level balance over the runner's head, reacts to the level events (run start, end of track, race, reset after
 // a level), detects the end of the track, handles failed gate payments and hands the race's end to the end screen.
 //
-// The tutorial is a stand-in: StartTutorial only counts and opens the step hooks; the steps come with the tutorial.
+// The tutorial's steps are in Tutorial; this character creates one after each generation while the tutorial is
+// unfinished and plays its steps.
 #pragma once
+
+#include <memory>
 
 #include "game/core/CharacterBase.h"
 #include "game/core/Hook.h"
@@ -19,6 +22,7 @@ namespace game {
 class CameraFollow;
 class CharacterInputController;
 class CharacterModelController;
+class Tutorial;
 
 class PlayerCharacter : public CharacterBase {
  public:
@@ -65,7 +69,7 @@ class PlayerCharacter : public CharacterBase {
   CharacterModelController* _characterModelController = nullptr;
   gd::Camera* _characterCamera = nullptr;
   CameraFollow* _cameraFollow = nullptr;
-  bool _tutorial = false;  // a tutorial was started in this run
+  std::shared_ptr<Tutorial> _tutorial;  // the tutorial started after the last generation, if any
 };
 
 }  // namespace game

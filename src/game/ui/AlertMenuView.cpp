@@ -1,13 +1,65 @@
 #include "game/ui/AlertMenuView.h"
 
 #include "platform/core/Engine.h"
-#include "platform/scene/Scene.h"
+#include "platform/scene/FieldReader.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace game {
 
-AlertMenuView* AlertMenuView::Instance() {
-  if (!gd::Engine::HasCurrent()) return nullptr;
-  return gd::Engine::Current().scene().FindObjectOfType<AlertMenuView>(true);
+void AlertMenuView::Read(AlertMenuView& view, gd::FieldReader& fields) {
+  fields.ReadRef("alertText", view.alertText);
+  fields.ReadRef("alertRect", view.alertRect);
+  fields.Read("startYPos", view.startYPos);
+  fields.Read("endYPos", view.endYPos);
+  fields.Read("totalDuration", view.totalDuration);
+}
+
+void AlertMenuView::Awake() {
+  if (!instance) instance = this;
+}
+
+void AlertMenuView::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void AlertMenuView::AlertPlayer(std::string_view text) {
+  lastAlert = text;
+  ++alertCount;
+  gd::Text* label = alertText;
+  gd::RectTransform* rect = alertRect;
+  if (!label || !rect) return;
+  const float d = totalDuration * 0.5f;
+  label->SetAlpha(0);
+  label->text = std::string(text);
+  rect->anchoredPosition.y = startYPos;
+  label->gameObject()->SetActive(true);
+
+  gd::TweenManager& tweens = gd::Engine::Current().tweens();
+  auto alpha = [label](float to, float seconds) {
+    return gd::Engine::Current()
+        .tweens()
+        .To([label] { return label->alpha(); }, [label](float a) { label->SetAlpha(a); }, to, seconds)
+        .SetTarget(label);
+  };
+  gd::Tween slide = tweens
+                        .To([rect] { return rect->anchoredPosition.y; },
+                            [rect](float y) { rect->anchoredPosition.y = y; }, endYPos, d)
+                        .SetEase(gd::Ease::InOutSine)
+                        .SetTarget(rect);
+  const float start = startYPos;
+  tweens.NewSequence()
+      .Insert(0, slide)
+      .Insert(0, alpha(1, d / 2))
+      .Insert(d, alpha(0, d / 2))
+      .SetTarget(this)
+      .OnComplete([label, rect, start] {
+        label->gameObject()->SetActive(false);
+        label->SetAlpha(0);
+        rect->anchoredPosition.y = start;
+      });
 }
 
 }  // namespace game

@@ -1,26 +1,47 @@
-// The one-line alert that slides over the screen ("NOT ENOUGH KEYS"). Stand-in: it remembers the alerts asked
-// for; the label, its slide and fade come with the menus.
+// The one-line alert that slides over the screen ("NOT ENOUGH KEYS"): the carrier slides from startYPos to endYPos
+// in half of totalDuration while the label fades in and out; after three quarters of totalDuration the label is
+// hidden and the carrier is back at startYPos. A new alert during a running one starts a second slide.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "game/core/GameStatics.h"
 #include "platform/scene/Component.h"
+
+namespace gd {
+class FieldReader;
+class RectTransform;
+class Text;
+}  // namespace gd
 
 namespace game {
 
 class AlertMenuView : public gd::Component {
  public:
-  // The scene's alert view, or nullptr when the scene has none.
-  static AlertMenuView* Instance();
+  // The first alert view created; nullptr when the scene has none.
+  static AlertMenuView* Instance() { return instance; }
 
-  void AlertPlayer(std::string_view text) {
-    lastAlert = text;
-    ++alertCount;
-  }
+  void AlertPlayer(std::string_view text);
 
+  // Read-outs: the last alert and how many were asked for.
   std::string lastAlert;
   int alertCount = 0;
+
+  // [SECTION] Editor fields.
+  gd::Text* alertText = nullptr;
+  gd::RectTransform* alertRect = nullptr;
+  float startYPos = 0;
+  float endYPos = 0;
+  float totalDuration = 2;
+
+  static void Read(AlertMenuView& view, gd::FieldReader& fields);
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  static inline AlertMenuView* instance = nullptr;
+  static inline StaticReset _reset{[] { instance = nullptr; }};
 };
 
 }  // namespace game

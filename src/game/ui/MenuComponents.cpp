@@ -2,6 +2,7 @@
 
 #include "game/racing/CarSelectionMenu.h"
 #include "game/racing/RaceMenuView.h"
+#include "game/ui/AlertMenuView.h"
 #include "game/ui/ConstantMenuView.h"
 #include "game/ui/EndMenuView.h"
 #include "game/ui/HighscoreTable.h"
@@ -10,8 +11,10 @@
 #include "game/ui/PlayerView.h"
 #include "game/ui/ShowroomManager.h"
 #include "game/ui/ShowroomView.h"
+#include "game/ui/SpeedometerTest.h"
 #include "game/ui/SplashView.h"
 #include "game/ui/StartMenuView.h"
+#include "game/ui/TechStatsView.h"
 #include "game/ui/TutorialView.h"
 #include "platform/scene/FieldReader.h"
 #include "platform/ui/Image.h"
@@ -38,12 +41,15 @@ void RegisterMenuComponents(gd::ComponentRegistry& registry) {
     f.ReadRef("levelInfo", v._levelInfo);
     f.ReadRef("playerInfo", v._playerInfo);
   });
-  registry.Register<StartMenuView>("StartMenuView");
+  registry.Register<StartMenuView>("StartMenuView", StartMenuView::Read);
   registry.Register<EndMenuView>("EndMenuView", EndMenuView::Read);
   registry.Register<HighscoreTable>("HighscoreTable", HighscoreTable::Read);
-  registry.Register<ConstantMenuView>("ConstantMenuView");
+  registry.Register<ConstantMenuView>("ConstantMenuView", ConstantMenuView::Read);
   registry.Register<ShowroomView>("ShowroomView", ShowroomView::Read);
-  registry.Register<TutorialView>("TutorialView");
+  registry.Register<TutorialView>("TutorialView", TutorialView::Read);
+  registry.Register<AlertMenuView>("AlertMenuView", AlertMenuView::Read);
+  registry.Register<TechStatsView>("TechStatsView", TechStatsView::Read);
+  registry.Register<SpeedometerTest>("SpeedometerTest");
   registry.Register<ShowroomManager>("ShowroomManager");
   registry.Register<MenuButton>("MenuButton", MenuButton::Read);
 }

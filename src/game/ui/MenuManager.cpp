@@ -9,11 +9,13 @@
 #include "game/core/Timer.h"
 #include "game/racing/CarSelectionMenu.h"
 #include "game/racing/RaceMenuView.h"
+#include "game/services/AnalyticEventManager.h"
 #include "game/services/AudioManager.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "game/ui/ConstantMenuView.h"
 #include "game/ui/EndMenuView.h"
+#include "game/ui/HighscoreTable.h"
 #include "game/ui/ShowroomView.h"
 #include "game/ui/SplashView.h"
 #include "game/ui/StartMenuView.h"
@@ -73,6 +75,8 @@ void MenuManager::StartLevel() {
 void MenuManager::EnterShowroom() {
   if (startMenuView) startMenuView->Out();
   if (constantMenuView) constantMenuView->gameObject()->SetActive(false);
+  // The browser first: its own camera move is overridden by the overview's below.
+  if (showroomView) showroomView->In();
   if (_cameraFollow) {
     _cameraFollow->SetTarget(nullptr);
     _cameraFollow->MoveTo(LevelData::Instance().parkingLotAreaPosition + _showroomOffset, 1);
@@ -84,6 +88,7 @@ void MenuManager::EnterShowroom() {
 }
 
 void MenuManager::ExitShowroom() {
+  if (showroomView) showroomView->Out();
   if (_cameraFollow) {
     _cameraFollow->SetTargetAsPlayer();
     _cameraFollow->ChangeFOV(60, 1);
@@ -105,19 +110,31 @@ void MenuManager::PreviousShowroomCar() {
 }
 
 void MenuManager::OnFinishGameWithoutAds() {
+  if (HighscoreTable* board = HighscoreTable::Instance()) board->Deactivate();
   if (endMenuView) {
     endMenuView->MakeButtonsUninteractable();
     endMenuView->CoverScreen({3000, 3000}, 1);
   }
   if (LevelData::Instance().IsLevelCompleted) {
     ProcessPlayerData();
+    AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_SUCCEED);
     Timer::Instance().TimerWait(2, [this] { Raise(CharacterEventType::ON_FINISH); });
   } else {
+    AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_FAILED);
     Timer::Instance().TimerWait(2, [this] { Raise(CharacterEventType::ON_RESTART); });
   }
 }
 
 void MenuManager::OnFinishGameWithReward() { Raise(CharacterEventType::ON_FINISH); }
+
+void MenuManager::OnRewardedAdReceivedRewardEvent(std::string_view /*adUnitId*/) {
+  StartRoutine(FinishLevelAfterReward());
+}
+
+gd::Routine MenuManager::FinishLevelAfterReward() {
+  co_await gd::WaitForSeconds{1};
+  Raise(CharacterEventType::ON_FINISH);
+}
 
 void MenuManager::ProcessPlayerData() {
   PlayerData& player = PlayerData::Instance();
@@ -156,6 +173,12 @@ void MenuManager::OnFinishScreen() {
   PlayerData& player = PlayerData::Instance();
   player.IncreaseScore(static_cast<int>(static_cast<float>(LevelData::Instance().LevelBalance()) * 0.25f));
   gd::Log::Message("Updating User Score: " + std::to_string(player.score));
+  if (HighscoreTable* board = HighscoreTable::Instance()) {
+    board->UpdateUserEntry(player.score);
+    board->StartOrdering();
+    board->Activate();
+    board->FocusOnUser(1);
+  }
 }
 
 void MenuManager::OnFinish() {

@@ -1,9 +1,12 @@
 // Switches the game's screens: listens to the level channel and, at each event of a level, shows and hides views,
 // drives the camera for the showroom overview and, on the end screen's claim, decides whether the level was won
-// (next level) or lost (replay). Owns the car-chosen hook the result platform raises.
+// (next level) or lost (replay), and feeds the leaderboard. Owns the car-chosen hook the result platform raises.
 //
-// The leaderboard is not wired yet: its view is still to come.
+// No ad is requested or shown: the claim button continues without one (OnFinishGameWithoutAds). The rewarded path
+// (OnFinishGameWithReward, OnRewardedAdReceivedRewardEvent) stays reachable for a build that offers one.
 #pragma once
+
+#include <string_view>
 
 #include "game/core/CharacterEventType.h"
 #include "game/core/Hook.h"
@@ -27,6 +30,11 @@ class SplashView;
 class StartMenuView;
 class TutorialView;
 
+// Ad-unit names.
+struct AdUnitIDs {
+  static constexpr const char* GAME_FINISH = "game_finish";
+};
+
 class MenuManager : public gd::Component {
  public:
   // (base power, additional power, duration); exactly one listener, this manager's, assigned at creation.
@@ -43,6 +51,8 @@ class MenuManager : public gd::Component {
   void PreviousShowroomCar();
   void OnFinishGameWithoutAds();  // the claim: next level when won, replay when lost, 2 s later
   void OnFinishGameWithReward();  // ON_FINISH at once
+  // The ad-mediation client's rewarded-ad notification: ON_FINISH 1 s later, once (the unit is not looked at).
+  void OnRewardedAdReceivedRewardEvent(std::string_view adUnitId);
   void PlayNextTutorialStep();
 
   void Awake() override;
@@ -65,6 +75,7 @@ class MenuManager : public gd::Component {
   void OnFinishScreen();
   void OnCarSelectedCallback(float basePower, float additionalPower, float duration);
   void ProcessPlayerData();
+  gd::Routine FinishLevelAfterReward();
   void Raise(CharacterEventType eventType);
   void PlayClick();
 

@@ -1,8 +1,10 @@
 // A developer overlay: the level just generated and the memory the game has allocated.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/scene/Component.h"
 
@@ -26,6 +28,13 @@ class PlayerView : public gd::Component {
   void UpdateLevelInfo(const Level& level);
   // "Memory Usage: " and the bytes in use.
   void UpdatePlayerInfo();
+
+  // `value` bytes with group separators, exactly `decimalPlaces` decimals and the unit: 1536 gives "1.5 KB", 1000
+  // gives "1.0 KB" (1,000.0 bytes would be four digits), -2048 gives "-2.0 KB". Negative decimal places are a
+  // programmer error: logged, and the result is empty.
+  static std::string SizeSuffix(std::int64_t value, int decimalPlaces = 1);
+  static constexpr std::array<std::string_view, 9> SizeSuffixes = {"bytes", "KB", "MB", "GB", "TB",
+                                                                   "PB",    "EB", "ZB", "YB"};
 
   void LateUpdate() override;
 

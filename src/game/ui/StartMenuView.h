@@ -1,18 +1,47 @@
-// The start screen. Stand-in: it only remembers whether it is shown; the start button, the swipe hint and the
-// character toggle come with the menus.
+// The start screen: the start button, the swipe hint, the character toggle and the button group at the right edge
+// (the showroom). In brings them back, Out sends them away; the start button takes taps only while the screen is in.
 #pragma once
 
+#include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
+
+namespace gd {
+class FieldReader;
+class Image;
+class RectTransform;
+class Toggle;
+}  // namespace gd
 
 namespace game {
 
 class StartMenuView : public gd::Component {
  public:
-  void In() { shown = true; }
-  void Out() { shown = false; }
-  void ToggleCharacter() {}
+  static constexpr float kButtonGroupInX = -25;
+  static constexpr float kButtonGroupOutX = 600;
+  static constexpr float kSlideGuideOutY = -300;
 
-  bool shown = true;  // visible from the scene's initial state
+  void In();
+  void Out();
+  // The toggle's handler: saves the choice of model and tells the character.
+  void ToggleCharacter();
+
+  bool shown = true;  // read-out: In was called last (the screen is visible from the scene's initial state)
+
+  // [SECTION] Editor fields.
+  gd::Image* startButton = nullptr;  // whether it takes taps is switched with the screen
+  gd::RectTransform* startButtonTransform = nullptr;
+  gd::RectTransform* slideGuideTransform = nullptr;
+  gd::Toggle* characterToggleButton = nullptr;
+  gd::RectTransform* buttonGroupRight = nullptr;
+
+  static void Read(StartMenuView& view, gd::FieldReader& fields);
+  void Awake() override;
+  void Start() override;
+
+ private:
+  void SetStartButton(bool on);
+
+  gd::Vector2 _slideGuideTransformOriginalPosition;
 };
 
 }  // namespace game
