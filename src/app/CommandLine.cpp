@@ -82,6 +82,8 @@ const std::vector<Flag>& Flags() {
        "read remote settings from URL (http://, https://, file:// or a path; default: remote-settings.json in the "
        "data folder)",
        [](AppOptions& o, const std::string& v) { return !(o.remoteSettings = v).empty(); }},
+      {"--dev-overlays", nullptr, "show the developer overlays (frame rate, speedometer test, level and memory)",
+       [](AppOptions& o, const std::string&) { return o.devOverlays = true; }},
       {"--help", nullptr, "show this help", [](AppOptions& o, const std::string&) { return o.help = true; }},
   };
   return flags;

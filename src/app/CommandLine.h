@@ -30,7 +30,8 @@ struct AppOptions {
   int quality = -1;        // 0 or more: force this render-quality level
   int windowWidth = 540;
   int windowHeight = 960;
-  int benchFrames = 0;  // above 0: from game time `at`, draw this many frames, report frames per second and exit
+  int benchFrames = 0;       // above 0: from game time `at`, draw this many frames, report frames per second and exit
+  bool devOverlays = false;  // show the frame rate, test speedometer and level and memory readout
 };
 
 // Parses argv[1..]. On a bad flag or value returns false with `error` naming it.

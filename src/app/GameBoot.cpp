@@ -9,6 +9,7 @@
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelPoolManager.h"
 #include "game/state/PlayerData.h"
+#include "game/ui/DeveloperOverlays.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -76,6 +77,7 @@ bool GameBoot::LoadScene() {
     return false;
   }
   if (_options.startLevel >= 0) game::PlayerData::Instance().levelIndex = _options.startLevel;
+  if (_options.devOverlays) game::ShowDeveloperOverlays(_engine->scene());
   return true;
 }
 

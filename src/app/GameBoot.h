@@ -32,6 +32,7 @@ struct BootOptions {
   std::uint64_t seed = 1;  // of the one random source
   int startLevel = -1;     // 0 or more: the player record's level index is set to it before the game starts
   std::string scene = "Main";
+  bool devOverlays = false;  // the developer overlays on (they are off in the scene)
 };
 
 class GameBoot {

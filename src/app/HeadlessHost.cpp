@@ -33,6 +33,7 @@ int RunHeadless(const AppOptions& options) {
   bootOptions.dataDir = dataDir;
   bootOptions.seed = options.seed;
   bootOptions.startLevel = options.level;
+  bootOptions.devOverlays = options.devOverlays;
   GameBoot game(bootOptions);
   if (!game.Boot()) return 1;
 

@@ -79,6 +79,7 @@ int RunWindowed(const AppOptions& options) {
   bootOptions.dataDir = ResolveDataDir(options);
   bootOptions.seed = options.seed;
   bootOptions.startLevel = options.level;
+  bootOptions.devOverlays = options.devOverlays;
   GameBoot game(bootOptions);
   if (!game.Boot()) return 1;
   gd::Engine& engine = game.engine();

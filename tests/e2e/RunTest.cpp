@@ -43,7 +43,7 @@ class Run : public ::testing::Test {
     world.RunFor(seconds);
   }
 
-  TestWorld world;
+  TestWorld world{test::TestWorldOptions{.playerData = R"({"tutorialCompleted":true})"}};
   PlayerCharacter* character = nullptr;
   CharacterMovementController* movement = nullptr;
   int levelEnds = 0;

@@ -20,7 +20,7 @@ using Strings = std::vector<std::string>;
 using test::TestWorld;
 
 TEST(Smoke, BootsAndRunsFiveSecondsWithoutErrors) {
-  TestWorld world;
+  TestWorld world({.playerData = R"({"tutorialCompleted":true})"});
   ASSERT_TRUE(world.loaded);
   EXPECT_TRUE(world.boot().sceneErrors().empty());
   world.RunFor(5);
@@ -48,7 +48,7 @@ TEST(Smoke, SwipeTrailOnTheFirstPlatformGrowsWholeAtStart) {
 }
 
 TEST(Smoke, StartButtonBeginsTheRunAndTheRunnerReachesTheResultPlatform) {
-  TestWorld world;
+  TestWorld world({.playerData = R"({"tutorialCompleted":true})"});
   ASSERT_TRUE(world.loaded);
   world.Step();
   int levelEnds = 0;
