@@ -9,6 +9,7 @@
 
 #include "game/core/GameStatics.h"
 #include "game/ui/ConstantMenuView.h"
+#include "platform/core/Calendar.h"
 #include "platform/core/Log.h"
 #include "platform/math/Vector.h"
 #include "platform/storage/JsonFile.h"
@@ -72,7 +73,7 @@ bool Decode(const json& v, DateTime& out, const char*& expected) {
   return v.is_string() && PlayerData::ParseDateTime(v.get_ref<const std::string&>(), out);
 }
 
-DateTime Now() { return std::chrono::system_clock::now(); }
+DateTime Now() { return gd::calendar::Now(); }
 
 // Reads `count` decimal digits at `pos`.
 bool Digits(std::string_view s, std::size_t& pos, int count, int& out) {

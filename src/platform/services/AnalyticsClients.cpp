@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/core/Calendar.h"
 #include "platform/core/Log.h"
 
 namespace gd {
@@ -52,7 +53,7 @@ void JsonLinesFile::WriteLine(std::string_view line) {
 
 std::string AnalyticsTimestampNow() {
   using namespace std::chrono;
-  system_clock::time_point now = system_clock::now();
+  system_clock::time_point now = gd::calendar::Now();
   std::time_t seconds = system_clock::to_time_t(now);
   long long ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm utc{};

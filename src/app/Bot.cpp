@@ -1,0 +1,317 @@
+#include "app/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "game/core/PlayerCharacter.h"
+#include "game/level/CarSelection.h"
+#include "game/level/LevelGenerationData.h"
+#include "game/level/LevelPoolManager.h"
+#include "game/racing/CarSelector.h"
+#include "game/racing/RaceMenuView.h"
+#include "game/runner/CharacterInputController.h"
+#include "game/runner/CharacterMovementController.h"
+#include "game/runner/CollectibleBase.h"
+#include "game/runner/Gate.h"
+#include "game/state/LevelData.h"
+#include "game/state/PlayerData.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Joystick.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Selectable.h"
+
+namespace app {
+namespace {
+
+// Things on screen the bot reacts to, each with its own reaction time.
+enum What { kTutorialOk = 1, kClaim, kStart, kShift, kNitrous, kRing };
+
+constexpr float kLaneStep = 0.25f;
+constexpr float kMaxFingerStep = 60;  // pixels per frame
+constexpr float kFingerGain = 16;     // pixels per frame per unit of distance to the chosen lane
+constexpr float kFingerMinX = 60, kFingerMaxX = 1020;
+constexpr double kTapRepeat = 0.5;  // seconds before the same button is tapped again
+constexpr float kArrived = 0.2f;    // units from the ring's centre that count as standing in it
+
+float HalfWidth(const gd::GameObject& object, float fallback) {
+  const auto* collider = object.GetComponent<gd::BoxCollider>();
+  return collider ? collider->bounds().size().x * 0.5f : fallback;
+}
+
+}  // namespace
+
+Bot::Bot(gd::Engine& engine, BotOptions options)
+    : _engine(engine), _options(options), _state(options.seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {
+  _options.skill = std::clamp(_options.skill, 0.0f, 1.0f);
+}
+
+float Bot::Random01() {
+  // splitmix64: the same numbers on every platform and standard library.
+  std::uint64_t z = (_state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
+}
+
+// [SECTION] the frame
+
+void Bot::BeforeFrame() {
+  gd::Input& input = _engine.input();
+  _fingerLiftedThisFrame = false;
+  if (_engine.time().frameCount == 0) return;  // the game starts in its first frame
+  if (_tapHeld) {                              // a tap is a press in one frame and the release in the next
+    input.PointerUp(kTapFinger, _tapAt);
+    _tapHeld = false;
+    return;
+  }
+
+  // Screens first: the tutorial's OK, the claim, the start button.
+  for (auto [what, name] : {std::pair{kTutorialOk, "OkButton"}, {kClaim, "ClaimButton"}, {kStart, "StartButton"}}) {
+    if (!ButtonTappable(name)) continue;
+    if (Reacted(what)) TapButton(name);
+    return;
+  }
+
+  auto* character = _engine.scene().FindObjectOfType<game::PlayerCharacter>();
+  game::CharacterMovementController* movement = character ? character->CharacterMovementController : nullptr;
+  auto* raceView = _engine.scene().FindObjectOfType<game::RaceMenuView>();
+  Phase phase = Phase::Idle;
+  if (raceView)
+    phase = Phase::Race;
+  else if (movement && movement->MovementType() == game::MovementType::LINEER && character->inputController() &&
+           character->inputController()->active())
+    phase = Phase::Track;
+  else if (movement && movement->MovementType() == game::MovementType::FREE &&
+           !game::LevelData::Instance().IsCarSelected && movement->onScreenJoystick() &&
+           movement->onScreenJoystick()->isActiveAndEnabled())
+    phase = Phase::Platform;
+
+  if (phase != _phase) {
+    LiftFinger();
+    _phase = phase;
+    _targetRing = -1;
+    _nextLaneDecision = 0;
+  }
+  switch (_phase) {
+    case Phase::Track:
+      Steer(*character);
+      break;
+    case Phase::Platform:
+      Walk(*character);
+      break;
+    case Phase::Race:
+      Race();
+      break;
+    case Phase::Idle:
+      break;
+  }
+}
+
+// [SECTION] taps
+
+bool Bot::ButtonTappable(std::string_view name) const {
+  const gd::Selectable* button = gd::EventSystem::FindSelectable(_engine.scene(), name);
+  if (!button || !button->interactable || !button->isActiveAndEnabled()) return false;
+  // Only what is not covered by something else on screen (the loading screen, a closing cover) takes the tap.
+  const gd::UiInputHooks& ui = _engine.input().uiHooks();
+  gd::Vector2 centre;
+  return ui.locate && ui.locate(name, centre) && gd::EventSystem::HitTest(_engine.scene(), centre) == button;
+}
+
+bool Bot::TapButton(std::string_view name) {
+  gd::Input& input = _engine.input();
+  gd::Vector2 centre;
+  if (_tapHeld || !input.uiHooks().locate || !input.uiHooks().locate(name, centre)) return false;
+  // A button that was just tapped may take a moment to go away: one tap is enough.
+  const double now = _engine.time().unscaledTime;
+  if (name == _lastTap && now - _lastTapTime < kTapRepeat) return false;
+  _lastTap = name;
+  _lastTapTime = now;
+  input.PointerDown(kTapFinger, centre);
+  _tapAt = centre;
+  _tapHeld = true;
+  ++_taps;
+  _seenWhat = -1;  // the next thing on screen is new again
+  return true;
+}
+
+bool Bot::Reacted(int what) {
+  const double now = _engine.time().unscaledTime;
+  if (what != _seenWhat) {
+    _seenWhat = what;
+    _seenSince = now;
+    // At full skill at once; at none, between 0.3 and 1 s.
+    _reaction = (1.0 - _options.skill) * (0.3 + 0.7 * Random01());
+  }
+  return now - _seenSince >= _reaction - 1e-9;
+}
+
+// [SECTION] the run
+
+void Bot::Steer(game::PlayerCharacter& character) {
+  const double now = _engine.time().unscaledTime;
+  if (now >= _nextLaneDecision) {
+    // A careless player now and then keeps going where it was going.
+    _distracted = Random01() < (1.0f - _options.skill) * 0.6f;
+    if (!_distracted) _laneTarget = ChooseLane(character);
+    _nextLaneDecision = now + 0.1 + (1.0 - _options.skill) * 0.5;
+  }
+  const float x = character.transform()->position().x;
+  const float step = std::clamp((_laneTarget - x) * kFingerGain, -kMaxFingerStep, kMaxFingerStep);
+  if (!_fingerDown) {
+    if (!_fingerLiftedThisFrame) FingerTo({540, kSteerY});
+    return;
+  }
+  float next = _finger.x + (std::fabs(step) < 0.5f ? 0.0f : step);
+  if (next < kFingerMinX || next > kFingerMaxX) {  // out of room: lift and put the finger down again mid-screen
+    LiftFinger();
+    return;
+  }
+  FingerTo({next, kSteerY});
+}
+
+float Bot::ChooseLane(game::PlayerCharacter& character) {
+  const gd::Vector3 p = character.transform()->position();
+  const float runnerHalf = HalfWidth(*character.gameObject(), 0.4f);
+  const float lookAhead = 10 + 25 * _options.skill;
+  const int balance = game::LevelData::Instance().Balance();
+
+  struct Item {
+    float x, half, z, weight;
+  };
+  std::vector<Item> items;
+  auto* pools = _engine.scene().FindObjectOfType<game::LevelPoolManager>(true);
+  if (pools) {
+    for (game::CollectibleBase* c : pools->collectibleBases()) {
+      if (!c->Active() || !c->isActiveAndEnabled()) continue;
+      const auto* collider = c->gameObject()->GetComponent<gd::BoxCollider>();
+      if (!collider || !collider->enabled() || !collider->isTrigger) continue;
+      const gd::Vector3 at = c->transform()->position();
+      if (at.z < p.z - 0.3f || at.z > p.z + lookAhead) continue;
+      float weight = 1;
+      if (c->CollectibleType() == game::CollectibleType::REDUCTIVE) weight = -3;
+      if (c->CollectibleType() == game::CollectibleType::KEY) weight = 3;
+      items.push_back({at.x, HalfWidth(*c->gameObject(), 0.45f), at.z, weight});
+    }
+    for (game::Gate* g : pools->gates()) {
+      if (!g->Active() || !g->isActiveAndEnabled()) continue;
+      const auto* collider = g->gameObject()->GetComponent<gd::BoxCollider>();
+      if (!collider || !collider->isTrigger) continue;  // sold
+      const gd::Vector3 at = g->transform()->position();
+      if (at.z < p.z - 0.3f || at.z > p.z + lookAhead) continue;
+      const bool affordable = g->Price() <= static_cast<float>(balance);
+      const float weight = !affordable ? -40.0f : g->Value() > 0 ? 6.0f : -2.0f;
+      items.push_back({at.x, HalfWidth(*g->gameObject(), 0.8f), at.z, weight});
+    }
+  }
+
+  const float limit = game::CharacterMovementController::kBandLimit;
+  float best = _laneTarget, bestScore = -1e9f, currentScore = -1e9f;
+  for (float x = -limit; x <= limit + 1e-3f; x += kLaneStep) {
+    float score = -0.05f * std::fabs(x - p.x);
+    for (const Item& item : items) {
+      // Nearer things count more; what is already close can only be reached if the lane is close too.
+      const float dz = std::max(item.z - p.z, 0.0f);
+      const float reach = 0.5f + dz * 0.6f;
+      if (std::fabs(x - p.x) > reach && item.weight > 0) continue;
+      if (std::fabs(x - item.x) < item.half + runnerHalf - 0.05f) score += item.weight / (1 + dz / 8);
+    }
+    if (std::fabs(x - _laneTarget) < kLaneStep * 0.5f) currentScore = score;
+    if (score > bestScore + 1e-4f) {
+      bestScore = score;
+      best = x;
+    }
+  }
+  // Keep the lane unless another is clearly better, so the runner does not wobble between equals.
+  return bestScore > currentScore + 0.3f ? best : _laneTarget;
+}
+
+// [SECTION] the result platform
+
+void Bot::Walk(game::PlayerCharacter& character) {
+  const game::LevelGenerationData* level = game::LevelData::Instance().CurrentLevelGenerationData;
+  if (!level) return;
+  // The strongest car the keys buy.
+  gd::Vector3 target;
+  bool found = false;
+  float bestPower = -1e30f;
+  const int keys = game::PlayerData::Instance().keyCount;
+  for (game::CarSelector* ring : _engine.scene().FindObjectsOfType<game::CarSelector>()) {
+    if (ring->id < 0 || ring->id >= static_cast<int>(level->selectableCarsInLevel.size())) continue;
+    const game::CarSelection& car = level->selectableCarsInLevel[static_cast<std::size_t>(ring->id)];
+    if (ring->requiredKeyCount > keys) continue;
+    // A careless player settles for the first car it can have.
+    const float power = _options.skill < 0.5f && Random01() < 0.5f ? 0.0f : car.CalculatePower();
+    if (found && power <= bestPower) continue;
+    found = true;
+    bestPower = power;
+    const auto* collider = ring->gameObject()->GetComponent<gd::BoxCollider>();
+    target = collider ? collider->bounds().center() : ring->transform()->position();
+    _targetRing = ring->id;
+  }
+  if (!found || !Reacted(kRing)) return;
+
+  const gd::Vector3 p = character.transform()->position();
+  gd::Vector2 toward{target.x - p.x, target.z - p.z};
+  const float distance = toward.Magnitude();
+  if (distance < kArrived) {  // standing in the ring: let go and wait for the choice
+    LiftFinger();
+    return;
+  }
+  if (!_fingerDown) {
+    if (!_fingerLiftedThisFrame) {
+      _joystickCentre = {540, kSteerY};
+      FingerTo(_joystickCentre);
+    }
+    return;
+  }
+  gd::Joystick* joystick = character.CharacterMovementController->onScreenJoystick();
+  const float range = joystick ? joystick->handleRange * _engine.input().CanvasScaleFor(*joystick->gameObject()) : 128;
+  // Full deflection when far, slower close in so it does not walk past the ring's middle.
+  const float deflection = std::min(1.0f, distance / 1.0f);
+  FingerTo(_joystickCentre + toward * (deflection * range / distance));
+}
+
+// [SECTION] the race
+
+void Bot::Race() {
+  auto* view = _engine.scene().FindObjectOfType<game::RaceMenuView>();
+  if (!view) return;
+  // The shift button and the gear-up button both shift up; whichever the screen offers.
+  for (const char* shift : {"ShiftButton", "GearUpButton"}) {
+    if (!ButtonTappable(shift)) continue;
+    if (Reacted(kShift)) TapButton(shift);
+    return;
+  }
+  // Nitrous in top gear, where nothing else can raise the speed any more.
+  if (view->shiftCount() > 0 && view->currentGear() >= view->shiftCount() && ButtonTappable("NitrousButton") &&
+      Reacted(kNitrous))
+    TapButton("NitrousButton");
+}
+
+// [SECTION] the steering finger
+
+void Bot::FingerTo(gd::Vector2 position) {
+  gd::Input& input = _engine.input();
+  if (!_fingerDown) {
+    input.PointerDown(kSteerFinger, position);
+    _fingerDown = true;
+  } else if (position.x != _finger.x || position.y != _finger.y) {
+    input.PointerMove(kSteerFinger, position);
+  }
+  _finger = position;
+}
+
+void Bot::LiftFinger() {
+  if (!_fingerDown) return;
+  _engine.input().PointerUp(kSteerFinger, _finger);
+  _fingerDown = false;
+  _fingerLiftedThisFrame = true;
+}
+
+}  // namespace app

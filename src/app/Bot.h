@@ -1,0 +1,105 @@
+// The autoplay bot: a player inside the game for headless runs. It plays only through what a player has, the
+// touch screen: pointer presses, drags and taps at the screen rectangles of the on-screen buttons, fed into
+// gd::Input before each frame. It reads the scene to decide, as a player looks at the screen, and never changes
+// the game's state directly.
+//
+// What it does, in order of what the screen shows: the tutorial's OK, the end screen's claim, the start button;
+// on the track it steers (one held finger) toward money, keys and the gates it can pay for, and away from
+// reductive pick-ups and gates it cannot pay for; on the result platform it walks with the joystick into the ring
+// of the strongest car its keys buy and stands there; in the race it shifts up the moment the buttons allow and
+// fires nitrous once it is in top gear.
+//
+// Skill 1 plays as well as it can; lower skill reacts later (up to a second at 0), looks less far ahead and
+// sometimes ignores what lies on the track. The bot's own choices come from its own seeded source, so a run with
+// the same seed is the same run.
+//
+//   app::Bot bot(engine, {.skill = 0.5f, .seed = 7});
+//   for (;;) { bot.BeforeFrame(); engine.Tick(1.0f / 60); }
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/math/Vector.h"
+
+namespace gd {
+class Engine;
+}
+
+namespace game {
+class PlayerCharacter;
+}
+
+namespace app {
+
+struct BotOptions {
+  float skill = 1;  // 0 to 1
+  std::uint64_t seed = 1;
+};
+
+class Bot {
+ public:
+  static constexpr int kSteerFinger = 0;  // the run's drag and the joystick
+  static constexpr int kTapFinger = 1;    // button taps
+  static constexpr float kSteerY = 500;   // screen height of the steering finger, clear of every button
+
+  Bot(gd::Engine& engine, BotOptions options);
+
+  // Looks at the scene and feeds this frame's touches; call once before each Engine::Tick.
+  void BeforeFrame();
+
+  // What it did, for the summary and tests.
+  int taps() const { return _taps; }
+  const BotOptions& options() const { return _options; }
+
+ private:
+  enum class Phase { Idle, Track, Platform, Race };
+
+  // [SECTION] taps
+  // Taps the active, interactable button `name` at its screen centre (press now, release next frame). False when
+  // it is not there to tap or a tap is still under way.
+  bool TapButton(std::string_view name);
+  bool ButtonTappable(std::string_view name) const;
+  // Waits the bot's reaction time before acting on something new on screen: true once it has seen `what` for long
+  // enough.
+  bool Reacted(int what);
+
+  // [SECTION] the run, the platform, the race
+  void Steer(game::PlayerCharacter& character);
+  float ChooseLane(game::PlayerCharacter& character);
+  void Walk(game::PlayerCharacter& character);
+  void Race();
+
+  // [SECTION] the steering finger
+  void FingerTo(gd::Vector2 position);
+  void LiftFinger();
+
+  // Uniform in [0, 1), from the bot's own source.
+  float Random01();
+
+  gd::Engine& _engine;
+  BotOptions _options;
+  std::uint64_t _state;
+  Phase _phase = Phase::Idle;
+
+  bool _tapHeld = false;
+  gd::Vector2 _tapAt;
+  int _taps = 0;
+  std::string_view _lastTap;  // names are literals
+  double _lastTapTime = -1;
+  int _seenWhat = -1;
+  double _seenSince = 0;
+  double _reaction = 0;  // seconds; drawn anew for each thing it reacts to
+
+  bool _fingerDown = false;
+  bool _fingerLiftedThisFrame = false;
+  gd::Vector2 _finger;
+  gd::Vector2 _joystickCentre;
+
+  float _laneTarget = 0;
+  double _nextLaneDecision = 0;
+  bool _distracted = false;
+  int _targetRing = -1;
+};
+
+}  // namespace app
