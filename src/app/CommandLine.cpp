@@ -46,6 +46,14 @@ bool ParseSeconds(const std::string& s, double& out) {
   return !s.empty() && end == s.c_str() + s.size() && out >= 0 && out < 1e9;
 }
 
+bool ParseSkill(const std::string& s, float& out) {
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (s.empty() || end != s.c_str() + s.size() || !(v >= 0 && v <= 1)) return false;
+  out = static_cast<float>(v);
+  return true;
+}
+
 const std::vector<Flag>& Flags() {
   static const std::vector<Flag> flags = {
       {"--headless", nullptr, "run without a window, on simulated clocks, as fast as possible",
@@ -84,6 +92,16 @@ const std::vector<Flag>& Flags() {
        [](AppOptions& o, const std::string& v) { return !(o.remoteSettings = v).empty(); }},
       {"--dev-overlays", nullptr, "show the developer overlays (frame rate, speedometer test, level and memory)",
        [](AppOptions& o, const std::string&) { return o.devOverlays = true; }},
+      {"--bot", nullptr, "headless: the autoplay bot plays the game through the touch screen",
+       [](AppOptions& o, const std::string&) { return o.bot = true; }},
+      {"--bot-skill", "S", "the bot's skill from 0 (late and careless) to 1 (default)",
+       [](AppOptions& o, const std::string& v) { return ParseSkill(v, o.botSkill); }},
+      {"--levels", "N", "headless: stop once N levels have been played, won or lost",
+       [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.levels) && o.levels > 0; }},
+      {"--summary", "FILE", "headless: write the run's summary to FILE as JSON at the end (- for stdout)",
+       [](AppOptions& o, const std::string& v) { return !(o.summary = v).empty(); }},
+      {"--wall-time", nullptr, "add the wall-clock seconds to the summary (they differ from run to run)",
+       [](AppOptions& o, const std::string&) { return o.wallTime = true; }},
       {"--help", nullptr, "show this help", [](AppOptions& o, const std::string&) { return o.help = true; }},
   };
   return flags;

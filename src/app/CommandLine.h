@@ -32,6 +32,12 @@ struct AppOptions {
   int windowHeight = 960;
   int benchFrames = 0;       // above 0: from game time `at`, draw this many frames, report frames per second and exit
   bool devOverlays = false;  // show the frame rate, test speedometer and level and memory readout
+  // Autoplay and run summaries (headless).
+  bool bot = false;       // the autoplay bot plays
+  float botSkill = 1;     // 0 (late and careless) to 1
+  int levels = 0;         // above 0: stop once this many levels have been played (won or lost)
+  std::string summary;    // write the run's summary here as JSON at the end ("-": stdout)
+  bool wallTime = false;  // add the wall-clock seconds to the summary (they differ from run to run)
 };
 
 // Parses argv[1..]. On a bad flag or value returns false with `error` naming it.

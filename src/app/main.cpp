@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   gd::Services::SetHttpTransport(std::make_shared<gd::CurlHttpTransport>());
   app::ConfigureRemoteSettings(options);
   if (!options.dumpLevel.empty()) return app::RunLevelDump(options);
-  if (!options.headless) return app::RunWindowed(options);
+  // The bot and the run summary belong to headless runs.
+  if (!options.headless && !options.bot && options.summary.empty()) return app::RunWindowed(options);
   return app::RunHeadless(options);
 }
