@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test bench deps build-debug build-release build-asan format clean
+.PHONY: run test bench deps build-debug build-release build-asan format clean web serve test-web
 
 run: deps build-debug
 	./build/debug/geardash $(ARGS)
@@ -16,6 +16,23 @@ bench: deps build-release
 
 deps:
 	@scripts/install-deps
+
+# The browser build (Debian's emscripten), in build/web/site. Its tools find their Node modules on NODE_PATH.
+HOST ?= 127.0.0.1
+PORT ?= 8080
+export NODE_PATH := /usr/share/nodejs
+web: deps
+	emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+	cmake --build build/web -j $(JOBS)
+	@scripts/web-sizes build/web/site
+
+serve: web
+	node web/serve.js build/web/site --host $(HOST) --port $(PORT)
+
+# Plays the browser build in headless Chromium (playwright-core from web/package-lock.json).
+test-web: web
+	cd web && npm ci --no-audit --no-fund --loglevel=error
+	node web/browser-test.js build/web/site
 
 # Phony targets get no pattern rules, so each preset has its own line.
 build-debug build-release build-asan:

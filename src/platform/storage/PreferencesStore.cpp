@@ -1,6 +1,7 @@
 #include "platform/storage/PreferencesStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/storage/BrowserStorage.h"
 
 namespace gd {
 
@@ -17,6 +18,14 @@ PreferencesStore::PreferencesStore(fs::path dataDir, std::string fileName) : _fi
 PreferencesStore::PreferencesStore() = default;
 
 void PreferencesStore::Load() {
+#ifdef __EMSCRIPTEN__
+  // In the browser the preferences live in localStorage, one item per key; every item there is a string already.
+  std::string refused;
+  if (!browser::ReadLocalStorage(_values, refused))
+    Log::Warning("PreferencesStore: the browser's localStorage cannot be read (" + refused +
+                 "); starting with empty preferences");
+  return;
+#endif
   std::error_code ec;
   if (!fs::exists(_file, ec)) return;  // first run
   std::string text, why;
@@ -83,6 +92,14 @@ void PreferencesStore::DeleteAll() { _values.clear(); }
 
 bool PreferencesStore::Save() {
   if (_file.empty()) return true;
+#ifdef __EMSCRIPTEN__
+  std::string refused;
+  if (!browser::WriteLocalStorage(_values, refused)) {
+    Log::Error("PreferencesStore: saving to the browser's localStorage failed: " + refused);
+    return false;
+  }
+  return true;
+#endif
   nlohmann::json doc = nlohmann::json::object();
   for (auto& [key, value] : _values) doc[key] = value;
   std::string error;

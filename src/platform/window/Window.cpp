@@ -102,7 +102,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     glfwWindowHint(GLFW_CONTEXT_CREATION_API, creationApi);
     glfwWindowHint(GLFW_RESIZABLE, options.resizable ? GLFW_TRUE : GLFW_FALSE);
+#ifdef GLFW_SCALE_TO_MONITOR  // the browser's GLFW lacks it; the web host sizes the canvas itself
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+#endif
     glfwWindowHint(GLFW_DEPTH_BITS, 0);  // the scene draws into its own depth buffer
   };
   hints(GLFW_NATIVE_CONTEXT_API);

@@ -1,0 +1,225 @@
+#include "app/WebHost.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "app/CommandLine.h"
+#include "app/GameBoot.h"
+#include "game/state/PlayerData.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/openal/OpenAlBackend.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/GameObject.h"
+#include "platform/services/Services.h"
+#include "platform/window/Window.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+// Browser touches get finger ids from 1 up; the mouse is finger 0.
+constexpr int kFirstTouchFinger = 1;
+// The buttons Enter presses, top-most first: the tutorial's OK, the end screen's claim, the start screen's start.
+constexpr const char* kEnterButtons[] = {"OkButton", "ClaimButton", "StartButton"};
+
+struct WebGame {
+  std::unique_ptr<GameBoot> boot;
+  std::unique_ptr<gd::window::Window> window;
+  std::unique_ptr<gd::gl::GlRenderer> renderer;
+  std::unique_ptr<gd::OpenAlBackend> audio;
+  double last = 0;
+  int width = 0, height = 0;  // canvas pixels
+  double cssWidth = 1, cssHeight = 1;
+};
+
+WebGame* g_game = nullptr;
+
+double NowSeconds() { return emscripten_get_now() / 1000.0; }
+
+// The canvas fills the page in CSS pixels; its drawing buffer gets the device's pixels, so text stays sharp.
+void SyncCanvasSize(WebGame& g) {
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+  if (cssW < 1 || cssH < 1) return;
+  double ratio = emscripten_get_device_pixel_ratio();
+  int w = static_cast<int>(cssW * ratio + 0.5), h = static_cast<int>(cssH * ratio + 0.5);
+  g.cssWidth = cssW;
+  g.cssHeight = cssH;
+  if (w == g.width && h == g.height) return;
+  g.width = w;
+  g.height = h;
+  // Through GLFW, so its idea of the window (and so the mouse's mapping) follows the canvas.
+  if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetWindowSize(window, w, h);
+  emscripten_set_canvas_element_size(kCanvas, w, h);
+  g.boot->engine().input().SetScreenSize(w, h);
+  g.renderer->SetFramebufferSize(w, h);
+}
+
+// A touch point in engine pixels: bottom-left origin, y up.
+gd::Vector2 TouchPosition(const WebGame& g, const EmscriptenTouchPoint& t) {
+  float sx = static_cast<float>(g.width / g.cssWidth), sy = static_cast<float>(g.height / g.cssHeight);
+  return {static_cast<float>(t.targetX) * sx, static_cast<float>(g.height) - static_cast<float>(t.targetY) * sy};
+}
+
+// Every finger goes to input, which keeps them apart; the game steers with the oldest one, and a tap on a button is
+// taken by the UI, so a second finger neither steals the steering nor presses what the first one is over.
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+  if (!g_game) return EM_FALSE;
+  gd::Input& input = g_game->boot->engine().input();
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    int finger = kFirstTouchFinger + static_cast<int>(t.identifier);
+    gd::Vector2 p = TouchPosition(*g_game, t);
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
+      input.PointerDown(finger, p);
+    else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
+      input.PointerMove(finger, p);
+    else
+      input.PointerUp(finger, p);
+  }
+  return EM_TRUE;  // no scrolling, no zooming, no mouse events made up from the touch
+}
+
+// A hidden page lifts every finger, so nothing is held down when the player comes back.
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  if (g_game && e->hidden) g_game->boot->engine().input().ReleaseAll();
+  return EM_FALSE;
+}
+
+void PressEnterButton(gd::Input& input) {
+  if (!input.GetKeyDown(gd::Key::Enter) || !input.uiHooks().click) return;
+  for (const char* name : kEnterButtons)
+    if (input.uiHooks().click(name)) return;
+}
+
+void Frame() {
+  WebGame& g = *g_game;
+  SyncCanvasSize(g);
+  double now = NowSeconds();
+  // A tab in the background gets no frames; on its return the game goes on rather than jumping ahead.
+  auto frame = static_cast<float>(std::min(now - g.last, 0.25));
+  g.last = now;
+  gd::Engine& engine = g.boot->engine();
+  engine.Tick(frame);
+  PressEnterButton(engine.input());
+  g.renderer->Present();
+}
+
+std::string ButtonJson(const char* name) {
+  if (!g_game) return "null";
+  gd::Input& input = g_game->boot->engine().input();
+  gd::Vector2 centre;
+  if (!input.uiHooks().locate || !input.uiHooks().locate(name, centre)) return "null";
+  double x = centre.x * g_game->cssWidth / std::max(1, g_game->width);
+  double y = (g_game->height - centre.y) * g_game->cssHeight / std::max(1, g_game->height);
+  char text[96];
+  std::snprintf(text, sizeof text, "{\"x\":%.1f,\"y\":%.1f}", x, y);
+  return text;
+}
+
+}  // namespace
+
+int RunWeb() {
+  BootOptions options;
+  options.assetsDir = GD_WEB_ASSETS;
+  options.dataDir = "/local";  // in the browser the preferences store keeps its items in localStorage
+  options.seed = AppOptions{}.seed;
+  auto g = std::make_unique<WebGame>();
+  g->boot = std::make_unique<GameBoot>(options);
+  if (!g->boot->Boot()) {
+    gd::Log::Error("geardash: the game's content could not be loaded");
+    return 1;
+  }
+  gd::Engine& engine = g->boot->engine();
+
+  std::string error;
+  gd::window::WindowOptions windowOptions;
+  g->window = gd::window::Window::Open(windowOptions, error);
+  if (!g->window) {
+    gd::Log::Error("geardash: WebGL 2 is not available: " + error);
+    return 1;
+  }
+  g->renderer = std::make_unique<gd::gl::GlRenderer>();
+  if (!g->renderer->Init("", error)) {
+    gd::Log::Error("geardash: the renderer could not start: " + error);
+    return 1;
+  }
+  gd::Resources& resources = g->boot->resources();
+  g->renderer->SetSpriteLoader([&resources](const std::string& name) {
+    gd::ContentErrors errors;  // a missing sprite is reported once by the renderer
+    return resources.LoadJson("Sprites/" + name, &errors);
+  });
+  if (gd::GameObject* sun = engine.scene().Find("Directional Light"))
+    g->renderer->SetSunRotation(sun->transform().rotation());
+  g->window->Attach(&engine.input());  // the mouse as finger 0, and the keyboard
+
+  // The page resumes the audio context on the first touch or click (browsers allow sound only after a gesture).
+  g->audio = gd::OpenAlBackend::Open();
+  gd::Audio::SetBackend(g->audio.get());
+
+  emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
+  emscripten_set_touchmove_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
+  emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
+  emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+
+  engine.SetWallClock(NowSeconds);
+  gd::gl::GlRenderer* renderer = g->renderer.get();
+  engine.SetRenderer([renderer, &engine] { renderer->DrawFrame(engine.scene(), gd::Camera::main(engine.scene())); });
+  g->last = NowSeconds();
+  g_game = g.release();  // lives as long as the page
+  SyncCanvasSize(*g_game);
+  gd::Log::Message("geardash: running in the browser");
+  EM_ASM({
+    if (Module.onGameStarted) Module.onGameStarted();
+  });
+  emscripten_set_main_loop(Frame, 0, 0);
+  return 0;
+}
+
+}  // namespace app
+
+extern "C" {
+
+// The page's view of the game; the returned text is valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* gd_status() {
+  static std::string text;
+  if (!app::g_game) return "null";
+  gd::Engine& engine = app::g_game->boot->engine();
+  const game::PlayerData& player = game::PlayerData::Instance();
+  gd::Vector3 at;
+  if (gd::GameObject* character = engine.scene().Find("Character")) at = character->transform().position();
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "{\"frame\":%llu,\"time\":%.3f,\"level\":%d,\"money\":%d,\"keys\":%d,\"runnerX\":%.3f,\"runnerZ\":%.3f,"
+                "\"start\":",
+                static_cast<unsigned long long>(engine.time().frameCount), engine.time().time, player.levelIndex,
+                player.money, player.keyCount, at.x, at.z);
+  text = std::string(line) + app::ButtonJson("StartButton") + ",\"ok\":" + app::ButtonJson("OkButton") +
+         ",\"claim\":" + app::ButtonJson("ClaimButton") + "}";
+  return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* gd_button(const char* name) {
+  static std::string text;
+  text = app::ButtonJson(name ? name : "");
+  return text.c_str();
+}
+
+}  // extern "C"
+
+// The browser build's entry point: no command line, the content packed at /assets.
+int main() { return app::RunWeb(); }

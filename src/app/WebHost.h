@@ -1,0 +1,18 @@
+// The browser host (web build only): the page's canvas as the window (WebGL 2 through emscripten's GLFW), the
+// browser's animation frames as the frame loop (emscripten_set_main_loop), touches and the mouse as fingers, sound
+// through emscripten's OpenAL, the preferences in localStorage.
+//
+// The page (web/) reaches the game through two exported calls, for its own status line and the browser test:
+//   gd_status()         JSON: {"frame", "time", "level", "money", "keys", "runnerX", "runnerZ", "start", "ok",
+//                       "claim"}; the last three are the centres of the start, tutorial OK and claim buttons in CSS
+//                       pixels from the canvas's top-left, or null while hidden
+//   gd_button(name)     the same for any button, e.g. "StartButton"; JSON null while it is not shown
+#pragma once
+
+namespace app {
+
+// Boots the game and hands the frame loop to the browser; returns at once (the loop keeps running).
+// The exit code is nonzero when the game could not start (the page shows the message it logged).
+int RunWeb();
+
+}  // namespace app

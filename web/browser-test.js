@@ -1,0 +1,162 @@
+// The browser test: serves the build, plays it in Debian's headless Chromium through playwright-core, and fails
+// with a message naming the step that went wrong.
+//   node web/browser-test.js build/web/site [--screenshot docs/web-screenshot.png]
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const {chromium} = require('playwright-core');
+const {serve} = require('./serve');
+
+const args = process.argv.slice(2);
+const site = path.resolve(args[0] || path.join(__dirname, '..', 'build', 'web', 'site'));
+const shotAt = args.indexOf('--screenshot');
+const screenshot = path.resolve(shotAt >= 0 ? args[shotAt + 1] : path.join(__dirname, '..', 'docs', 'web-screenshot.png'));
+const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+
+function fail(step, detail) {
+  const error = new Error(`${step}: ${detail}`);
+  error.step = step;
+  throw error;
+}
+
+async function waitFor(page, step, seconds, predicate, arg) {
+  try {
+    return await page.waitForFunction(predicate, arg, {timeout: seconds * 1000, polling: 50});
+  } catch (e) {
+    const status = await page.evaluate(() => window.gearDash && window.gearDash.status()).catch(() => null);
+    fail(step, `not within ${seconds} s (status ${JSON.stringify(status)})`);
+  }
+}
+
+const status = (page) => page.evaluate(() => window.gearDash.status());
+
+// Touches through the DevTools protocol: playwright's touchscreen only taps.
+async function touch(cdp, type, points) {
+  await cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points.map((p) => ({x: p.x, y: p.y, id: p.id}))});
+}
+
+// A picture is blank when it is one colour: its decompressed rows then hold next to no distinct bytes.
+function pngLooksBlank(buffer) {
+  const chunks = [];
+  for (let at = 8; at < buffer.length;) {
+    const length = buffer.readUInt32BE(at);
+    const type = buffer.toString('ascii', at + 4, at + 8);
+    if (type === 'IDAT') chunks.push(buffer.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const pixels = zlib.inflateSync(Buffer.concat(chunks));
+  const seen = new Set();
+  for (let i = 0; i < pixels.length; i += 7) seen.add(pixels[i]);
+  return seen.size < 24;
+}
+
+async function startGame(page, url, step) {
+  const began = Date.now();
+  await page.goto(url);
+  await waitFor(page, step + ': the page starts the game', 30,
+                () => document.body.dataset.state !== 'loading');
+  const state = await page.evaluate(() => document.body.dataset.state);
+  if (state !== 'running') {
+    fail(step, 'the page shows "' + await page.evaluate(() => document.body.innerText.trim()) + '"');
+  }
+  await waitFor(page, step + ': the start screen shows', 30, () => {
+    const s = window.gearDash.status();
+    return s && s.start !== null;
+  });
+  return Date.now() - began;
+}
+
+async function main() {
+  if (!fs.existsSync(path.join(site, 'geardash.js'))) fail('set-up', `no build in ${site}; run make web`);
+  const server = await new Promise((resolve) => serve(site, '127.0.0.1', 0, resolve));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    // No GPU here: WebGL 2 through the software renderer.
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
+  });
+  const console_ = [];
+  try {
+    const context = await browser.newContext({viewport: {width: 405, height: 720}, deviceScaleFactor: 2,
+                                              hasTouch: true, isMobile: true});
+    const page = await context.newPage();
+    page.on('console', (m) => console_.push(`[${m.type()}] ${m.text()}`));
+    page.on('pageerror', (e) => console_.push(`[pageerror] ${e.message}`));
+
+    const startMs = await startGame(page, url, 'first visit');
+    let s = await status(page);
+    console.log(`browser-test: start screen after ${startMs} ms (game running after ` +
+                `${Math.round(await page.evaluate(() => window.gearDash.startedMs))} ms of page time)`);
+    const size = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return {w: c.width, h: c.height, cssW: c.clientWidth, ratio: devicePixelRatio};
+    });
+    if (size.w !== Math.round(size.cssW * size.ratio)) fail('pixel ratio', `canvas ${JSON.stringify(size)}`);
+
+    // Tap start, as a finger would.
+    await page.touchscreen.tap(s.start.x, s.start.y);
+    await waitFor(page, 'tap start: the start screen closes', 10, () => window.gearDash.status().start === null);
+    const before = await status(page);
+    await waitFor(page, 'the run begins', 10, (z) => window.gearDash.status().runnerZ > z + 2, before.runnerZ);
+
+    // Drag to steer with the first finger; a second finger lands and lifts meanwhile and must change nothing.
+    const cdp = await context.newCDPSession(page);
+    const y = 500;
+    await touch(cdp, 'touchStart', [{x: 200, y, id: 1}]);
+    const xs = [];
+    for (let i = 1; i <= 12; ++i) {
+      const points = [{x: 200 + i * 12, y, id: 1}];
+      if (i >= 4 && i <= 6) points.push({x: 60, y: 300, id: 2});
+      await touch(cdp, 'touchMove', points);
+      await page.waitForTimeout(30);
+      xs.push((await status(page)).runnerX);
+    }
+    await touch(cdp, 'touchEnd', []);
+    const steered = xs[xs.length - 1] - before.runnerX;
+    if (!(steered > 0.1)) fail('drag right to steer', `the runner's x went ${before.runnerX} -> ${xs.join(', ')}`);
+
+    await page.waitForTimeout(3000);
+    s = await status(page);
+    if (!(s.runnerZ > before.runnerZ + 5)) fail('the run progresses', `z ${before.runnerZ} -> ${s.runnerZ}`);
+    console.log(`browser-test: ran from z ${before.runnerZ.toFixed(1)} to ${s.runnerZ.toFixed(1)}, ` +
+                `steered ${steered.toFixed(2)} to the right, money ${s.money}`);
+
+    const shot = await page.screenshot();
+    if (pngLooksBlank(shot)) fail('screenshot', 'the picture is one colour');
+    fs.mkdirSync(path.dirname(screenshot), {recursive: true});
+    fs.writeFileSync(screenshot, shot);
+
+    // The record lives in localStorage under "player_data" as the record's JSON text and survives a reload.
+    const stored = await page.evaluate(() => localStorage.getItem('player_data'));
+    let record;
+    try {
+      record = JSON.parse(stored);
+    } catch (e) {
+      fail('the record in localStorage', `"player_data" is ${JSON.stringify(stored)}`);
+    }
+    if (record.money !== s.money) fail('the record in localStorage', `money ${record.money}, the game has ${s.money}`);
+    await startGame(page, url, 'reload');
+    const after = await status(page);
+    if (after.money !== s.money || after.level !== s.level)
+      fail('reload keeps the record', `money ${s.money} -> ${after.money}, level ${s.level} -> ${after.level}`);
+    console.log(`browser-test: after the reload the record still holds money ${after.money}, level ${after.level}`);
+
+    const errors = console_.filter((l) => l.startsWith('[error]') || l.startsWith('[pageerror]'));
+    if (errors.length) fail('console', errors.join('\n'));
+    console.log(`browser-test: passed; screenshot ${path.relative(process.cwd(), screenshot)}`);
+  } catch (e) {
+    console.error(`browser-test: FAILED at ${e.message}`);
+    if (console_.length) console.error('browser console (last lines):\n  ' + console_.slice(-30).join('\n  '));
+    process.exitCode = 1;
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch((e) => {
+  console.error(`browser-test: ${e.stack || e}`);
+  process.exit(1);
+});

@@ -1,0 +1,99 @@
+// The page around the game: the loading bar, the message when the browser cannot run it, sound after the first
+// gesture, and window.gearDash, the game's status for the browser test.
+(function () {
+  'use strict';
+  var loading = document.getElementById('loading');
+  var fill = document.getElementById('fill');
+  var statusLine = document.getElementById('status');
+  var startedAt = performance.now();
+  document.body.dataset.state = 'loading';
+
+  function fail(text) {
+    document.body.dataset.state = 'failed';
+    loading.classList.add('hidden');
+    document.getElementById('message').textContent = text;
+    document.getElementById('failure').classList.remove('hidden');
+  }
+
+  // The game draws with WebGL 2 only; say so in words a player understands rather than showing a black page.
+  var probe = document.createElement('canvas');
+  if (!probe.getContext('webgl2')) {
+    fail('Gear Dash needs WebGL 2, which this browser does not offer or has switched off. ' +
+         'Try a current Chrome, Firefox, Safari or Edge, and check that hardware acceleration is on.');
+    return;
+  }
+
+  // Browsers keep sound off until a gesture: keep every audio context the game opens, resume them on the first one.
+  var contexts = [];
+  ['AudioContext', 'webkitAudioContext'].forEach(function (name) {
+    var Original = window[name];
+    if (!Original) return;
+    var Tracked = function (options) {
+      var context = new Original(options);
+      contexts.push(context);
+      return context;
+    };
+    Tracked.prototype = Original.prototype;
+    window[name] = Tracked;
+  });
+  function resumeAudio() {
+    contexts.forEach(function (c) { if (c.state === 'suspended') c.resume(); });
+  }
+  ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, resumeAudio, {capture: true, passive: true});
+  });
+
+  // No pinch zoom, double-tap zoom or pull-to-refresh while playing (iOS ignores user-scalable=no).
+  ['gesturestart', 'dblclick'].forEach(function (type) {
+    document.addEventListener(type, function (e) { e.preventDefault(); }, {passive: false});
+  });
+  document.addEventListener('touchmove', function (e) { e.preventDefault(); }, {passive: false});
+
+  var log = [];
+  function keep(text) {
+    log.push(text);
+    if (log.length > 200) log.shift();
+  }
+
+  window.Module = {
+    canvas: document.getElementById('canvas'),
+    print: function (text) { keep(text); console.log(text); },
+    printErr: function (text) { keep(text); console.warn(text); },
+    // Emscripten reports the packed files' download as "Downloading data... (done/total)".
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m) fill.style.width = (100 * Number(m[1]) / Math.max(1, Number(m[2]))) + '%';
+      if (text) statusLine.textContent = text.replace(/\s*\(.*\)$/, '');
+    },
+    onGameStarted: function () {
+      fill.style.width = '100%';
+      loading.classList.add('hidden');
+      document.body.dataset.state = 'running';
+      window.gearDash.startedMs = performance.now() - startedAt;
+      document.getElementById('canvas').focus();
+    },
+    onAbort: function (what) {
+      fail('Gear Dash stopped: ' + what + '. Reload the page to try again.');
+    },
+  };
+  window.addEventListener('error', function (e) {
+    if (document.body.dataset.state === 'loading') fail('Gear Dash could not start: ' + e.message);
+  });
+
+  function call(name, args) {
+    if (document.body.dataset.state !== 'running') return null;
+    var types = args.map(function () { return 'string'; });
+    return JSON.parse(Module.ccall(name, 'string', types, args));
+  }
+  window.gearDash = {
+    startedMs: null,
+    status: function () { return call('gd_status', []); },
+    button: function (name) { return call('gd_button', [name]); },
+    log: log,
+  };
+
+  var script = document.createElement('script');
+  script.src = 'geardash.js';
+  script.onerror = function () { fail('Gear Dash could not be downloaded. Check the connection and reload.'); };
+  document.body.appendChild(script);
+})();
