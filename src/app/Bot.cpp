@@ -219,7 +219,9 @@ float Bot::ChooseLane(game::PlayerCharacter& character) {
       const float dz = std::max(item.z - p.z, 0.0f);
       const float reach = 0.5f + dz * 0.6f;
       if (std::fabs(x - p.x) > reach && item.weight > 0) continue;
-      if (std::fabs(x - item.x) < item.half + runnerHalf - 0.05f) score += item.weight / (1 + dz / 8);
+      // Something to avoid is given a wide berth; something to take must be well inside the lane.
+      const float margin = item.weight < 0 ? 0.35f : -0.05f;
+      if (std::fabs(x - item.x) < item.half + runnerHalf + margin) score += item.weight / (1 + dz / 8);
     }
     if (std::fabs(x - _laneTarget) < kLaneStep * 0.5f) currentScore = score;
     if (score > bestScore + 1e-4f) {

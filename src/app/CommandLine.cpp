@@ -98,6 +98,8 @@ const std::vector<Flag>& Flags() {
        [](AppOptions& o, const std::string& v) { return ParseSkill(v, o.botSkill); }},
       {"--levels", "N", "headless: stop once N levels have been played, won or lost",
        [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.levels) && o.levels > 0; }},
+      {"--until-level", "N", "headless: stop once the player has reached level index N",
+       [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.untilLevel); }},
       {"--summary", "FILE", "headless: write the run's summary to FILE as JSON at the end (- for stdout)",
        [](AppOptions& o, const std::string& v) { return !(o.summary = v).empty(); }},
       {"--wall-time", nullptr, "add the wall-clock seconds to the summary (they differ from run to run)",

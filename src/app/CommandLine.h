@@ -36,6 +36,7 @@ struct AppOptions {
   bool bot = false;       // the autoplay bot plays
   float botSkill = 1;     // 0 (late and careless) to 1
   int levels = 0;         // above 0: stop once this many levels have been played (won or lost)
+  int untilLevel = -1;    // 0 or more: stop once the player record's level index reaches it
   std::string summary;    // write the run's summary here as JSON at the end ("-": stdout)
   bool wallTime = false;  // add the wall-clock seconds to the summary (they differ from run to run)
 };

@@ -1,5 +1,6 @@
 #include "app/HeadlessHost.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -46,10 +47,12 @@ class LevelCounter {
     });
     events.SubscribeEvent(CharacterEventType::ON_FINISH, [this] { EndLevel(true); });
     events.SubscribeEvent(CharacterEventType::ON_RESTART, [this] {
-      if (_finishScreen)
+      if (_finishScreen) {
         EndLevel(false);
-      else
-        ++_summary.restarts;  // too many refused gates: the level begins again
+      } else {  // too many refused gates: the level begins again
+        ++_summary.restarts;
+        ++_attempts;
+      }
     });
   }
 
@@ -58,6 +61,9 @@ class LevelCounter {
     _finishScreen = false;
     ++_summary.levelsPlayed;
     ++(won ? _summary.won : _summary.lost);
+    ++_attempts;
+    _summary.mostAttempts = std::max(_summary.mostAttempts, _attempts);
+    if (won) _attempts = 0;
     // The log's capture is bounded; keep its counts and let a long run start each level with an empty capture.
     _summary.warnings += gd::Log::Count(gd::LogLevel::Warning);
     _summary.errors += gd::Log::Count(gd::LogLevel::Error);
@@ -68,7 +74,11 @@ class LevelCounter {
   RunSummary& _summary;
   double _raceStart = -1;
   bool _finishScreen = false;
+  int _attempts = 0;  // of the level being played, restarts included
 };
+
+// The levels after which pools and memory are taken as warmed up: a tenth of the run, from 1 to 20 levels.
+int WarmUpLevels(int levels) { return std::clamp(levels / 10, 1, 20); }
 
 PoolSizes Pools(const GameBoot& game) {
   PoolSizes sizes;
@@ -133,8 +143,9 @@ int RunHeadless(const AppOptions& options) {
   } calendarReset;
 
   if (script) engine.input().Play(std::move(script));
+  const int levelBound = std::max(options.levels, options.untilLevel);
   double seconds = options.seconds >= 0 ? options.seconds
-                   : options.levels > 0 ? options.levels * kSecondsPerLevelBound
+                   : levelBound > 0     ? levelBound * kSecondsPerLevelBound
                                         : kDefaultSeconds;
   gd::Log::Message("geardash: headless run, seed " + std::to_string(options.seed) + ", data in " + dataDir +
                    (options.bot ? ", played by the bot" : ""));
@@ -144,6 +155,7 @@ int RunHeadless(const AppOptions& options) {
   RunSummary summary;
   std::unique_ptr<LevelCounter> counter;
   long long objectsAfterFirstLevel = 0;
+  bool warmedUp = false;
   while (engine.time().unscaledTime < seconds - 1e-9) {
     if (bot) bot->BeforeFrame();
     engine.Tick(kFrameSeconds);
@@ -152,9 +164,19 @@ int RunHeadless(const AppOptions& options) {
       if (character && character->GetEventManager()) {
         counter = std::make_unique<LevelCounter>(engine, *character->GetEventManager(), summary);
         objectsAfterFirstLevel = static_cast<long long>(engine.scene().ObjectCount());
+        // What the start-up logged (an absent remote-settings service, say) is kept apart from what play logs.
+        summary.startupWarnings = gd::Log::Count(gd::LogLevel::Warning);
+        summary.startupErrors = gd::Log::Count(gd::LogLevel::Error);
+        gd::Log::Clear();
       }
     }
+    if (summary.levelsPlayed == WarmUpLevels(options.levels) && !warmedUp) {
+      warmedUp = true;
+      summary.poolsAfterWarmUp = Pools(game);
+      summary.bytesAfterWarmUp = gd::memory::CurrentBytes();
+    }
     if (options.levels > 0 && summary.levelsPlayed >= options.levels) break;
+    if (options.untilLevel >= 0 && counter && game::PlayerData::Instance().levelIndex >= options.untilLevel) break;
   }
 
   char line[160];

@@ -14,6 +14,7 @@ std::string RunSummary::ToJson() const {
   j["won"] = won;
   j["lost"] = lost;
   j["restarts"] = restarts;
+  j["mostAttempts"] = mostAttempts;
   j["finalLevelIndex"] = finalLevelIndex;
   j["money"] = money;
   j["keys"] = keys;
@@ -24,12 +25,19 @@ std::string RunSummary::ToJson() const {
   j["frames"] = frames;
   j["peakBytes"] = peakBytes;
   j["currentBytes"] = currentBytes;
-  j["pools"] = {{"platforms", pools.platforms},
-                {"obstacles", pools.obstacles},
-                {"collectibles", pools.collectibles},
-                {"gates", pools.gates},
-                {"showroom", pools.showroom}};
+  auto poolsJson = [](const PoolSizes& p) {
+    return nlohmann::ordered_json{{"platforms", p.platforms},
+                                  {"obstacles", p.obstacles},
+                                  {"collectibles", p.collectibles},
+                                  {"gates", p.gates},
+                                  {"showroom", p.showroom}};
+  };
+  j["pools"] = poolsJson(pools);
+  j["poolsAfterWarmUp"] = poolsJson(poolsAfterWarmUp);
+  j["bytesAfterWarmUp"] = bytesAfterWarmUp;
   j["objectsCreatedAfterFirstLevel"] = objectsCreatedAfterFirstLevel;
+  j["startupWarnings"] = startupWarnings;
+  j["startupErrors"] = startupErrors;
   j["warnings"] = warnings;
   j["errors"] = errors;
   return j.dump();

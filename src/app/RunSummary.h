@@ -3,11 +3,12 @@
 //   {"levelsPlayed":3,"won":2,"lost":1,"restarts":0,"finalLevelIndex":2,"money":310,"keys":2,"score":...,
 //    "meanRaceSeconds":6.1,"simulatedSeconds":95.2,"frames":5712,"peakBytes":...,"currentBytes":...,
 //    "pools":{"platforms":..,"obstacles":..,"collectibles":..,"gates":..,"showroom":..},
-//    "objectsCreatedAfterFirstLevel":0,"warnings":0,"errors":0}
+//    "objectsCreatedAfterFirstLevel":0,"startupWarnings":0,"startupErrors":1,"warnings":0,"errors":0}
 //
 // A level is played when its end screen is claimed, won or lost; a restart is the level begun again after too
 // many refused gates. The race time runs from the race's start (ON_RACE) to the end screen (ON_FINISH_SCREEN),
-// game time. Everything in it is a function of the content, the seed and the flags, so two runs give the same
+// game time. Warnings and errors are counted apart for the start-up (up to the first frame's end) and for play
+// after it. Everything in it is a function of the content, the seed and the flags, so two runs give the same
 // bytes; the wall-clock seconds are added ("wallSeconds") only when asked for (--wall-time), since they differ.
 #pragma once
 
@@ -26,6 +27,7 @@ struct RunSummary {
   int won = 0;
   int lost = 0;
   int restarts = 0;
+  int mostAttempts = 0;  // the most attempts (losses and restarts included) one level took until it was won
   int finalLevelIndex = 0;
   int money = 0;
   int keys = 0;
@@ -38,8 +40,13 @@ struct RunSummary {
   std::int64_t peakBytes = 0;
   std::int64_t currentBytes = 0;
   PoolSizes pools;
+  // Taken once the run is warmed up (a tenth of --levels, 1 to 20 levels), so growth after it shows.
+  PoolSizes poolsAfterWarmUp;
+  std::int64_t bytesAfterWarmUp = 0;
   long long objectsCreatedAfterFirstLevel = 0;
-  std::size_t warnings = 0;
+  std::size_t startupWarnings = 0;  // logged by the start-up and the first frame
+  std::size_t startupErrors = 0;
+  std::size_t warnings = 0;  // logged after the first frame
   std::size_t errors = 0;
 
   double MeanRaceSeconds() const { return races > 0 ? raceSecondsTotal / races : 0; }
