@@ -7,9 +7,6 @@
 #include <memory>
 #include <string>
 
-#define GLFW_INCLUDE_NONE
-#include <GLFW/glfw3.h>
-
 #include "app/CommandLine.h"
 #include "app/GameBoot.h"
 #include "game/state/PlayerData.h"
@@ -60,9 +57,9 @@ void SyncCanvasSize(WebGame& g) {
   if (w == g.width && h == g.height) return;
   g.width = w;
   g.height = h;
-  // Through GLFW, so its idea of the window (and so the mouse's mapping) follows the canvas.
-  if (GLFWwindow* window = glfwGetCurrentContext()) glfwSetWindowSize(window, w, h);
-  emscripten_set_canvas_element_size(kCanvas, w, h);
+  // Through emscripten's resize listeners, so GLFW's idea of the window (and so the mouse's mapping) follows the
+  // canvas; glfwSetWindowSize would ask for full screen whenever the size equals the screen's.
+  EM_ASM({ Browser.setCanvasSize($0, $1); }, w, h);
   g.boot->engine().input().SetScreenSize(w, h);
   g.renderer->SetFramebufferSize(w, h);
 }

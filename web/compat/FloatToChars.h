@@ -12,17 +12,39 @@
 namespace gd::web_compat {
 
 template <typename T>
-std::to_chars_result ShortestText(char* first, char* last, T value, bool fixed) {
-  char text[512];
+T ReadBack(const char* text) {
+  if constexpr (sizeof(T) == sizeof(float))
+    return std::strtof(text, nullptr);
+  else
+    return std::strtod(text, nullptr);
+}
+
+// The shortest text in one printf form ('f' or 'e') that reads back as `value`; 17 digits always do for a double.
+template <typename T>
+int Shortest(char (&text)[512], T value, char form) {
   int n = 0;
-  // The first precision whose text reads back as `value` is the shortest; 17 digits always do for a double.
-  for (int precision = fixed ? 0 : 1; precision <= (fixed ? 400 : 17); ++precision) {
-    n = std::snprintf(text, sizeof text, fixed ? "%.*f" : "%.*g", precision, static_cast<double>(value));
-    if (n <= 0 || n >= static_cast<int>(sizeof text)) return {last, std::errc::value_too_large};
-    T back = sizeof(T) == sizeof(float) ? static_cast<T>(std::strtof(text, nullptr)) : static_cast<T>(std::strtod(text, nullptr));
-    if (back == value || value != value) break;
+  for (int precision = 0; precision <= (form == 'f' ? 400 : 17); ++precision) {
+    n = std::snprintf(text, sizeof text, form == 'f' ? "%.*f" : "%.*e", precision, static_cast<double>(value));
+    if (n <= 0 || n >= static_cast<int>(sizeof text)) return -1;
+    if (ReadBack<T>(text) == value || value != value) break;
   }
-  if (n > last - first) return {last, std::errc::value_too_large};
+  return n;
+}
+
+// Like std::to_chars: plain form the fixed one; general form the shorter of fixed and scientific (fixed on a tie).
+template <typename T>
+std::to_chars_result ShortestText(char* first, char* last, T value, bool fixedOnly) {
+  char fixed[512], scientific[512];
+  int n = Shortest(fixed, value, 'f');
+  const char* text = fixed;
+  if (!fixedOnly) {
+    int m = Shortest(scientific, value, 'e');
+    if (m > 0 && (n < 0 || m < n)) {
+      n = m;
+      text = scientific;
+    }
+  }
+  if (n < 0 || n > last - first) return {last, std::errc::value_too_large};
   std::memcpy(first, text, static_cast<std::size_t>(n));
   return {first + n, std::errc()};
 }
