@@ -86,12 +86,17 @@ class RaceDriver {
     return Platform()->transform()->Find("SelectionAreas/SelectionArea" + std::to_string(index) + "/PurchaseArea/Ring");
   }
 
-  // From the first frame to the end of the track: the start button, the run's first second, ON_LEVEL_END.
-  void StartAndEndTrack() {
+  // From the first frame to the run with input on: the start button and the run's first 0.7 s.
+  void StartRun() {
     _world.Step();
     Subscribe();
     ASSERT_TRUE(_world.ClickButton("StartButton"));
     _world.RunFor(0.7);
+  }
+
+  // The start of the run, then ON_LEVEL_END raised at once.
+  void StartAndEndTrack() {
+    StartRun();
     _world.Raise(CharacterEventType::ON_LEVEL_END);
     _world.Step();
   }

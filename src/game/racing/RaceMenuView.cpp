@@ -133,6 +133,7 @@ void RaceMenuView::UseNitrous() {
 // [SECTION] shift state
 
 void RaceMenuView::SetButton(bool isShiftingAvailable) {
+  _shiftingAvailable = isShiftingAvailable;
   ChangeGearText(isShiftingAvailable);
   ChangeButtonSprite(isShiftingAvailable);
   ChangeButtonInteractable(isShiftingAvailable);
@@ -142,6 +143,9 @@ void RaceMenuView::SetButton(bool isShiftingAvailable) {
 void RaceMenuView::SetShiftCount(int count) {
   _shiftCount = count - 1;
   _currentGear = 0;
+  // The countdown's end and the car's race event fall due in the same frame. When the countdown ran first, it
+  // opened the buttons with the last race's counts (a second race could not shift at all); open them again.
+  if (_shiftingAvailable) SetButton(true);
 }
 
 void RaceMenuView::ChangeButtonInteractable(bool isActive) {
@@ -173,6 +177,7 @@ void RaceMenuView::ChangeGearText(bool shiftAvailable) {
   if (!currentShiftText) return;
   gd::Text* label = currentShiftText;
   if (shiftAvailable && _currentGear < _shiftCount) {
+    Tweens().KillAll(label);  // one blink at a time, should the buttons be opened twice
     label->text = "SHIFT NOW";
     label->color = kShiftNowColor;
     Tweens()

@@ -90,8 +90,9 @@ class RaceMenuView : public gd::Component {
   void ResetShiftBar();
   gd::Routine CountDown(int startTime, float interval);
 
-  int _shiftCount = 0;   // gears - 1
-  int _currentGear = 0;  // upshifts minus downshifts requested in this race
+  int _shiftCount = 0;              // gears - 1
+  int _currentGear = 0;             // upshifts minus downshifts requested in this race
+  bool _shiftingAvailable = false;  // the last SetButton's value
   gd::Vector3 gearUpButtonOriginalScale{1, 1, 1};
 };
 
