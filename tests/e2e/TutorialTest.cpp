@@ -17,6 +17,7 @@
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "game/ui/ConstantMenuView.h"
+#include "game/ui/MenuManager.h"
 #include "game/ui/StartMenuView.h"
 #include "game/ui/TutorialView.h"
 #include "platform/input/Joystick.h"
@@ -38,13 +39,14 @@ class TutorialRun : public ::testing::Test {
     return nlohmann::json::parse(W().boot().preferences().GetString(PlayerData::PLAYER_PREFS_KEY, "{}"));
   }
   bool JoystickShown() const { return W().Get<gd::Joystick>()->gameObject()->activeSelf(); }
+  bool BackShown() const { return W().Get<MenuManager>()->goBackButton->activeSelf(); }
   bool InputOn() const { return W().Character()->inputController()->active(); }
 
   // Step 0 is up: the overview over the result platform with the goal and no OK button.
   void ExpectStepZero() {
     EXPECT_FALSE(W().Get<StartMenuView>()->shown);
     EXPECT_FALSE(W().Get<ConstantMenuView>()->gameObject()->activeSelf()) << "the header is away";
-    EXPECT_TRUE(W().Find("GoBackButton")->activeSelf());
+    EXPECT_TRUE(BackShown());
     EXPECT_TRUE(View()->shown());
     EXPECT_FALSE(View()->buttonShown());
     EXPECT_EQ(View()->text(), Tutorial::kGoalText);
@@ -105,7 +107,7 @@ TEST_F(TutorialRun, SixStepsGuideTheFirstLevelAndTheRaceStartsOnTheLastOk) {
   EXPECT_EQ(View()->text(), "");
   EXPECT_TRUE(W().Get<StartMenuView>()->shown);
   EXPECT_TRUE(W().Get<ConstantMenuView>()->gameObject()->activeSelf());
-  EXPECT_FALSE(W().Find("GoBackButton")->activeSelf());
+  EXPECT_FALSE(BackShown());
   W().RunFor(7);  // the splash of a first start (the benchmark) is gone by now
 
   // Step 2: the end of the track halts the runner while the car choice is explained.
@@ -163,7 +165,7 @@ TEST_F(TutorialRun, SixStepsGuideTheFirstLevelAndTheRaceStartsOnTheLastOk) {
   EXPECT_EQ(W().Character()->tutorialStarts, 0);
   EXPECT_TRUE(W().Get<StartMenuView>()->shown);
   EXPECT_FALSE(View()->shown());
-  EXPECT_FALSE(W().Find("GoBackButton")->activeSelf());
+  EXPECT_FALSE(BackShown());
   W().RunFor(3);
   EXPECT_TRUE(W().ClickButton("StartButton"));
 }
