@@ -63,7 +63,8 @@ class PlayerCharacterTest : public ::testing::Test {
   bool IsRunning() const { return animator->GetBool("IsRunning"); }
   EndPlatform* End() const { return world.Get<EndPlatform>(); }
 
-  TestWorld world;
+  // A player past the tutorial: its steps stop the runner and hide the joystick at the end of the track.
+  TestWorld world{test::TestWorldOptions{.playerData = R"({"tutorialCompleted":true})"}};
   PlayerCharacter* character = nullptr;
   CharacterMovementController* movement = nullptr;
   gd::Animator* animator = nullptr;
