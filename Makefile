@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test bench deps build-debug build-release build-asan format clean web serve test-web
+.PHONY: run test soak bench deps build-debug build-release build-asan format clean web serve test-web
 
 run: deps build-debug
 	./build/debug/geardash $(ARGS)
@@ -11,8 +11,14 @@ test: deps build-asan
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --output-on-failure -j $(JOBS)
 
+# The bot plays 2,000 levels in the asan build; fails on a sanitizer report, a log error or growth after warm-up.
+soak: deps build-asan
+	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 GD_SOAK_LEVELS=2000 \
+		./test_e2e --gtest_filter='Soak.*'
+
 bench: deps build-release
 	./build/release/gd_bench
+	./build/release/gd_bench_game
 
 deps:
 	@scripts/install-deps

@@ -95,6 +95,7 @@ void Bot::BeforeFrame() {
     LiftFinger();
     _phase = phase;
     _targetRing = -1;
+    _raceShifts = 0;
     _nextLaneDecision = 0;
   }
   switch (_phase) {
@@ -287,12 +288,13 @@ void Bot::Race() {
   // The shift button and the gear-up button both shift up; whichever the screen offers.
   for (const char* shift : {"ShiftButton", "GearUpButton"}) {
     if (!ButtonTappable(shift)) continue;
-    if (Reacted(kShift)) TapButton(shift);
+    if (Reacted(kShift) && TapButton(shift)) ++_raceShifts;
     return;
   }
   // Nitrous in top gear, where nothing else can raise the speed any more.
-  if (view->shiftCount() > 0 && view->currentGear() >= view->shiftCount() && ButtonTappable("NitrousButton") &&
-      Reacted(kNitrous))
+  // The view's counters still hold the last race until this one's first shift, so count the own shifts too.
+  if (view->shiftCount() > 0 && _raceShifts >= view->shiftCount() && view->currentGear() >= view->shiftCount() &&
+      ButtonTappable("NitrousButton") && Reacted(kNitrous))
     TapButton("NitrousButton");
 }
 

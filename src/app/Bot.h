@@ -100,6 +100,7 @@ class Bot {
   double _nextLaneDecision = 0;
   bool _distracted = false;
   int _targetRing = -1;
+  int _raceShifts = 0;  // upshifts tapped in this race
 };
 
 }  // namespace app
