@@ -192,6 +192,10 @@ class TutorialPlatformTest : public ResultPlatformTest {
 };
 
 TEST_F(TutorialPlatformTest, ChoiceDuringTheTutorialWaitsForItsRaceStep) {
+  // A first start opens on the tutorial's overview of the result platform; leaving it brings the start screen.
+  world.RunFor(1.1);
+  ASSERT_TRUE(world.ClickButton("GoBackButton"));
+  world.RunFor(0.6);
   StartRun();
   Choose(0);
   world.RunFor(5);
