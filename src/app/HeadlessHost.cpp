@@ -108,17 +108,20 @@ bool WriteSummary(const std::string& path, const std::string& json) {
 
 }  // namespace
 
+bool LoadInputScript(const AppOptions& options, std::unique_ptr<gd::ScriptedInput>& script) {
+  script.reset();
+  if (options.script.empty()) return true;
+  std::vector<std::string> errors;
+  script = gd::ScriptedInput::Load(options.script, errors);
+  if (script) return true;
+  for (const auto& e : errors) gd::Log::Error(e);
+  gd::Log::Error("geardash: the input script " + options.script + " cannot be used; nothing was run");
+  return false;
+}
+
 int RunHeadless(const AppOptions& options) {
   std::unique_ptr<gd::ScriptedInput> script;
-  if (!options.script.empty()) {
-    std::vector<std::string> errors;
-    script = gd::ScriptedInput::Load(options.script, errors);
-    if (!script) {
-      for (const auto& e : errors) gd::Log::Error(e);
-      gd::Log::Error("geardash: the input script " + options.script + " cannot be used; nothing was run");
-      return 2;
-    }
-  }
+  if (!LoadInputScript(options, script)) return 2;
 
   const auto wallStart = std::chrono::steady_clock::now();
   std::string dataDir = ResolveDataDir(options);

@@ -64,15 +64,7 @@ int RunWindowed(const AppOptions& options) {
   }
 
   std::unique_ptr<gd::ScriptedInput> script;
-  if (!options.script.empty()) {
-    std::vector<std::string> errors;
-    script = gd::ScriptedInput::Load(options.script, errors);
-    if (!script) {
-      for (const auto& e : errors) gd::Log::Error(e);
-      gd::Log::Error("geardash: the input script " + options.script + " cannot be used; nothing was run");
-      return 2;
-    }
-  }
+  if (!LoadInputScript(options, script)) return 2;
 
   BootOptions bootOptions;
   bootOptions.assetsDir = ResolveAssetsDir(options);
