@@ -1,6 +1,9 @@
 // The font atlas and text layout, and sprite images from their descriptions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/render/gl/Font.h"
@@ -72,6 +75,89 @@ TEST(Font, LayoutHonoursAlignment) {
   EXPECT_NEAR(lowerRight.xMax(), box.xMax(), 4);
   EXPECT_GE(lowerRight.yMin(), box.yMin() - 12);  // descenders may hang below
   EXPECT_LT(lowerRight.yMin(), box.yMin() + 15);
+}
+
+TEST(Font, WrapsAtSpacesWithinTheWidth) {
+  const Font& f = UiFont();
+  const float size = 40;
+  auto w = [&](const char* text) { return f.Measure(text, size).x; };
+  struct Case {
+    const char* name;
+    std::string text;
+    float maxWidth;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"fits", "one two three", w("one two three"), {"one two three"}},
+      {"no width, no wrap", "one two three", 0, {"one two three"}},
+      {"greedy", "one two three", w("one two"), {"one two", "three"}},
+      {"a word per line", "one two three", w("three"), {"one", "two", "three"}},
+      {"spaces at a break vanish", "one    two  ", w("two"), {"one", "two"}},
+      {"newline still breaks", "a b\nc d", 1000, {"a b", "c d"}},
+      {"blank lines stay", "A\n\nB", 1000, {"A", "", "B"}},
+      {"wrap after a newline", "ab\ncd ef", std::max({w("ab"), w("cd"), w("ef")}), {"ab", "cd", "ef"}},
+      {"indent kept", "  one two", w("  one"), {"  one", "two"}},
+      {"long word breaks", "WWWWWWW", w("WWW"), {"WWW", "WWW", "W"}},
+      {"long word then words", "a WWWWW b", w("WWW"), {"a", "WWW", "WW b"}},
+      {"narrower than a letter", "WW", 1, {"W", "W"}},
+      {"utf-8 stays whole",
+       "\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9",
+       w("\xC3\xA9t\xC3\xA9"),
+       {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    for (std::string_view line : f.WrapLines(c.text, size, c.maxWidth)) got.emplace_back(line);
+    EXPECT_EQ(got, c.lines) << c.name;
+    Vector2 m = f.Measure(c.text, size, c.maxWidth);
+    EXPECT_NEAR(m.y, static_cast<float>(c.lines.size()) * size * f.lineHeight(), 1e-3f) << c.name;
+    if (c.maxWidth > 1) {
+      EXPECT_LE(m.x, c.maxWidth + 0.01f) << c.name;
+    }
+  }
+}
+
+TEST(Font, LayoutWrapsInsideTheBoxAndAlignsEachLine) {
+  const Font& f = UiFont();
+  const std::string sentence = "Swipe left and right to steer, buy the parts you like and race to the finish!";
+  const float size = 40, lineStep = size * f.lineHeight();
+  Rect box{50, 100, 300, 400};
+  ASSERT_GT(f.Measure(sentence, size).x, 2 * box.width);  // would run far past both edges unwrapped
+  const std::size_t lineCount = f.WrapLines(sentence, size, box.width).size();
+  ASSERT_GE(lineCount, 3u);
+  for (TextAlignment a : {TextAlignment::UpperLeft, TextAlignment::MiddleCenter, TextAlignment::LowerRight}) {
+    std::vector<GlyphQuad> q;
+    f.Layout(sentence, size, a, box, q);
+    ASSERT_FALSE(q.empty());
+    float top = q.front().max.y, bottom = q.front().min.y;
+    for (const GlyphQuad& g : q) top = std::max(top, g.max.y), bottom = std::min(bottom, g.min.y);
+    EXPECT_LE(top, box.yMax() + 1);
+    EXPECT_GE(bottom, box.yMin() - 12);  // descenders may hang a little below
+    // The glyphs of each line by their distance from the top of the block: each line sits inside the box and
+    // against the edge (or around the centre) that the alignment names.
+    std::map<int, std::pair<float, float>> lines;  // line index -> left and right ink
+    for (const GlyphQuad& g : q) {
+      int line = static_cast<int>(std::floor((top - (g.min.y + g.max.y) / 2) / lineStep));
+      auto [it, fresh] = lines.try_emplace(line, g.min.x, g.max.x);
+      it->second = {std::min(it->second.first, g.min.x), std::max(it->second.second, g.max.x)};
+    }
+    ASSERT_EQ(lines.size(), lineCount);
+    int column = static_cast<int>(a) % 3;
+    for (auto [line, ink] : lines) {
+      EXPECT_GE(ink.first, box.xMin() - 3) << line;
+      EXPECT_LE(ink.second, box.xMax() + 3) << line;
+      // Within a glyph's side bearing of the edge, or of the centre.
+      float edge = column == 0 ? ink.first : column == 1 ? (ink.first + ink.second) / 2 : ink.second;
+      float target = column == 0 ? box.xMin() : column == 1 ? box.center().x : box.xMax();
+      EXPECT_NEAR(edge, target, 6) << "line " << line << " alignment " << static_cast<int>(a);
+    }
+  }
+  // A world label lays out in a box without width: one line, however long.
+  std::vector<GlyphQuad> q;
+  f.Layout(sentence, size, TextAlignment::MiddleCenter, {0, 0, 0, 0}, q);
+  float lo = q.front().min.y, hi = q.front().max.y;
+  for (const GlyphQuad& g : q) lo = std::min(lo, g.min.y), hi = std::max(hi, g.max.y);
+  EXPECT_LT(hi - lo, lineStep);
 }
 
 TEST(Font, DecodesUtf8AndReplacesBrokenBytes) {

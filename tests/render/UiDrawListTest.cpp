@@ -176,5 +176,25 @@ TEST(UiDrawList, TextUsesTheFontAtlasAndScalesWithTheCanvas) {
   EXPECT_NEAR(half, full / 2, 1.5f);
 }
 
+TEST(UiDrawList, LongTextWrapsInsideItsRect) {
+  std::string error;
+  auto font = Font::Load(DefaultFontPath(), 64, error);
+  ASSERT_TRUE(font) << error;
+  Ui ui(540, 960);  // half scale: the 800-pixel box is 400 screen pixels wide
+  GameObject* o = ui.e.scene().CreateObject("TutorialText", ui.canvas->transform());
+  auto* r = o->AddComponent<RectTransform>();
+  r->sizeDelta = {800, 400};
+  auto* t = o->AddComponent<Text>();
+  t->text = "Drag your finger left and right to steer the runner through the gates and pick up the money";
+  t->fontSize = 44;
+  UiDrawList list = ui.Build(font.get());
+  ASSERT_FALSE(list.vertices().empty());
+  Rect ink = Extent(list, 0, static_cast<int>(list.vertices().size()));
+  Rect box = r->screenRect();
+  EXPECT_GE(ink.xMin(), box.xMin() - 2);
+  EXPECT_LE(ink.xMax(), box.xMax() + 2);
+  EXPECT_GT(ink.height, 2 * 22.0f);  // more than one line of 22-pixel text
+}
+
 }  // namespace
 }  // namespace gd::gl

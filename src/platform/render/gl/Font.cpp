@@ -106,21 +106,83 @@ float Font::Advance(std::uint32_t c, float size) const {
   return table[index].xadvance * size / _pixelHeight;
 }
 
-Vector2 Font::Measure(std::string_view s, float size) const {
-  float widest = 0, line = 0;
-  int lines = s.empty() ? 0 : 1;
-  for (std::size_t i = 0; i < s.size();) {
-    std::uint32_t c = NextCodepoint(s, i);
-    if (c == '\n') {
-      widest = std::max(widest, line);
-      line = 0;
-      ++lines;
+float Font::LineWidth(std::string_view line, float size) const {
+  float width = 0;
+  for (std::size_t i = 0; i < line.size();) width += Advance(NextCodepoint(line, i), size);
+  return width;
+}
+
+std::vector<std::string_view> Font::WrapLines(std::string_view s, float size, float maxWidth) const {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0;;) {
+    std::size_t end = std::min(s.find('\n', start), s.size());
+    std::string_view paragraph = s.substr(start, end - start);
+    if (maxWidth > 0)
+      WrapParagraph(paragraph, size, maxWidth, lines);
+    else
+      lines.push_back(paragraph);
+    if (end == s.size()) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+void Font::WrapParagraph(std::string_view p, float size, float maxWidth, std::vector<std::string_view>& lines) const {
+  // Rounding in the advances must not push a line that exactly fits onto the next one.
+  const float limit = maxWidth * 1.0001f + 1e-3f;
+  const float space = Advance(' ', size);
+  constexpr std::size_t kNone = std::string_view::npos;
+  std::size_t lineStart = kNone, lineEnd = 0;  // the current line, up to the end of its last word
+  float lineWidth = 0;
+  std::size_t before = lines.size();
+  for (std::size_t i = 0; i < p.size();) {
+    std::size_t spacesStart = i;
+    while (i < p.size() && p[i] == ' ') ++i;
+    if (i == p.size()) break;  // trailing spaces draw nothing
+    float gap = static_cast<float>(i - spacesStart) * space;
+    std::size_t wordStart = i;
+    while (i < p.size() && p[i] != ' ') ++i;
+    float wordWidth = LineWidth(p.substr(wordStart, i - wordStart), size);
+    bool firstOfParagraph = lineStart == kNone && lines.size() == before;
+    if (lineStart != kNone && lineWidth + gap + wordWidth <= limit) {
+      lineEnd = i;
+      lineWidth += gap + wordWidth;
       continue;
     }
-    line += Advance(c, size);
+    if (firstOfParagraph && gap + wordWidth <= limit) {  // an indent the author wrote stays
+      lineStart = spacesStart;
+      lineEnd = i;
+      lineWidth = gap + wordWidth;
+      continue;
+    }
+    if (lineStart != kNone) lines.push_back(p.substr(lineStart, lineEnd - lineStart));
+    // The word begins a line; one wider than the whole line breaks between characters (at least one a line).
+    lineStart = wordStart;
+    lineWidth = 0;
+    for (std::size_t k = wordStart; k < i;) {
+      std::size_t at = k;
+      float advance = Advance(NextCodepoint(p, k), size);
+      if (lineWidth > 0 && lineWidth + advance > limit) {
+        lines.push_back(p.substr(lineStart, at - lineStart));
+        lineStart = at;
+        lineWidth = 0;
+      }
+      lineWidth += advance;
+    }
+    lineEnd = i;
   }
-  widest = std::max(widest, line);
-  return {widest, static_cast<float>(lines) * size * _lineHeight};
+  if (lineStart != kNone)
+    lines.push_back(p.substr(lineStart, lineEnd - lineStart));
+  else if (lines.size() == before)
+    lines.push_back(p.substr(0, 0));  // an empty paragraph still takes a line
+}
+
+Vector2 Font::Measure(std::string_view s, float size, float maxWidth) const {
+  if (s.empty()) return {0, 0};
+  std::vector<std::string_view> lines = WrapLines(s, size, maxWidth);
+  float widest = 0;
+  for (std::string_view line : lines) widest = std::max(widest, LineWidth(line, size));
+  return {widest, static_cast<float>(lines.size()) * size * _lineHeight};
 }
 
 void Font::Layout(std::string_view s, float size, TextAlignment alignment, Rect box,
@@ -128,21 +190,16 @@ void Font::Layout(std::string_view s, float size, TextAlignment alignment, Rect 
   if (s.empty() || size <= 0) return;
   float k = size / _pixelHeight;
   float lineStep = size * _lineHeight;
-  int lineCount = 1;
-  for (char ch : s) lineCount += ch == '\n';
-  float blockHeight = static_cast<float>(lineCount - 1) * lineStep + (_impl->ascent - _impl->descent) * k;
+  std::vector<std::string_view> lines = WrapLines(s, size, box.width);
+  float blockHeight = static_cast<float>(lines.size() - 1) * lineStep + (_impl->ascent - _impl->descent) * k;
 
   int column = static_cast<int>(alignment) % 3;  // 0 left, 1 centre, 2 right
   int row = static_cast<int>(alignment) / 3;     // 0 upper, 1 middle, 2 lower
   float top = row == 0 ? box.yMax() : row == 1 ? box.center().y + blockHeight * 0.5f : box.yMin() + blockHeight;
   float baseline = top - _impl->ascent * k;
 
-  std::size_t start = 0;
-  while (start <= s.size()) {
-    std::size_t end = s.find('\n', start);
-    if (end == std::string_view::npos) end = s.size();
-    std::string_view line = s.substr(start, end - start);
-    float width = Measure(line, size).x;
+  for (std::string_view line : lines) {
+    float width = LineWidth(line, size);
     float x = column == 0 ? box.xMin() : column == 1 ? box.center().x - width * 0.5f : box.xMax() - width;
     for (std::size_t i = 0; i < line.size();) {
       std::uint32_t c = NextCodepoint(line, i);
@@ -157,7 +214,6 @@ void Font::Layout(std::string_view s, float size, TextAlignment alignment, Rect 
       x += penX * k;
     }
     baseline -= lineStep;
-    start = end + 1;
   }
 }
 

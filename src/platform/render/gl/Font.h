@@ -1,7 +1,8 @@
 // Text from a TrueType font: a glyph atlas baked with stb_truetype (one 8-bit coverage channel) and the layout of
 // a string into glyph quads. Pure CPU work; the renderer uploads the atlas once.
 //
-// Covers printable ASCII and Latin-1; other characters draw as '?'. Lines break at '\n' only.
+// Covers printable ASCII and Latin-1; other characters draw as '?'. Lines break at '\n' and, inside a box with a
+// width, wrap at spaces (a word wider than the box breaks between characters).
 #pragma once
 
 #include <cstdint>
@@ -34,9 +35,14 @@ class Font {
   int atlasHeight() const { return _atlasHeight; }
   const std::vector<std::uint8_t>& atlas() const { return _atlas; }  // coverage, row 0 at the top
 
-  // Width of the widest line and the total height, for text at `size` units per line.
-  Vector2 Measure(std::string_view utf8, float size) const;
-  // Glyph quads for text at `size` units per line, aligned inside `box` (y up). Appends to `out`.
+  // Width of the widest line and the total height, for text at `size` units per line, wrapped at `maxWidth` when
+  // that is above zero.
+  Vector2 Measure(std::string_view utf8, float size, float maxWidth = 0) const;
+  // The lines text breaks into at `size`: at each '\n', and at spaces so no line is wider than `maxWidth` (no
+  // wrapping when it is zero or less). The spaces where a line wraps belong to no line.
+  std::vector<std::string_view> WrapLines(std::string_view utf8, float size, float maxWidth) const;
+  // Glyph quads for text at `size` units per line, wrapped at the box's width (none when it is zero) and aligned
+  // inside `box` (y up). Appends to `out`.
   void Layout(std::string_view utf8, float size, TextAlignment alignment, Rect box, std::vector<GlyphQuad>& out) const;
   // Rasterises text straight into an RGBA image (for sprites with printed names): `height` pixels per line, centred
   // on (cx, cy) in image pixels with row 0 at the top, blended over what is there.
@@ -50,6 +56,9 @@ class Font {
   struct Impl;
   Font() = default;
   float Advance(std::uint32_t codepoint, float size) const;
+  float LineWidth(std::string_view line, float size) const;  // one line, no breaks
+  void WrapParagraph(std::string_view paragraph, float size, float maxWidth,
+                     std::vector<std::string_view>& lines) const;
 
   std::unique_ptr<Impl> _impl;
   std::vector<std::uint8_t> _atlas;
