@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/Bot.h"
 #include "app/GameBoot.h"
 #include "app/HeadlessHost.h"
 #include "platform/audio/AudioBackend.h"
@@ -121,9 +122,17 @@ int RunWindowed(const AppOptions& options) {
   };
 
   if (capture) {
-    // Simulated clocks, as in a headless run: the picture depends on the seed, the script and the time only.
+    // Simulated clocks, as in a headless run: the picture depends on the seed, the script (or the bot) and the
+    // time only.
     window->SetSwapInterval(0);
     syncSize();
+    std::unique_ptr<Bot> bot;
+    if (options.bot) bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed});
+    auto tick = [&] {
+      window->PollEvents();
+      if (bot) bot->BeforeFrame();
+      engine.Tick(kSimulatedFrame);
+    };
     gd::Time& t = engine.time();
     auto nextGameTime = [&] { return t.time + std::min(kSimulatedFrame, gd::Time::kMaximumDeltaTime) * t.timeScale; };
     while (nextGameTime() < options.at - 1e-9) {
@@ -132,16 +141,14 @@ int RunWindowed(const AppOptions& options) {
                        "); no frame at " + std::to_string(options.at) + " s");
         return 1;
       }
-      window->PollEvents();
-      engine.Tick(kSimulatedFrame);
+      tick();
       PressEnterButton(engine.input());
     }
     draw = true;
     if (options.benchFrames > 0) {
       auto start = std::chrono::steady_clock::now();
       for (int i = 0; i < options.benchFrames; ++i) {
-        window->PollEvents();
-        engine.Tick(kSimulatedFrame);
+        tick();
         renderer.Present();
         window->SwapBuffers();
       }
@@ -156,7 +163,7 @@ int RunWindowed(const AppOptions& options) {
       std::puts(line);
       std::fflush(stdout);
     } else {
-      engine.Tick(kSimulatedFrame);
+      tick();
     }
     if (!options.screenshot.empty()) {
       std::vector<std::uint8_t> pixels;

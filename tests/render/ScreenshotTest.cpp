@@ -1,6 +1,7 @@
 // The geardash program drawing real frames under a virtual X display (Xvfb with Mesa's software renderer): the
-// start screen and the middle of a run are pictures, not blank, and not the same picture. Each test starts its own
-// Xvfb, which picks a free display number itself, so tests can run in parallel.
+// start screen, the run, the result platform, the race and the end screen are pictures, not blank, and no two
+// the same picture. Each test starts its own Xvfb, which picks a free display number itself, so tests can run in
+// parallel.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <thread>
@@ -121,13 +124,18 @@ class Screenshot : public ::testing::Test {
     fs::remove_all(_dir, ignored);
   }
 
-  // Runs geardash on the virtual display; returns the picture (empty when it failed).
-  Image Shoot(const std::string& name, const std::string& args) {
+  // Runs geardash on the virtual display; returns the picture (empty when it failed). A non-empty `playerRecord`
+  // is stored in the data folder first, as the game keeps it under "player_data".
+  Image Shoot(const std::string& name, const std::string& args, const std::string& playerRecord = "") {
     std::string png = (_dir / (name + ".png")).string();
+    fs::path data = _dir / name;
+    if (!playerRecord.empty()) {
+      fs::create_directories(data);
+      std::ofstream(data / "prefs.json") << nlohmann::json{{"player_data", playerRecord}}.dump();
+    }
     std::string out;
-    int code =
-        RunGeardash("--screenshot " + png + " --log-level warning --data-dir " + (_dir / name).string() + " " + args,
-                    &out, "DISPLAY=" + _xvfb->display + " " + kNoDriverLeakCheck);
+    int code = RunGeardash("--screenshot " + png + " --log-level warning --data-dir " + data.string() + " " + args,
+                           &out, "DISPLAY=" + _xvfb->display + " " + kNoDriverLeakCheck);
     EXPECT_EQ(code, 0) << out;
     if (std::getenv("GD_KEEP_SCREENSHOTS"))
       fs::copy_file(png, fs::path(std::getenv("GD_KEEP_SCREENSHOTS")) / (name + ".png"),
@@ -140,18 +148,31 @@ class Screenshot : public ::testing::Test {
 };
 
 const std::string kRunScript = std::string(GD_SOURCE_DIR) + "/tests/render/run.script";
+// A player past the tutorial whose device was measured: the first level's start screen is up by 8 s.
+const std::string kSeasonedRecord = R"({"tutorialCompleted":true,"isPerformanceMeasured":true})";
 
-TEST_F(Screenshot, StartScreenRunAndResultPlatformAreDifferentPictures) {
-  Image start = Shoot("start", "--at 12");
-  Image run = Shoot("run", "--at 16 --script " + kRunScript);
-  Image result = Shoot("result", "--at 30 --script " + kRunScript);  // the short first level is over by then
-  ASSERT_EQ(start.width, 540);
-  ASSERT_EQ(start.height, 960);
-  // A road, a sky, coins, gates and the UI: far more than a clear colour and a few labels.
-  for (const Image* img : {&start, &run, &result}) EXPECT_GT(img->DistinctColours(), 200u);
-  EXPECT_GT(run.DifferenceFrom(start), 8.0);
-  EXPECT_GT(result.DifferenceFrom(start), 8.0);
-  EXPECT_GT(result.DifferenceFrom(run), 8.0);
+// One level of seed 1, at the moments docs/screenshots shows: the start screen, two seconds into the run (the
+// script taps start at 8 s), and the bot (at half skill, so it waits a moment before it claims) walking to a ring
+// on the result platform, just after the race's countdown, and on the end screen before its claim.
+TEST_F(Screenshot, OneLevelFromStartToEndScreenGivesFiveDifferentPictures) {
+  const std::string common = "--window 270x480 --quality 3 ";
+  const std::string bot = common + "--bot --bot-skill 0.5 ";
+  const std::pair<const char*, Image> shots[] = {
+      {"start", Shoot("start", common + "--at 8", kSeasonedRecord)},
+      {"run", Shoot("run", common + "--at 12 --script " + kRunScript, kSeasonedRecord)},
+      {"result-platform", Shoot("result-platform", bot + "--at 18", kSeasonedRecord)},
+      {"race", Shoot("race", bot + "--at 28", kSeasonedRecord)},
+      {"end-screen", Shoot("end-screen", bot + "--at 43.5", kSeasonedRecord)},
+  };
+  for (const auto& [name, img] : shots) {
+    ASSERT_EQ(img.width, 270) << name;
+    ASSERT_EQ(img.height, 480) << name;
+    // A road, a sky, coins, cars and the UI: far more than a clear colour and a few labels.
+    EXPECT_GT(img.DistinctColours(), 100u) << name;
+  }
+  for (std::size_t i = 0; i < std::size(shots); ++i)
+    for (std::size_t j = i + 1; j < std::size(shots); ++j)
+      EXPECT_GT(shots[i].second.DifferenceFrom(shots[j].second), 8.0) << shots[i].first << " vs " << shots[j].first;
 }
 
 TEST_F(Screenshot, SameSeedAndTimeGiveTheSamePicture) {
