@@ -37,6 +37,11 @@ CameraFollow* ShowroomView::Camera() {
 void ShowroomView::SetShowroomObjects(std::vector<ShowroomObject*> showroomObjects) {
   _showroomObjects = std::move(showroomObjects);
   currentCar = 0;
+  // A first start opens the tutorial's overview before the row exists: show the stands as soon as they arrive.
+  if (gameObject()->activeSelf() && !_showroomObjects.empty()) {
+    ActivateRelativeTo(currentCar);
+    _showroomObjects.front()->Select();
+  }
   SetButtonsInteractable();
 }
 

@@ -34,7 +34,8 @@ std::vector<std::string> OwnErrors() {
 }
 
 TEST(BootedScreens, TheShowroomRowIsBuiltAtStartUpAndHandedToTheBrowser) {
-  TestWorld world;
+  // Past the tutorial, whose first overview would show the first stands at once.
+  TestWorld world{test::TestWorldOptions{.playerData = R"({"tutorialCompleted":true})"}};
   ASSERT_TRUE(world.loaded);
   world.Step();
   auto* manager = world.Get<ShowroomManager>();

@@ -182,6 +182,21 @@ TEST_F(ShowroomTest, BrowsingToStandTenOfTwentyKeepsTwoOnEachSideActiveAndMovesT
   EXPECT_EQ(ActiveStands(), (std::vector<int>{0, 1, 2}));
 }
 
+TEST_F(ShowroomTest, StandsArrivingWhileTheBrowserIsInAreShownAtOnce) {
+  Browser(0);  // the tutorial's first overview opens before the row is built
+  view->In();
+  EXPECT_TRUE(ActiveStands().empty());
+  stands = Stands(4);
+  view->SetShowroomObjects(stands);
+  EXPECT_EQ(ActiveStands(), (std::vector<int>{0, 1, 2}));
+  view->Out();
+  EXPECT_TRUE(ActiveStands().empty());
+  stands = Stands(2);
+  RunFor(0.7);
+  view->SetShowroomObjects(stands);  // a row handed over while the browser is away stays hidden
+  EXPECT_TRUE(ActiveStands().empty());
+}
+
 TEST_F(ShowroomTest, InBringsTheElementsInAndOutSendsThemAwayThenHidesTheView) {
   Browser(4);
   LevelData::Instance().parkingLotAreaPosition = {0, 0, 300};
