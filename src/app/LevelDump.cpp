@@ -5,13 +5,13 @@
 #include <fstream>
 
 #include "app/GameBoot.h"
-#include "game/runner/CollectibleBase.h"
-#include "game/runner/Gate.h"
 #include "game/level/LevelEnumNames.h"
 #include "game/level/LevelGenerationData.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelPoolManager.h"
 #include "game/level/PlatformBase.h"
+#include "game/runner/CollectibleBase.h"
+#include "game/runner/Gate.h"
 #include "game/state/LevelData.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
