@@ -51,7 +51,9 @@ function pngLooksBlank(buffer) {
   return seen.size < 24;
 }
 
-async function startGame(page, url, step) {
+// Loads the page and waits until the game takes a tap: the start screen or, on a fresh record, the tutorial's
+// first view with its BACK button. Returns how long that took from the navigation.
+async function openGame(page, url, step) {
   const began = Date.now();
   await page.goto(url);
   await waitFor(page, step + ': the page starts the game', 30,
@@ -60,11 +62,35 @@ async function startGame(page, url, step) {
   if (state !== 'running') {
     fail(step, 'the page shows "' + await page.evaluate(() => document.body.innerText.trim()) + '"');
   }
-  await waitFor(page, step + ': the start screen shows', 30, () => {
+  await waitFor(page, step + ': the start screen (or the first tutorial view) shows', 30, () => {
     const s = window.gearDash.status();
-    return s && s.start !== null;
+    return s && (s.start !== null || s.back !== null);
   });
-  return Date.now() - began;
+  const ms = Date.now() - began;
+  const s = await status(page);
+  const what = s.start !== null ? 'the start screen' : 'the tutorial\'s first view (BACK)';
+  const running = Math.round(await page.evaluate(() => window.gearDash.startedMs));
+  console.log(`browser-test: ${step}: ${what} interactive after ${ms} ms (the game ran after ${running} ms, then ` +
+              `${s.time.toFixed(1)} s of game time at ${(s.frame / Math.max(s.time, 0.001)).toFixed(0)} frames/s)`);
+  return ms;
+}
+
+// A first-time player leaves the tutorial's showroom view with BACK; then the start screen shows.
+async function reachStart(page, step) {
+  const s = await status(page);
+  if (s.start !== null) return s;
+  if (s.back === null) fail(step, `neither start nor BACK shows (status ${JSON.stringify(s)})`);
+  // It slides in: tap once it has come to rest.
+  await waitFor(page, step + ': BACK comes to rest', 5, () => {
+    const now = window.gearDash.status().back;
+    const was = window.lastBack;
+    window.lastBack = now;
+    return now && was && Math.abs(now.x - was.x) < 0.5 && Math.abs(now.y - was.y) < 0.5;
+  });
+  const back = (await status(page)).back;
+  await page.touchscreen.tap(back.x, back.y);
+  await waitFor(page, step + ': BACK leads to the start screen', 15, () => window.gearDash.status().start !== null);
+  return status(page);
 }
 
 async function main() {
@@ -85,15 +111,14 @@ async function main() {
     page.on('console', (m) => console_.push(`[${m.type()}] ${m.text()}`));
     page.on('pageerror', (e) => console_.push(`[pageerror] ${e.message}`));
 
-    const startMs = await startGame(page, url, 'first visit');
-    let s = await status(page);
-    console.log(`browser-test: start screen after ${startMs} ms (game running after ` +
-                `${Math.round(await page.evaluate(() => window.gearDash.startedMs))} ms of page time)`);
+    // A fresh record: the first visit also measures the frame rate under the splash.
+    await openGame(page, url, 'first visit');
     const size = await page.evaluate(() => {
       const c = document.getElementById('canvas');
       return {w: c.width, h: c.height, cssW: c.clientWidth, ratio: devicePixelRatio};
     });
     if (size.w !== Math.round(size.cssW * size.ratio)) fail('pixel ratio', `canvas ${JSON.stringify(size)}`);
+    let s = await reachStart(page, 'first visit');
 
     // Tap start, as a finger would.
     await page.touchscreen.tap(s.start.x, s.start.y);
@@ -128,7 +153,9 @@ async function main() {
     fs.mkdirSync(path.dirname(screenshot), {recursive: true});
     fs.writeFileSync(screenshot, shot);
 
-    // The record lives in localStorage under "player_data" as the record's JSON text and survives a reload.
+    // The record lives in localStorage under "player_data" as the record's JSON text. A run's money is saved only
+    // when the level ends; the first visit's frame-rate measurement saves at once, so the stored record says it
+    // was done, and the reload loads that record and does not measure again.
     const stored = await page.evaluate(() => localStorage.getItem('player_data'));
     let record;
     try {
@@ -136,12 +163,18 @@ async function main() {
     } catch (e) {
       fail('the record in localStorage', `"player_data" is ${JSON.stringify(stored)}`);
     }
-    if (record.money !== s.money) fail('the record in localStorage', `money ${record.money}, the game has ${s.money}`);
-    await startGame(page, url, 'reload');
+    if (record.isPerformanceMeasured !== true)
+      fail('the record in localStorage', `the frame-rate measurement is not saved: ${stored}`);
+    await openGame(page, url, 'reload');
     const after = await status(page);
-    if (after.money !== s.money || after.level !== s.level)
-      fail('reload keeps the record', `money ${s.money} -> ${after.money}, level ${s.level} -> ${after.level}`);
-    console.log(`browser-test: after the reload the record still holds money ${after.money}, level ${after.level}`);
+    if (after.tutorialSteps !== record.completedTutorialStepCount || after.money !== record.money ||
+        after.level !== record.levelIndex)
+      fail('reload keeps the record', `stored ${stored}, the game has ${JSON.stringify(after)}`);
+    const measuredAgain = await page.evaluate(() => window.gearDash.log.some((l) => l.includes('Benchmark Started')));
+    if (measuredAgain) fail('reload keeps the record', 'the frame rate was measured again');
+    console.log(`browser-test: after the reload the record still holds tutorial steps ${after.tutorialSteps}, ` +
+                `money ${after.money}, level ${after.level}`);
+    await reachStart(page, 'reload');
 
     const errors = console_.filter((l) => l.startsWith('[error]') || l.startsWith('[pageerror]'));
     if (errors.length) fail('console', errors.join('\n'));

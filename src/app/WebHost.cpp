@@ -20,6 +20,9 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/Services.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/window/Window.h"
 
 namespace app {
@@ -59,7 +62,10 @@ void SyncCanvasSize(WebGame& g) {
   g.height = h;
   // Through emscripten's resize listeners, so GLFW's idea of the window (and so the mouse's mapping) follows the
   // canvas; glfwSetWindowSize would ask for full screen whenever the size equals the screen's.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"  // EM_ASM names its arguments $0, $1
   EM_ASM({ Browser.setCanvasSize($0, $1); }, w, h);
+#pragma clang diagnostic pop
   g.boot->engine().input().SetScreenSize(w, h);
   g.renderer->SetFramebufferSize(w, h);
 }
@@ -115,11 +121,16 @@ void Frame() {
   g.renderer->Present();
 }
 
+// A button counts as shown only when a tap on its centre would press it: nothing (the splash, say) lies over it
+// and it is interactable. So the browser test taps only what a player could.
 std::string ButtonJson(const char* name) {
   if (!g_game) return "null";
-  gd::Input& input = g_game->boot->engine().input();
-  gd::Vector2 centre;
-  if (!input.uiHooks().locate || !input.uiHooks().locate(name, centre)) return "null";
+  const gd::Scene& scene = g_game->boot->engine().scene();
+  gd::Selectable* button = gd::EventSystem::FindSelectable(scene, name);
+  auto* rect = button ? button->GetComponent<gd::RectTransform>() : nullptr;
+  if (!rect) return "null";
+  gd::Vector2 centre = rect->screenRect().center();
+  if (gd::EventSystem::HitTest(scene, centre) != button) return "null";
   double x = centre.x * g_game->cssWidth / std::max(1, g_game->width);
   double y = (g_game->height - centre.y) * g_game->cssHeight / std::max(1, g_game->height);
   char text[96];
@@ -162,6 +173,15 @@ int RunWeb() {
   if (gd::GameObject* sun = engine.scene().Find("Directional Light"))
     g->renderer->SetSunRotation(sun->transform().rotation());
   g->window->Attach(&engine.input());  // the mouse as finger 0, and the keyboard
+  // Emscripten's GLFW also presses its mouse for every touch, at the last mouse position: that finger 0 would come
+  // first and hold still, so a drag would not steer. Touches come through our own handlers alone.
+  EM_ASM({
+    var canvas = Module["canvas"];
+    canvas.removeEventListener("touchmove", GLFW.onMousemove, true);
+    canvas.removeEventListener("touchstart", GLFW.onMouseButtonDown, true);
+    canvas.removeEventListener("touchcancel", GLFW.onMouseButtonUp, true);
+    canvas.removeEventListener("touchend", GLFW.onMouseButtonUp, true);
+  });
 
   // The page resumes the audio context on the first touch or click (browsers allow sound only after a gesture).
   g->audio = gd::OpenAlBackend::Open();
@@ -201,12 +221,12 @@ EMSCRIPTEN_KEEPALIVE const char* gd_status() {
   if (gd::GameObject* character = engine.scene().Find("Character")) at = character->transform().position();
   char line[256];
   std::snprintf(line, sizeof line,
-                "{\"frame\":%llu,\"time\":%.3f,\"level\":%d,\"money\":%d,\"keys\":%d,\"runnerX\":%.3f,\"runnerZ\":%.3f,"
-                "\"start\":",
+                "{\"frame\":%llu,\"time\":%.3f,\"level\":%d,\"money\":%d,\"keys\":%d,\"tutorialSteps\":%d,"
+                "\"runnerX\":%.3f,\"runnerZ\":%.3f,\"start\":",
                 static_cast<unsigned long long>(engine.time().frameCount), engine.time().time, player.levelIndex,
-                player.money, player.keyCount, at.x, at.z);
+                player.money, player.keyCount, player.completedTutorialStepCount, at.x, at.z);
   text = std::string(line) + app::ButtonJson("StartButton") + ",\"ok\":" + app::ButtonJson("OkButton") +
-         ",\"claim\":" + app::ButtonJson("ClaimButton") + "}";
+         ",\"claim\":" + app::ButtonJson("ClaimButton") + ",\"back\":" + app::ButtonJson("GoBackButton") + "}";
   return text.c_str();
 }
 

@@ -3,10 +3,11 @@
 // through emscripten's OpenAL, the preferences in localStorage.
 //
 // The page (web/) reaches the game through two exported calls, for its own status line and the browser test:
-//   gd_status()         JSON: {"frame", "time", "level", "money", "keys", "runnerX", "runnerZ", "start", "ok",
-//                       "claim"}; the last three are the centres of the start, tutorial OK and claim buttons in CSS
-//                       pixels from the canvas's top-left, or null while hidden
-//   gd_button(name)     the same for any button, e.g. "StartButton"; JSON null while it is not shown
+//   gd_status()         JSON: {"frame", "time", "level", "money", "keys", "tutorialSteps", "runnerX", "runnerZ",
+//                       "start", "ok", "claim", "back"}; the last four are the centres of the start, tutorial OK,
+//                       claim and showroom BACK buttons in CSS pixels from the canvas's top-left, or null while a tap
+//                       there would not press them (hidden, covered, or not interactable)
+//   gd_button(name)     the same for any button, e.g. "StartButton"
 #pragma once
 
 namespace app {
