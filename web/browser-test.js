@@ -52,9 +52,8 @@ function pngLooksBlank(buffer) {
 }
 
 // Loads the page and waits until the game takes a tap: the start screen or, on a fresh record, the tutorial's
-// first view with its BACK button. Returns how long that took from the navigation.
+// first view with its BACK button. Returns how many milliseconds after the navigation it came to rest.
 async function openGame(page, url, step) {
-  const began = Date.now();
   await page.goto(url);
   await waitFor(page, step + ': the page starts the game', 30,
                 () => document.body.dataset.state !== 'loading');
@@ -62,11 +61,17 @@ async function openGame(page, url, step) {
   if (state !== 'running') {
     fail(step, 'the page shows "' + await page.evaluate(() => document.body.innerText.trim()) + '"');
   }
-  await waitFor(page, step + ': the start screen (or the first tutorial view) shows', 30, () => {
+  // The button must stay where it is for a moment: one may be tappable for a frame before the splash covers it,
+  // and BACK slides in. The time counts from the navigation to the moment it came to rest.
+  const handle = await waitFor(page, step + ': the start screen (or the first tutorial view) shows', 30, () => {
     const s = window.gearDash.status();
-    return s && (s.start !== null || s.back !== null);
+    const button = s && (s.start || s.back);
+    const key = button ? `${s.start ? 'start' : 'back'} ${button.x.toFixed(0)} ${button.y.toFixed(0)}` : null;
+    const now = performance.now();
+    if (!window.steady || window.steady.key !== key) window.steady = {key, since: now};
+    return key !== null && now - window.steady.since >= 250 ? window.steady.since : false;
   });
-  const ms = Date.now() - began;
+  const ms = Math.round(await handle.jsonValue());
   const s = await status(page);
   const what = s.start !== null ? 'the start screen' : 'the tutorial\'s first view (BACK)';
   const running = Math.round(await page.evaluate(() => window.gearDash.startedMs));
@@ -80,15 +85,7 @@ async function reachStart(page, step) {
   const s = await status(page);
   if (s.start !== null) return s;
   if (s.back === null) fail(step, `neither start nor BACK shows (status ${JSON.stringify(s)})`);
-  // It slides in: tap once it has come to rest.
-  await waitFor(page, step + ': BACK comes to rest', 5, () => {
-    const now = window.gearDash.status().back;
-    const was = window.lastBack;
-    window.lastBack = now;
-    return now && was && Math.abs(now.x - was.x) < 0.5 && Math.abs(now.y - was.y) < 0.5;
-  });
-  const back = (await status(page)).back;
-  await page.touchscreen.tap(back.x, back.y);
+  await page.touchscreen.tap(s.back.x, s.back.y);
   await waitFor(page, step + ': BACK leads to the start screen', 15, () => window.gearDash.status().start !== null);
   return status(page);
 }
