@@ -112,12 +112,12 @@ void CheckCar(Checker& c, const AssetManager& catalogue, const std::string& file
     c.Add(file, field,
           "no car model of tier " + game::ToString(car.carTier) + " with id " + std::to_string(car.carID) +
               " in the car catalogue");
-  const game::CarComponents& specs = car.carSpecs;
-  if (specs.gearTransmissionTimes.empty() || specs.gearTransmissionTimes.size() != specs.speedRatioByGear.size())
+  const game::CarComponents& values = car.carSpecs;
+  if (values.gearTransmissionTimes.empty() || values.gearTransmissionTimes.size() != values.speedRatioByGear.size())
     c.Add(file, field + ".carSpecs",
           "gearTransmissionTimes and speedRatioByGear need the same number of gears, at least one (" +
-              std::to_string(specs.gearTransmissionTimes.size()) + " and " +
-              std::to_string(specs.speedRatioByGear.size()) + ")");
+              std::to_string(values.gearTransmissionTimes.size()) + " and " +
+              std::to_string(values.speedRatioByGear.size()) + ")");
 }
 
 void CheckLevels(Checker& c, const AssetManager& catalogue, const game::GameConfig& config) {

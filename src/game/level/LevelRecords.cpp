@@ -95,8 +95,8 @@ void ReadCarSelection(gd::FieldReader& fields, CarSelection& out) {
   RequireEnumField(fields, "carTier", out.carTier);
   fields.Require("carID", out.carID);
   if (fields.Has("carSpecs")) {
-    gd::FieldReader specs = fields.Child("carSpecs");
-    ReadCarComponents(specs, out.carSpecs);
+    gd::FieldReader carFields = fields.Child("carSpecs");
+    ReadCarComponents(carFields, out.carSpecs);
   }
 }
 

@@ -43,7 +43,7 @@ class ResultPlatformController : public gd::Component {
   // [SECTION] Set-up: at creation (Init: the pools, the character, the channel, then both cars' Init).
   void Init();
   void InitCars();
-  // Loads both race cars' values from the level record: the opponent's specs, the player's start values.
+  // Loads both race cars' values from the level record: the opponent's car values, the player's start values.
   void PrepareCars();
 
   // [SECTION] Level generation, called by the generator in this order.

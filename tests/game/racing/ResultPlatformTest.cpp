@@ -106,9 +106,9 @@ TEST_F(ResultPlatformTest, PowerAndPriceTexts) {
   };
   const std::vector<Case> cases = {{33.9f, 0, "99", "FREE"}, {34.0f, 12, "102", "12\nKEYS"}, {10, -3, "30", "FREE"}};
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    CarComponents specs;
-    specs.enginePower = cases[i].engine;  // with the shipped engine weight 1 and nothing else
-    level.selectableCarsInLevel[i].carSpecs = specs;
+    CarComponents values;
+    values.enginePower = cases[i].engine;  // with the shipped engine weight 1 and nothing else
+    level.selectableCarsInLevel[i].carSpecs = values;
     level.selectableCarsInLevel[i].price = cases[i].price;
   }
   LevelData::Instance().CurrentLevelGenerationData = &level;
