@@ -28,7 +28,7 @@ namespace app {
 namespace {
 
 // Things on screen the bot reacts to, each with its own reaction time.
-enum What { kTutorialOk = 1, kClaim, kStart, kShift, kNitrous, kRing };
+enum What { kTutorialOk = 1, kLeaveShowroom, kClaim, kStart, kShift, kNitrous, kRing };
 
 constexpr float kLaneStep = 0.25f;
 constexpr float kMaxFingerStep = 60;  // pixels per frame
@@ -70,8 +70,10 @@ void Bot::BeforeFrame() {
     return;
   }
 
-  // Screens first: the tutorial's OK, the claim, the start button.
-  for (auto [what, name] : {std::pair{kTutorialOk, "OkButton"}, {kClaim, "ClaimButton"}, {kStart, "StartButton"}}) {
+  // Screens first: the tutorial's OK, the way back from the showroom overview that a first start opens with, the
+  // claim, the start button.
+  for (auto [what, name] : {std::pair{kTutorialOk, "OkButton"}, {kLeaveShowroom, "GoBackButton"},
+                            {kClaim, "ClaimButton"}, {kStart, "StartButton"}}) {
     if (!ButtonTappable(name)) continue;
     if (Reacted(what)) TapButton(name);
     return;
@@ -124,13 +126,13 @@ bool Bot::ButtonTappable(std::string_view name) const {
   return ui.locate && ui.locate(name, centre) && gd::EventSystem::HitTest(_engine.scene(), centre) == button;
 }
 
-bool Bot::TapButton(std::string_view name) {
+bool Bot::TapButton(std::string_view name, bool guardRepeat) {
   gd::Input& input = _engine.input();
   gd::Vector2 centre;
   if (_tapHeld || !input.uiHooks().locate || !input.uiHooks().locate(name, centre)) return false;
   // A button that was just tapped may take a moment to go away: one tap is enough.
   const double now = _engine.time().unscaledTime;
-  if (name == _lastTap && now - _lastTapTime < kTapRepeat) return false;
+  if (guardRepeat && name == _lastTap && now - _lastTapTime < kTapRepeat) return false;
   _lastTap = name;
   _lastTapTime = now;
   input.PointerDown(kTapFinger, centre);
@@ -196,7 +198,7 @@ float Bot::ChooseLane(game::PlayerCharacter& character) {
       if (at.z < p.z - 0.3f || at.z > p.z + lookAhead) continue;
       float weight = 1;
       if (c->CollectibleType() == game::CollectibleType::REDUCTIVE) weight = -3;
-      if (c->CollectibleType() == game::CollectibleType::KEY) weight = 3;
+      if (c->CollectibleType() == game::CollectibleType::KEY) weight = 12;
       items.push_back({at.x, HalfWidth(*c->gameObject(), 0.45f), at.z, weight});
     }
     for (game::Gate* g : pools->gates()) {
@@ -288,7 +290,7 @@ void Bot::Race() {
   // The shift button and the gear-up button both shift up; whichever the screen offers.
   for (const char* shift : {"ShiftButton", "GearUpButton"}) {
     if (!ButtonTappable(shift)) continue;
-    if (Reacted(kShift) && TapButton(shift)) ++_raceShifts;
+    if (Reacted(kShift) && TapButton(shift, false)) ++_raceShifts;
     return;
   }
   // Nitrous in top gear, where nothing else can raise the speed any more.

@@ -57,8 +57,10 @@ class Bot {
 
   // [SECTION] taps
   // Taps the active, interactable button `name` at its screen centre (press now, release next frame). False when
-  // it is not there to tap or a tap is still under way.
-  bool TapButton(std::string_view name);
+  // it is not there to tap or a tap is still under way. A screen's button may take a moment to go away, so by
+  // default the same button is not tapped twice within half a second; the shift buttons lock themselves at once
+  // and are tapped again as soon as they come back.
+  bool TapButton(std::string_view name, bool guardRepeat = true);
   bool ButtonTappable(std::string_view name) const;
   // Waits the bot's reaction time before acting on something new on screen: true once it has seen `what` for long
   // enough.

@@ -56,6 +56,9 @@ class LevelCounter {
     });
   }
 
+  // Between the race's end and the claim a won level has raised the level index but is not counted yet.
+  bool onFinishScreen() const { return _finishScreen; }
+
  private:
   void EndLevel(bool won) {
     _finishScreen = false;
@@ -179,7 +182,9 @@ int RunHeadless(const AppOptions& options) {
       summary.bytesAfterWarmUp = gd::memory::CurrentBytes();
     }
     if (options.levels > 0 && summary.levelsPlayed >= options.levels) break;
-    if (options.untilLevel >= 0 && counter && game::PlayerData::Instance().levelIndex >= options.untilLevel) break;
+    if (options.untilLevel >= 0 && counter && !counter->onFinishScreen() &&
+        game::PlayerData::Instance().levelIndex >= options.untilLevel)
+      break;
   }
 
   char line[160];

@@ -11,9 +11,7 @@ namespace {
 
 constexpr int kAuthoredLevels = 15;
 
-// Off for now: the bot at full skill still loses too often (14 of 15 levels won in 38 played, up to 9 attempts on
-// one level), so this proves the bot's weakness, not the content's. Turn it on once the bot plays better.
-TEST(Bot, DISABLED_AtFullSkillWinsEveryAuthoredLevelWithinThreeAttempts) {
+TEST(Bot, AtFullSkillWinsEveryAuthoredLevelWithinThreeAttempts) {
   // At most three attempts for each of the levels; the run stops as soon as the last authored level is won.
   BotRun run =
       RunBot("--levels " + std::to_string(3 * kAuthoredLevels) + " --until-level " + std::to_string(kAuthoredLevels),
@@ -40,9 +38,8 @@ TEST(Bot, AtNoSkillWinsFewerLevels) {
   EXPECT_EQ(none.summary["errors"], 0) << none.output;
 }
 
-// Off for now: on a fresh record the run does not begin after the start button while the tutorial is unfinished
-// (the tutorial is being finished elsewhere); turn it on with it.
-TEST(Bot, DISABLED_FirstStartPlaysThroughTheTutorial) {
+// A first start opens with the tutorial's showroom overview; the bot leaves it, confirms each step and wins.
+TEST(Bot, FirstStartPlaysThroughTheTutorial) {
   BotRun run = RunBot("--levels 1");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.summary["levelsPlayed"], 1) << run.summaryText;
