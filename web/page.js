@@ -5,8 +5,13 @@
   var loading = document.getElementById('loading');
   var fill = document.getElementById('fill');
   var statusLine = document.getElementById('status');
-  var startedAt = performance.now();
   document.body.dataset.state = 'loading';
+
+  // Milliseconds from the navigation to each step of the start, for the browser test's breakdown.
+  var timeline = {page: Math.round(performance.now())};
+  function mark(name) {
+    if (!(name in timeline)) timeline[name] = Math.round(performance.now());
+  }
 
   function fail(text) {
     document.body.dataset.state = 'failed';
@@ -15,11 +20,27 @@
     document.getElementById('failure').classList.remove('hidden');
   }
 
-  // The game draws with WebGL 2 only; say so in words a player understands rather than showing a black page.
-  var probe = document.createElement('canvas');
-  if (!probe.getContext('webgl2')) {
-    fail('Gear Dash needs WebGL 2, which this browser does not offer or has switched off. ' +
-         'Try a current Chrome, Firefox, Safari or Edge, and check that hardware acceleration is on.');
+  // The program compiles while it streams in (served as application/wasm), from before the WebGL check and the
+  // download of geardash.js, rather than after them; the game takes the compiled module in instantiateWasm.
+  function compileFromBytes() {
+    return fetch('geardash.wasm', {credentials: 'same-origin'}).then(function (response) {
+      if (!response.ok) throw new Error('geardash.wasm: HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function (bytes) { return WebAssembly.compile(bytes); });
+  }
+  var compiling = null;
+  if (typeof WebAssembly === 'object' && WebAssembly.compileStreaming) {
+    compiling = WebAssembly.compileStreaming(fetch('geardash.wasm', {credentials: 'same-origin'}));
+    compiling.catch(function () {});  // the game's request below handles a failure
+  }
+
+  // The game draws with WebGL 2 only; say so in words a player understands rather than showing a black page. A
+  // browser without it at all is told at once; one that has it switched off is told when the game's own context
+  // fails (a test context of our own here would cost a second context's start, a few hundred ms on a first visit).
+  var noWebGl = 'Gear Dash needs WebGL 2, which this browser does not offer or has switched off. ' +
+                'Try a current Chrome, Firefox, Safari or Edge, and check that hardware acceleration is on.';
+  if (typeof WebGL2RenderingContext === 'undefined') {
+    fail(noWebGl);
     return;
   }
 
@@ -65,12 +86,32 @@
       if (m) fill.style.width = (100 * Number(m[1]) / Math.max(1, Number(m[2]))) + '%';
       if (text) statusLine.textContent = text.replace(/\s*\(.*\)$/, '');
     },
+    instantiateWasm: function (imports, receive) {
+      var compiled = compiling ? compiling.catch(function (e) {
+        console.warn('geardash.wasm: streaming compile failed (' + e + '); compiling from the downloaded bytes');
+        return compileFromBytes();
+      }) : compileFromBytes();
+      compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          mark('wasm');
+          receive(instance, module);
+        });
+      }).catch(function (e) {
+        fail('Gear Dash could not start: ' + e + '. Reload the page to try again.');
+      });
+      return {};  // the exports arrive through receive
+    },
+    onRuntimeInitialized: function () { mark('runtime'); },
+    onGameMark: mark,
     onGameStarted: function () {
+      mark('booted');
       fill.style.width = '100%';
       loading.classList.add('hidden');
       document.body.dataset.state = 'running';
-      window.gearDash.startedMs = performance.now() - startedAt;
       document.getElementById('canvas').focus();
+    },
+    onGameFailed: function (kind, message) {
+      fail(kind === 'webgl' ? noWebGl : 'Gear Dash could not start (' + message + '). Reload the page to try again.');
     },
     onAbort: function (what) {
       fail('Gear Dash stopped: ' + what + '. Reload the page to try again.');
@@ -86,7 +127,7 @@
     return JSON.parse(Module.ccall(name, 'string', types, args));
   }
   window.gearDash = {
-    startedMs: null,
+    timeline: timeline,
     status: function () { return call('gd_status', []); },
     button: function (name) { return call('gd_button', [name]); },
     log: log,
@@ -94,6 +135,7 @@
 
   var script = document.createElement('script');
   script.src = 'geardash.js';
+  script.onload = function () { mark('script'); };
   script.onerror = function () { fail('Gear Dash could not be downloaded. Check the connection and reload.'); };
   document.body.appendChild(script);
 })();

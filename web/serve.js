@@ -1,6 +1,7 @@
 // Serves the browser build: node web/serve.js [folder] [--host 127.0.0.1] [--port 8080].
-// Used by `make serve` and by the browser test. Sends the right types for .wasm and .data and no caching, so a
-// reload always gets the latest build.
+// Used by `make serve` and by the browser test. Sends the right types for .wasm and .data. The browser keeps the
+// files but asks again on each load (no-cache with an ETag): a reload gets the latest build, or a short "not
+// modified" and the wasm code it compiled last time.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -22,16 +23,27 @@ function serve(root, host, port, onReady) {
       res.writeHead(403).end('forbidden');
       return;
     }
-    fs.readFile(file, (err, body) => {
-      if (err) {
+    fs.stat(file, (err, stat) => {
+      if (err || !stat.isFile()) {
         res.writeHead(404, {'Content-Type': 'text/plain'}).end('not found: ' + url);
         return;
       }
-      res.writeHead(200, {
+      const headers = {
         'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-store',
+        'Cache-Control': 'no-cache',
+        'ETag': `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`,
+      };
+      if (req.headers['if-none-match'] === headers.ETag) {
+        res.writeHead(304, headers).end();
+        return;
+      }
+      fs.readFile(file, (readErr, body) => {
+        if (readErr) {
+          res.writeHead(500, {'Content-Type': 'text/plain'}).end(`cannot read ${url}: ${readErr.message}`);
+          return;
+        }
+        res.writeHead(200, headers).end(body);
       });
-      res.end(body);
     });
   });
   server.listen(port, host, () => onReady && onReady(server));

@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/GameBoot.h"
 #include "game/state/PlayerData.h"
+#include "game/ui/SplashView.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/openal/OpenAlBackend.h"
 #include "platform/core/Engine.h"
@@ -42,6 +43,8 @@ struct WebGame {
   double last = 0;
   int width = 0, height = 0;  // canvas pixels
   double cssWidth = 1, cssHeight = 1;
+  game::SplashView* splash = nullptr;
+  bool firstFrameMarked = false, splashHiddenMarked = false;
 };
 
 WebGame* g_game = nullptr;
@@ -108,6 +111,32 @@ void PressEnterButton(gd::Input& input) {
     if (input.uiHooks().click(name)) return;
 }
 
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"  // EM_ASM names its arguments $0, $1
+// Tells the page how far the start has come ("frame", "splash hidden"), for its timeline.
+void Mark(const char* name) {
+  EM_ASM(
+      {
+        if (Module.onGameMark) Module.onGameMark(UTF8ToString($0));
+      },
+      name);
+}
+
+// Logs why the game cannot start and tells the page, which shows it instead of a loading bar that never ends.
+// `kind` is "webgl" when the browser gives no WebGL 2 context, "content" or "renderer" otherwise.
+int FailToStart(const char* kind, const std::string& message) {
+  gd::Log::Error(message);
+  EM_ASM(
+      {
+        if (Module.onGameFailed) Module.onGameFailed(UTF8ToString($0), UTF8ToString($1));
+      },
+      kind, message.c_str());
+  return 1;
+}
+#pragma clang diagnostic pop
+
+bool SplashShown(const WebGame& g) { return g.splash && g.splash->gameObject()->activeInHierarchy(); }
+
 void Frame() {
   WebGame& g = *g_game;
   SyncCanvasSize(g);
@@ -119,6 +148,14 @@ void Frame() {
   engine.Tick(frame);
   PressEnterButton(engine.input());
   g.renderer->Present();
+  if (!g.firstFrameMarked) {
+    g.firstFrameMarked = true;
+    Mark("frame");
+  }
+  if (!g.splashHiddenMarked && !SplashShown(g)) {
+    g.splashHiddenMarked = true;
+    Mark("splash hidden");
+  }
 }
 
 // A button counts as shown only when a tap on its centre would press it: nothing (the splash, say) lies over it
@@ -147,24 +184,15 @@ int RunWeb() {
   options.seed = AppOptions{}.seed;
   auto g = std::make_unique<WebGame>();
   g->boot = std::make_unique<GameBoot>(options);
-  if (!g->boot->Boot()) {
-    gd::Log::Error("geardash: the game's content could not be loaded");
-    return 1;
-  }
+  if (!g->boot->Boot()) return FailToStart("content", "geardash: the game's content could not be loaded");
   gd::Engine& engine = g->boot->engine();
 
   std::string error;
   gd::window::WindowOptions windowOptions;
   g->window = gd::window::Window::Open(windowOptions, error);
-  if (!g->window) {
-    gd::Log::Error("geardash: WebGL 2 is not available: " + error);
-    return 1;
-  }
+  if (!g->window) return FailToStart("webgl", "geardash: WebGL 2 is not available: " + error);
   g->renderer = std::make_unique<gd::gl::GlRenderer>();
-  if (!g->renderer->Init("", error)) {
-    gd::Log::Error("geardash: the renderer could not start: " + error);
-    return 1;
-  }
+  if (!g->renderer->Init("", error)) return FailToStart("renderer", "geardash: the renderer could not start: " + error);
   gd::Resources& resources = g->boot->resources();
   g->renderer->SetSpriteLoader([&resources](const std::string& name) {
     gd::ContentErrors errors;  // a missing sprite is reported once by the renderer
@@ -196,6 +224,7 @@ int RunWeb() {
   engine.SetWallClock(NowSeconds);
   gd::gl::GlRenderer* renderer = g->renderer.get();
   engine.SetRenderer([renderer, &engine] { renderer->DrawFrame(engine.scene(), gd::Camera::main(engine.scene())); });
+  g->splash = engine.scene().FindObjectOfType<game::SplashView>(true);
   g->last = NowSeconds();
   g_game = g.release();  // lives as long as the page
   SyncCanvasSize(*g_game);
@@ -222,9 +251,10 @@ EMSCRIPTEN_KEEPALIVE const char* gd_status() {
   char line[256];
   std::snprintf(line, sizeof line,
                 "{\"frame\":%llu,\"time\":%.3f,\"level\":%d,\"money\":%d,\"keys\":%d,\"tutorialSteps\":%d,"
-                "\"runnerX\":%.3f,\"runnerZ\":%.3f,\"start\":",
+                "\"runnerX\":%.3f,\"runnerZ\":%.3f,\"splash\":%s,\"start\":",
                 static_cast<unsigned long long>(engine.time().frameCount), engine.time().time, player.levelIndex,
-                player.money, player.keyCount, player.completedTutorialStepCount, at.x, at.z);
+                player.money, player.keyCount, player.completedTutorialStepCount, at.x, at.z,
+                app::SplashShown(*app::g_game) ? "true" : "false");
   text = std::string(line) + app::ButtonJson("StartButton") + ",\"ok\":" + app::ButtonJson("OkButton") +
          ",\"claim\":" + app::ButtonJson("ClaimButton") + ",\"back\":" + app::ButtonJson("GoBackButton") + "}";
   return text.c_str();

@@ -2,11 +2,16 @@
 // browser's animation frames as the frame loop (emscripten_set_main_loop), touches and the mouse as fingers, sound
 // through emscripten's OpenAL, the preferences in localStorage.
 //
+// The page hears of the start's steps through Module.onGameMark(name): "frame" after the first frame, "splash hidden"
+// once the loading screen has gone; and of a start that failed through Module.onGameFailed(kind, message), kind
+// "webgl" (no WebGL 2 context), "content" or "renderer".
+//
 // The page (web/) reaches the game through two exported calls, for its own status line and the browser test:
 //   gd_status()         JSON: {"frame", "time", "level", "money", "keys", "tutorialSteps", "runnerX", "runnerZ",
-//                       "start", "ok", "claim", "back"}; the last four are the centres of the start, tutorial OK,
-//                       claim and showroom BACK buttons in CSS pixels from the canvas's top-left, or null while a tap
-//                       there would not press them (hidden, covered, or not interactable)
+//                       "splash", "start", "ok", "claim", "back"}; "splash" is true while the loading screen shows;
+//                       the last four are the centres of the start, tutorial OK, claim and showroom BACK buttons in
+//                       CSS pixels from the canvas's top-left, or null while a tap there would not press them
+//                       (hidden, covered, or not interactable)
 //   gd_button(name)     the same for any button, e.g. "StartButton"
 #pragma once
 
