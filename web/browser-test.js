@@ -68,12 +68,13 @@ async function openGame(page, url, step) {
   if (state !== 'running') {
     fail(step, 'the page shows "' + await page.evaluate(() => document.body.innerText.trim()) + '"');
   }
-  // The button must stay where it is for a moment: one may be tappable for a frame before the splash covers it,
-  // and BACK slides in. The time counts from the navigation to the moment it came to rest.
+  // The loading screen must have gone and the button must stay where it is for a moment: in the first frames a
+  // button can be tappable before the splash covers it, and BACK slides in. The time counts from the navigation to
+  // the moment it came to rest.
   const handle = await waitFor(page, step + ': the start screen (or the first tutorial view) shows', kWaitSeconds,
                                () => {
     const s = window.gearDash.status();
-    const button = s && (s.start || s.back);
+    const button = s && !s.splash && (s.start || s.back);
     const key = button ? `${s.start ? 'start' : 'back'} ${button.x.toFixed(0)} ${button.y.toFixed(0)}` : null;
     const now = performance.now();
     if (!window.steady || window.steady.key !== key) window.steady = {key, since: now};
