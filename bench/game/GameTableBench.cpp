@@ -67,42 +67,55 @@ int main(int argc, char** argv) {
   Series run, race, generation;
   int played = 0;
   bool generated = false;
-  double levelStartGame = -1, levelStartWall = 0, levelWall = 0, levelGame = 0;
+  // A level's wall time is what its frames cost, the bot's part included: the seconds spent by the bench's own
+  // bookkeeping between frames are left out.
+  double levelStartGame = -1, levelWall = 0, levelGame = 0, wallInLevel = 0;
   game::CharacterEventManager* events = nullptr;
-  const auto benchStart = Clock::now();
+  std::uint64_t sceneVersion = ~std::uint64_t{0};
+  game::PlayerCharacter* player = nullptr;
+  game::RaceMenuView* raceView = nullptr;
   while (played < levels && engine.time().unscaledTime < 600.0 * levels) {
-    bot.BeforeFrame();
     generated = false;
+    const auto frameStart = Clock::now();
+    bot.BeforeFrame();
     const std::uint64_t allocationsBefore = gd::memory::AllocationCount();
     const auto start = Clock::now();
     engine.Tick(kFrame);
-    const double micros = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    const auto end = Clock::now();
+    const double micros = std::chrono::duration<double, std::micro>(end - start).count();
     const std::uint64_t allocations = gd::memory::AllocationCount() - allocationsBefore;
+    wallInLevel += std::chrono::duration<double>(end - frameStart).count();
     if (!events) {
       auto* character = engine.scene().FindObjectOfType<game::PlayerCharacter>(true);
       if (character && character->GetEventManager()) {
         events = character->GetEventManager();
         events->SubscribeEvent(game::CharacterEventType::ON_LEVEL_GENERATED, [&] { generated = true; });
-        auto end = [&] {
+        // Ends inside the frame that finishes the level: that frame counts toward the next level.
+        auto levelEnd = [&] {
           ++played;
-          levelWall += std::chrono::duration<double>(Clock::now() - benchStart).count() - levelStartWall;
+          levelWall += wallInLevel;
+          wallInLevel = 0;
           levelGame += engine.time().unscaledTime - levelStartGame;
           levelStartGame = engine.time().unscaledTime;
-          levelStartWall = std::chrono::duration<double>(Clock::now() - benchStart).count();
         };
-        events->SubscribeEvent(game::CharacterEventType::ON_FINISH, end);
-        events->SubscribeEvent(game::CharacterEventType::ON_RESTART, end);
+        events->SubscribeEvent(game::CharacterEventType::ON_FINISH, levelEnd);
+        events->SubscribeEvent(game::CharacterEventType::ON_RESTART, levelEnd);
         levelStartGame = engine.time().unscaledTime;
-        levelStartWall = std::chrono::duration<double>(Clock::now() - benchStart).count();
+        wallInLevel = 0;
       }
       continue;
     }
     // The frame that generated a level counts as generation; the others by what is on screen.
-    auto* character = engine.scene().FindObjectOfType<game::PlayerCharacter>();
+    if (engine.scene().version() != sceneVersion) {
+      sceneVersion = engine.scene().version();
+      player = engine.scene().FindObjectOfType<game::PlayerCharacter>(true);
+      raceView = engine.scene().FindObjectOfType<game::RaceMenuView>(true);
+    }
+    game::PlayerCharacter* character = player && player->isActiveAndEnabled() ? player : nullptr;
     Series* series = nullptr;
     if (generated)
       series = &generation;
-    else if (engine.scene().FindObjectOfType<game::RaceMenuView>())
+    else if (raceView && raceView->isActiveAndEnabled())
       series = &race;
     else if (character && character->inputController() && character->inputController()->active())
       series = &run;

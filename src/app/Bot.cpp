@@ -20,8 +20,10 @@
 #include "platform/input/Joystick.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 
 namespace app {
@@ -36,6 +38,11 @@ constexpr float kFingerGain = 16;     // pixels per frame per unit of distance t
 constexpr float kFingerMinX = 60, kFingerMaxX = 1020;
 constexpr double kTapRepeat = 0.5;  // seconds before the same button is tapped again
 constexpr float kArrived = 0.2f;    // units from the ring's centre that count as standing in it
+
+template <class T>
+T* Active(T* component) {
+  return component && component->isActiveAndEnabled() ? component : nullptr;
+}
 
 float HalfWidth(const gd::GameObject& object, float fallback) {
   const auto* collider = object.GetComponent<gd::BoxCollider>();
@@ -64,7 +71,8 @@ void Bot::BeforeFrame() {
   gd::Input& input = _engine.input();
   _fingerLiftedThisFrame = false;
   if (_engine.time().frameCount == 0) return;  // the game starts in its first frame
-  if (_tapHeld) {                              // a tap is a press in one frame and the release in the next
+  Look();
+  if (_tapHeld) {  // a tap is a press in one frame and the release in the next
     input.PointerUp(kTapFinger, _tapAt);
     _tapHeld = false;
     return;
@@ -72,16 +80,18 @@ void Bot::BeforeFrame() {
 
   // Screens first: the tutorial's OK, the way back from the showroom overview that a first start opens with, the
   // claim, the start button.
-  for (auto [what, name] : {std::pair{kTutorialOk, "OkButton"}, {kLeaveShowroom, "GoBackButton"},
-                            {kClaim, "ClaimButton"}, {kStart, "StartButton"}}) {
+  for (auto [what, name] : {std::pair{kTutorialOk, "OkButton"},
+                            {kLeaveShowroom, "GoBackButton"},
+                            {kClaim, "ClaimButton"},
+                            {kStart, "StartButton"}}) {
     if (!ButtonTappable(name)) continue;
     if (Reacted(what)) TapButton(name);
     return;
   }
 
-  auto* character = _engine.scene().FindObjectOfType<game::PlayerCharacter>();
+  game::PlayerCharacter* character = Active(_sight.character);
   game::CharacterMovementController* movement = character ? character->CharacterMovementController : nullptr;
-  auto* raceView = _engine.scene().FindObjectOfType<game::RaceMenuView>();
+  game::RaceMenuView* raceView = Active(_sight.raceView);
   Phase phase = Phase::Idle;
   if (raceView)
     phase = Phase::Race;
@@ -115,21 +125,47 @@ void Bot::BeforeFrame() {
   }
 }
 
+// [SECTION] what is on screen
+
+void Bot::Look() {
+  const gd::Scene& scene = _engine.scene();
+  if (_sight.version == scene.version()) return;
+  _sight.version = scene.version();
+  _sight.character = scene.FindObjectOfType<game::PlayerCharacter>(true);
+  _sight.raceView = scene.FindObjectOfType<game::RaceMenuView>(true);
+  _sight.pools = scene.FindObjectOfType<game::LevelPoolManager>(true);
+  _sight.rings = scene.FindObjectsOfType<game::CarSelector>(true);
+  for (auto& [name, objects] : _sight.buttons) objects = scene.FindAllIncludingInactive(name);
+}
+
+gd::Selectable* Bot::Button(std::string_view name) {
+  auto entry = std::find_if(_sight.buttons.begin(), _sight.buttons.end(), [&](auto& b) { return b.first == name; });
+  if (entry == _sight.buttons.end())
+    entry = _sight.buttons.emplace(_sight.buttons.end(), name, _engine.scene().FindAllIncludingInactive(name));
+  for (gd::GameObject* object : entry->second) {
+    if (!object->activeInHierarchy()) continue;
+    gd::Selectable* button = object->GetComponent<gd::Selectable>();
+    return Active(button);
+  }
+  return nullptr;
+}
+
 // [SECTION] taps
 
-bool Bot::ButtonTappable(std::string_view name) const {
-  const gd::Selectable* button = gd::EventSystem::FindSelectable(_engine.scene(), name);
-  if (!button || !button->interactable || !button->isActiveAndEnabled()) return false;
+bool Bot::ButtonTappable(std::string_view name) {
+  const gd::Selectable* button = Button(name);
+  if (!button || !button->interactable) return false;
   // Only what is not covered by something else on screen (the loading screen, a closing cover) takes the tap.
-  const gd::UiInputHooks& ui = _engine.input().uiHooks();
-  gd::Vector2 centre;
-  return ui.locate && ui.locate(name, centre) && gd::EventSystem::HitTest(_engine.scene(), centre) == button;
+  const gd::RectTransform* rect = button->GetComponent<gd::RectTransform>();
+  return rect && gd::EventSystem::HitTest(_engine.scene(), rect->screenRect().center()) == button;
 }
 
 bool Bot::TapButton(std::string_view name, bool guardRepeat) {
   gd::Input& input = _engine.input();
-  gd::Vector2 centre;
-  if (_tapHeld || !input.uiHooks().locate || !input.uiHooks().locate(name, centre)) return false;
+  const gd::Selectable* button = Button(name);
+  const gd::RectTransform* rect = button ? button->GetComponent<gd::RectTransform>() : nullptr;
+  if (_tapHeld || !rect) return false;
+  const gd::Vector2 centre = rect->screenRect().center();
   // A button that was just tapped may take a moment to go away: one tap is enough.
   const double now = _engine.time().unscaledTime;
   if (guardRepeat && name == _lastTap && now - _lastTapTime < kTapRepeat) return false;
@@ -188,8 +224,7 @@ float Bot::ChooseLane(game::PlayerCharacter& character) {
     float x, half, z, weight;
   };
   std::vector<Item> items;
-  auto* pools = _engine.scene().FindObjectOfType<game::LevelPoolManager>(true);
-  if (pools) {
+  if (game::LevelPoolManager* pools = _sight.pools) {
     for (game::CollectibleBase* c : pools->collectibleBases()) {
       if (!c->Active() || !c->isActiveAndEnabled()) continue;
       const auto* collider = c->gameObject()->GetComponent<gd::BoxCollider>();
@@ -246,7 +281,8 @@ void Bot::Walk(game::PlayerCharacter& character) {
   bool found = false;
   float bestPower = -1e30f;
   const int keys = game::PlayerData::Instance().keyCount;
-  for (game::CarSelector* ring : _engine.scene().FindObjectsOfType<game::CarSelector>()) {
+  for (game::CarSelector* ring : _sight.rings) {
+    if (!ring->isActiveAndEnabled()) continue;
     if (ring->id < 0 || ring->id >= static_cast<int>(level->selectableCarsInLevel.size())) continue;
     const game::CarSelection& car = level->selectableCarsInLevel[static_cast<std::size_t>(ring->id)];
     if (ring->requiredKeyCount > keys) continue;
@@ -285,7 +321,7 @@ void Bot::Walk(game::PlayerCharacter& character) {
 // [SECTION] the race
 
 void Bot::Race() {
-  auto* view = _engine.scene().FindObjectOfType<game::RaceMenuView>();
+  game::RaceMenuView* view = Active(_sight.raceView);
   if (!view) return;
   // The shift button and the gear-up button both shift up; whichever the screen offers.
   for (const char* shift : {"ShiftButton", "GearUpButton"}) {

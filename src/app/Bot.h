@@ -19,16 +19,23 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/math/Vector.h"
 
 namespace gd {
 class Engine;
-}
+class GameObject;
+class Selectable;
+}  // namespace gd
 
 namespace game {
+class CarSelector;
+class LevelPoolManager;
 class PlayerCharacter;
-}
+class RaceMenuView;
+}  // namespace game
 
 namespace app {
 
@@ -55,13 +62,28 @@ class Bot {
  private:
   enum class Phase { Idle, Track, Platform, Race };
 
+  // [SECTION] what is on screen
+  // The scene objects the bot looks at, found again only when the scene's objects change: searching the whole
+  // scene every frame cost more than the game itself.
+  struct Sight {
+    std::uint64_t version = ~std::uint64_t{0};
+    game::PlayerCharacter* character = nullptr;
+    game::RaceMenuView* raceView = nullptr;
+    game::LevelPoolManager* pools = nullptr;
+    std::vector<game::CarSelector*> rings;
+    std::vector<std::pair<std::string_view, std::vector<gd::GameObject*>>> buttons;  // by name, active or not
+  };
+  void Look();
+  // The usable button of the first active object named `name`, as a player sees it; null when there is none.
+  gd::Selectable* Button(std::string_view name);
+
   // [SECTION] taps
   // Taps the active, interactable button `name` at its screen centre (press now, release next frame). False when
   // it is not there to tap or a tap is still under way. A screen's button may take a moment to go away, so by
   // default the same button is not tapped twice within half a second; the shift buttons lock themselves at once
   // and are tapped again as soon as they come back.
   bool TapButton(std::string_view name, bool guardRepeat = true);
-  bool ButtonTappable(std::string_view name) const;
+  bool ButtonTappable(std::string_view name);
   // Waits the bot's reaction time before acting on something new on screen: true once it has seen `what` for long
   // enough.
   bool Reacted(int what);
@@ -81,6 +103,7 @@ class Bot {
 
   gd::Engine& _engine;
   BotOptions _options;
+  Sight _sight;
   std::uint64_t _state;
   Phase _phase = Phase::Idle;
 

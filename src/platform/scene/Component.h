@@ -47,9 +47,11 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The scene stops calling a frame phase that a component does not override: the base versions mark themselves
+  // as unused, so an override must not call them.
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider* /*other*/) {}
@@ -65,6 +67,7 @@ class Component {
   bool _started = false;
   bool _delivered = false;  // OnEnable has been called and OnDisable has not, i.e. active and enabled
   bool _destroyed = false;
+  std::uint8_t _unusedPhases = 0;  // bits of Scene::Phase
   std::uint64_t _activatedFrame = 0;
 };
 

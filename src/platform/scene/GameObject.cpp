@@ -11,8 +11,10 @@ void Component::SetEnabled(bool value) {
   if (_enabled == value) return;
   _enabled = value;
   if (!_gameObject || !_gameObject->_activeInHierarchy) return;
-  if (value) _gameObject->Activate(*this);
-  else _gameObject->Deactivate(*this);
+  if (value)
+    _gameObject->Activate(*this);
+  else
+    _gameObject->Deactivate(*this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
@@ -21,15 +23,26 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 void Component::StopRoutine(RoutineHandle handle) { Engine::Current().routines().Stop(handle); }
 void Component::StopAllRoutines() { Engine::Current().routines().StopOwnedBy(this); }
 
+void Component::FixedUpdate() { _unusedPhases |= Scene::kFixedUpdate; }
+void Component::Update() { _unusedPhases |= Scene::kUpdate; }
+void Component::LateUpdate() { _unusedPhases |= Scene::kLateUpdate; }
+
 GameObject::GameObject(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)), _transform(*this) {}
 
 GameObject::~GameObject() = default;
+
+void GameObject::SetName(std::string name) {
+  _name = std::move(name);
+  ++_scene->_version;
+}
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->_gameObject = this;
   _components.push_back(std::move(component));
   _scene->_components.push_back(c);
+  for (auto& phase : _scene->_phases) phase.push_back(c);
+  ++_scene->_version;
   if (_activeInHierarchy) {
     c->_awoken = true;
     c->Awake();

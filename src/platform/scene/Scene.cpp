@@ -9,19 +9,24 @@ namespace gd {
 Scene::~Scene() {
   // Teardown runs no callbacks: components may point at each other in any order.
   _pendingStart.clear();
+  for (auto& phase : _phases) phase.clear();
   _components.clear();
   _objects.clear();
 }
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+  ++_version;
   _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject* go = _objects.back().get();
-  if (parent) go->transform().SetParent(parent, false);
-  else go->OnHierarchyChanged();
+  if (parent)
+    go->transform().SetParent(parent, false);
+  else
+    go->OnHierarchyChanged();
   return go;
 }
 
 GameObject* Scene::CreateSuspended(std::string name) {
+  ++_version;
   _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject* go = _objects.back().get();
   go->_suspended = true;
@@ -49,6 +54,7 @@ void Scene::MarkDestroyPending(GameObject* object) {
 }
 
 void Scene::DestroyNow(GameObject* object) {
+  ++_version;
   std::vector<Transform*> children = object->transform().children();
   for (Transform* c : children) DestroyNow(c->gameObject());
   for (auto& c : object->_components) {
@@ -63,6 +69,7 @@ void Scene::DestroyNow(GameObject* object) {
   object->transform().SetParent(nullptr, false);
   auto isGone = [](Component* c) { return c->_destroyed; };
   _components.erase(std::remove_if(_components.begin(), _components.end(), isGone), _components.end());
+  for (auto& phase : _phases) std::erase_if(phase, isGone);
   _pendingStart.erase(std::remove_if(_pendingStart.begin(), _pendingStart.end(), isGone), _pendingStart.end());
   auto it = std::find_if(_objects.begin(), _objects.end(), [&](auto& p) { return p.get() == object; });
   if (it != _objects.end()) _objects.erase(it);
@@ -85,6 +92,13 @@ GameObject* Scene::FindIncludingInactive(std::string_view name) const {
   for (auto& o : _objects)
     if (o->name() == name && !o->_destroyPending) return o.get();
   return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindAllIncludingInactive(std::string_view name) const {
+  std::vector<GameObject*> out;
+  for (auto& o : _objects)
+    if (o->name() == name && !o->_destroyPending) out.push_back(o.get());
+  return out;
 }
 
 std::vector<GameObject*> Scene::Roots() const {
@@ -119,22 +133,28 @@ void Scene::RunStarts() {
 }
 
 template <class F>
-void Scene::ForEachRunnable(F&& call) {
-  std::size_t n = _components.size();
+void Scene::ForEachRunnable(Phase phase, F&& call) {
+  std::vector<Component*>& list = _phases[PhaseIndex(phase)];
+  // Components created by the calls join the list at its end and wait for the next frame.
+  const std::size_t n = list.size();
+  bool unused = false;
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = _components[i];
-    if (c->_delivered && c->_started && c->_activatedFrame < _frame) call(*c);
+    Component* c = list[i];
+    if (!c->_delivered || !c->_started || c->_activatedFrame >= _frame) continue;
+    call(*c);
+    unused |= (c->_unusedPhases & phase) != 0;
   }
+  if (unused) std::erase_if(list, [phase](Component* c) { return (c->_unusedPhases & phase) != 0; });
 }
 
 void Scene::RunFixedUpdate() {
-  ForEachRunnable([](Component& c) { c.FixedUpdate(); });
+  ForEachRunnable(kFixedUpdate, [](Component& c) { c.FixedUpdate(); });
 }
 void Scene::RunUpdate() {
-  ForEachRunnable([](Component& c) { c.Update(); });
+  ForEachRunnable(kUpdate, [](Component& c) { c.Update(); });
 }
 void Scene::RunLateUpdate() {
-  ForEachRunnable([](Component& c) { c.LateUpdate(); });
+  ForEachRunnable(kLateUpdate, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::EndFrame() {

@@ -47,8 +47,14 @@ class Scene {
     return out;
   }
 
+  // Every object with this name, active or not, in creation order.
+  std::vector<GameObject*> FindAllIncludingInactive(std::string_view name) const;
+
   std::vector<GameObject*> Roots() const;
   std::size_t ObjectCount() const { return _objects.size(); }
+  // Goes up whenever an object or component is created, renamed or destroyed: a caller may keep what it found by
+  // name or type for as long as the version stays the same.
+  std::uint64_t version() const { return _version; }
   std::size_t ComponentCount() const { return _components.size(); }
 
   // Called when an object is finally destroyed, so facilities that point at it (tweens, physics) forget it.
@@ -66,17 +72,24 @@ class Scene {
 
  private:
   friend class GameObject;
+  friend class Component;
+
+  // The per-frame calls, each with its own list of the components that may use it.
+  enum Phase : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
+  static constexpr int PhaseIndex(Phase phase) { return phase == kFixedUpdate ? 0 : phase == kUpdate ? 1 : 2; }
 
   template <class F>
-  void ForEachRunnable(F&& call);
+  void ForEachRunnable(Phase phase, F&& call);
   void DestroyNow(GameObject* object);
   void MarkDestroyPending(GameObject* object);
 
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Component*> _components;  // creation order
+  std::vector<Component*> _phases[3];   // creation order, less those found not to use the phase
   std::vector<Component*> _pendingStart;
   std::vector<GameObject*> _pendingDestroy;
   std::uint64_t _frame = 0;
+  std::uint64_t _version = 0;
   bool _inFrame = false;
 };
 

@@ -166,6 +166,50 @@ TEST_F(SceneLifecycle, FindByNamePathAndKind) {
   EXPECT_EQ(scene.FindIncludingInactive("Start"), button);
 }
 
+// Only LateUpdate: the scene stops offering it the other phases, and the phases keep creation order among the
+// components that do use them, through destruction and late arrivals.
+struct LateOnly : Component {
+  std::string id;
+  explicit LateOnly(std::string i) : id(std::move(i)) {}
+  void LateUpdate() override { g_calls.push_back(id + ".Late"); }
+};
+
+TEST_F(SceneLifecycle, UnusedPhasesAreSkippedAndOrderIsKept) {
+  scene.CreateObject("L1")->AddComponent<LateOnly>("l1");
+  GameObject* gone = scene.CreateObject("P1");
+  gone->AddComponent<Probe>("p1");
+  scene.CreateObject("P2")->AddComponent<Probe>("p2");
+  for (int i = 0; i < 3; ++i) engine.Tick(0.02f);
+  g_calls.clear();
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_calls, (Calls{"p1.Fixed", "p2.Fixed", "p1.Update", "p2.Update", "l1.Late", "p1.Late", "p2.Late"}));
+  scene.Destroy(gone);
+  scene.CreateObject("L2")->AddComponent<LateOnly>("l2");
+  engine.Tick(0.02f);
+  g_calls.clear();
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_calls, (Calls{"p2.Fixed", "p2.Update", "l1.Late", "p2.Late", "l2.Late"}));
+}
+
+TEST_F(SceneLifecycle, VersionMovesOnlyWhenObjectsOrComponentsChange) {
+  GameObject* a = scene.CreateObject("A");
+  std::uint64_t v = scene.version();
+  engine.Tick(0.02f);
+  a->SetActive(false);
+  EXPECT_EQ(scene.version(), v);  // frames and activity leave what was found by name or type valid
+  const auto changes = [&](auto change) {
+    change();
+    const bool moved = scene.version() != v;
+    v = scene.version();
+    return moved;
+  };
+  EXPECT_TRUE(changes([&] { a->AddComponent<Probe>("a"); }));
+  EXPECT_TRUE(changes([&] { a->SetName("B"); }));
+  EXPECT_TRUE(changes([&] { scene.CreateObject("C", &a->transform()); }));
+  EXPECT_TRUE(changes([&] { scene.Destroy(a); }));
+  EXPECT_EQ(scene.FindAllIncludingInactive("C").size(), 0u);
+}
+
 TEST_F(SceneLifecycle, ChildrenKeepOrderAndSiblingIndex) {
   GameObject* p = scene.CreateObject("P");
   GameObject* a = scene.CreateObject("A", &p->transform());
