@@ -80,8 +80,10 @@ class LevelCounter {
   int _attempts = 0;  // of the level being played, restarts included
 };
 
-// The levels after which pools and memory are taken as warmed up: a tenth of the run, from 1 to 20 levels.
-int WarmUpLevels(int levels) { return std::clamp(levels / 10, 1, 20); }
+// The levels after which pools and memory are taken as warmed up: enough to have met every shipped level (the
+// pools grow to the largest level), or the whole run when it is shorter.
+constexpr int kWarmUpLevels = 20;
+int WarmUpLevels(int levels) { return std::clamp(levels, 1, kWarmUpLevels); }
 
 PoolSizes Pools(const GameBoot& game) {
   PoolSizes sizes;

@@ -40,7 +40,7 @@ struct RunSummary {
   std::int64_t peakBytes = 0;
   std::int64_t currentBytes = 0;
   PoolSizes pools;
-  // Taken once the run is warmed up (a tenth of --levels, 1 to 20 levels), so growth after it shows.
+  // Taken once the run is warmed up (20 levels, or all of a shorter run), so growth after it shows.
   PoolSizes poolsAfterWarmUp;
   std::int64_t bytesAfterWarmUp = 0;
   long long objectsCreatedAfterFirstLevel = 0;

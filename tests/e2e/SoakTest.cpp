@@ -1,6 +1,6 @@
 // A long run by the bot: no sanitizer report (the program exits non-zero), no log error, no pool growth and no
-// memory growth once warmed up. Inside the test suite it plays a few levels; `make soak` sets GD_SOAK_LEVELS=2000
-// and runs it under the asan build.
+// memory growth once warmed up (20 levels, past every shipped level). Inside the test suite it plays 50 levels;
+// `make soak` sets GD_SOAK_LEVELS=2000 and runs it under the asan build.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +13,7 @@ namespace {
 
 int SoakLevels() {
   const char* levels = std::getenv("GD_SOAK_LEVELS");
-  return levels && std::atoi(levels) > 0 ? std::atoi(levels) : 10;
+  return levels && std::atoi(levels) > 0 ? std::atoi(levels) : 50;
 }
 
 TEST(Soak, TheBotPlaysOnWithoutErrorsOrGrowth) {
@@ -27,9 +27,17 @@ TEST(Soak, TheBotPlaysOnWithoutErrorsOrGrowth) {
   EXPECT_EQ(s["errors"], 0) << run.output;
   EXPECT_EQ(run.output.find("ERROR: AddressSanitizer"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("runtime error:"), std::string::npos) << run.output;
-  // Growth is judged only on runs long enough to have met every authored level before the warm-up ends.
-  if (levels >= 200) {
-    EXPECT_EQ(s["pools"], s["poolsAfterWarmUp"]) << run.summaryText;
+  // Growth is judged on runs longer than the warm-up. Every pool but the pick-ups' holds what the largest level
+  // needs by then. The kind of each pick-up is drawn at random, so the most of one kind that a level needs at once
+  // still creeps up now and then (172 to 206 over 2,000 levels with seed 1); a pick-up lost to the pool at each
+  // level would add one per level.
+  if (levels > 20) {
+    nlohmann::json pools = s["pools"], warmPools = s["poolsAfterWarmUp"];
+    const double pickUps = pools["collectibles"].get<double>(), warmPickUps = warmPools["collectibles"].get<double>();
+    EXPECT_LE(pickUps, warmPickUps * 1.5) << run.summaryText;
+    pools.erase("collectibles");
+    warmPools.erase("collectibles");
+    EXPECT_EQ(pools, warmPools) << run.summaryText;
     const double warm = s["bytesAfterWarmUp"].get<double>();
     EXPECT_LE(s["currentBytes"].get<double>(), warm * 1.05 + 65536) << run.summaryText;
   }
