@@ -139,7 +139,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
       return false;
     }
     if (!flag->apply(out, value)) {
-      error = "bad value '" + value + "' for " + arg + " (expected " + flag->value + ")";
+      error = "bad value '" + value + "' for " + arg + " (expected " + flag->value + ": " + flag->help + ")";
       return false;
     }
   }

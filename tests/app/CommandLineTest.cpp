@@ -37,12 +37,19 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
     std::string mentions;
   };
   const Case cases[] = {
-      {{"--bogus"}, "--bogus"},           {{"--seed"}, "--seed"},
-      {{"--seed", "-3"}, "-3"},           {{"--seed", "12x"}, "12x"},
-      {{"--seconds", "soon"}, "soon"},    {{"--log-level", "loud"}, "loud"},
-      {{"--headless=yes"}, "no value"},   {{"positional"}, "positional"},
-      {{"--level", "-2"}, "-2"},          {{"--level", "1.5"}, "1.5"},
-      {{"--dump-level"}, "--dump-level"}, {{"--check-content=1"}, "no value"},
+      {{"--bogus"}, "--bogus"},
+      {{"--seed"}, "--seed"},
+      {{"--seed", "-3"}, "-3"},
+      {{"--seed", "12x"}, "12x"},
+      {{"--seconds", "soon"}, "soon"},
+      {{"--log-level", "loud"}, "loud"},
+      {{"--headless=yes"}, "no value"},
+      {{"positional"}, "positional"},
+      {{"--level", "-2"}, "-2"},
+      {{"--level", "1.5"}, "1.5"},
+      {{"--dump-level"}, "--dump-level"},
+      {{"--check-content=1"}, "no value"},
+      {{"--log-level", "fatal"}, "message, warning, error or silent"},  // says what would do
   };
   for (const Case& c : cases) {
     AppOptions o;
