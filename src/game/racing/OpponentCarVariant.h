@@ -4,7 +4,7 @@
 #include <cstdint>
 
 namespace gd {
-class Material;
+struct Material;
 class Transform;
 }  // namespace gd
 

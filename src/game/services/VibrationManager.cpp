@@ -2,33 +2,15 @@
 
 #include "game/core/GameStatics.h"
 #include "game/state/GameConfig.h"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
+#include "platform/haptics/Haptics.h"
 
 namespace game {
 
 namespace {
 class PlatformDevice : public VibrationManager::Device {
  public:
-#ifdef __EMSCRIPTEN__
-  void Vibrate(long milliseconds) override {
-    EM_ASM(
-        {
-          if (navigator.vibrate) navigator.vibrate($0);
-        },
-        static_cast<int>(milliseconds));
-  }
-  void Cancel() override {
-    EM_ASM({
-      if (navigator.vibrate) navigator.vibrate(0);
-    });
-  }
-#else
-  void Vibrate(long) override {}
-  void Cancel() override {}
-#endif
+  void Vibrate(long milliseconds) override { gd::haptics::Vibrate(milliseconds); }
+  void Cancel() override { gd::haptics::Cancel(); }
 };
 
 PlatformDevice g_platformDevice;

@@ -1,5 +1,5 @@
-// The device's vibrator, gated by the configuration's vibration switch. On the desktop there is none, so the calls
-// do nothing; the web build vibrates through the browser (navigator.vibrate). Nothing in the game calls Vibrate or
+// The device's vibrator (gd::haptics), gated by the configuration's vibration switch. On the desktop there is none,
+// so the calls do nothing; the web build vibrates through the browser (navigator.vibrate). Nothing in the game calls Vibrate or
 // Cancel yet; haptic moments may.
 #pragma once
 
