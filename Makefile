@@ -28,7 +28,7 @@ HOST ?= 127.0.0.1
 PORT ?= 8080
 export NODE_PATH := /usr/share/nodejs
 web: deps
-	emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+	emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=MinSizeRel -DGD_WERROR=$${GD_WERROR:-OFF} >/dev/null
 	cmake --build build/web -j $(JOBS)
 	@scripts/web-sizes build/web/site
 
