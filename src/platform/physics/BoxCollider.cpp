@@ -13,6 +13,18 @@ Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}
 Bounds BoxCollider::bounds() const {
   const Transform* t = transform();
   if (!t) return Bounds::FromCenterExtents(center, Abs(size) * 0.5f);
+  const std::uint64_t chain = t->ChainVersion();
+  if (chain != _cachedChain || center != _cachedCenter || size != _cachedSize) {
+    _cached = Compute();
+    _cachedChain = chain;
+    _cachedCenter = center;
+    _cachedSize = size;
+  }
+  return _cached;
+}
+
+Bounds BoxCollider::Compute() const {
+  const Transform* t = transform();
   Vector3 half = Abs(Vector3::Scale(size, t->lossyScale())) * 0.5f;
   Quaternion r = t->rotation();
   // Each rotated half axis adds its absolute components to the bound's extents.

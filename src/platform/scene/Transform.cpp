@@ -22,12 +22,22 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 
 Vector3 Transform::position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
 
-void Transform::SetPosition(Vector3 p) { _localPosition = _parent ? _parent->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vector3 p) {
+  _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+  Touch();
+}
+
+std::uint64_t Transform::ChainVersion() const {
+  std::uint64_t version = _version;
+  for (const Transform* t = _parent; t; t = t->_parent) version = std::max(version, t->_version);
+  return version;
+}
 
 Quaternion Transform::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
 
 void Transform::SetRotation(Quaternion q) {
   _localRotation = (_parent ? Quaternion::Inverse(_parent->rotation()) * q : q).Normalized();
+  Touch();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -40,8 +50,10 @@ void Transform::Translate(Vector3 delta, Space space) {
 
 void Transform::Rotate(Vector3 eulerDeg, Space space) {
   Quaternion q = Quaternion::Euler(eulerDeg);
-  if (space == Space::Self) SetLocalRotation(_localRotation * q);
-  else SetRotation(q * rotation());
+  if (space == Space::Self)
+    SetLocalRotation(_localRotation * q);
+  else
+    SetRotation(q * rotation());
 }
 
 void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
@@ -123,6 +135,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     s.erase(std::find(s.begin(), s.end(), this));
   }
   _parent = newParent;
+  Touch();
   if (_parent) _parent->_children.push_back(this);
   if (worldPositionStays) {
     SetPosition(worldPos);

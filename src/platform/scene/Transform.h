@@ -1,6 +1,7 @@
 // Position, rotation and scale of a GameObject, and its place in the hierarchy.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,13 +24,29 @@ class Transform {
 
   // Local pose, relative to the parent.
   Vector3 localPosition() const { return _localPosition; }
-  void SetLocalPosition(Vector3 p) { _localPosition = p; }
+  void SetLocalPosition(Vector3 p) {
+    _localPosition = p;
+    Touch();
+  }
   Quaternion localRotation() const { return _localRotation; }
-  void SetLocalRotation(Quaternion q) { _localRotation = q.Normalized(); }
+  void SetLocalRotation(Quaternion q) {
+    _localRotation = q.Normalized();
+    Touch();
+  }
   Vector3 localEulerAngles() const { return _localRotation.EulerAngles(); }
-  void SetLocalEulerAngles(Vector3 deg) { _localRotation = Quaternion::Euler(deg); }
+  void SetLocalEulerAngles(Vector3 deg) {
+    _localRotation = Quaternion::Euler(deg);
+    Touch();
+  }
   Vector3 localScale() const { return _localScale; }
-  void SetLocalScale(Vector3 s) { _localScale = s; }
+  void SetLocalScale(Vector3 s) {
+    _localScale = s;
+    Touch();
+  }
+
+  // Moves on whenever the local pose or the parent of this transform or of any ancestor changes: what was computed
+  // from the world pose stays right while it stays the same.
+  std::uint64_t ChainVersion() const;
 
   // World pose.
   Vector3 position() const;
@@ -72,7 +89,11 @@ class Transform {
   Transform* root();
 
  private:
+  void Touch() { _version = ++s_lastVersion; }
+
+  static inline std::uint64_t s_lastVersion = 0;  // one clock for every transform, so versions only grow
   GameObject* _gameObject;
+  std::uint64_t _version = 0;
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
   Vector3 _localPosition{};

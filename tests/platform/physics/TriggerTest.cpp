@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -323,6 +324,56 @@ TEST_F(TriggerPass, RotatedAndScaledBoxes) {
   bar->transform().SetLocalScale({4, 1, 1});  // or scaled across
   Step();
   EXPECT_TRUE(Take().empty());
+}
+
+// A box's bounds are kept from one step to the next; every change that moves it in the world must still show.
+TEST_F(TriggerPass, BoundsFollowEveryChangeUpTheHierarchy) {
+  Scene& scene = engine.scene();
+  GameObject* top = scene.CreateObject("Top");
+  GameObject* mid = scene.CreateObject("Mid", &top->transform());
+  GameObject* other = scene.CreateObject("Other");
+  other->transform().SetPosition({0, 10, 0});
+  GameObject* go = scene.CreateObject("Box", &mid->transform());
+  auto* box = go->AddComponent<BoxCollider>();
+  box->size = {1, 1, 2};
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"the top moves",
+       [&] {
+         top->transform().SetPosition({5, 0, 0});
+       }},
+      {"the middle turns",
+       [&] {
+         mid->transform().SetLocalEulerAngles({0, 90, 0});
+       }},
+      {"the top scales",
+       [&] {
+         top->transform().SetLocalScale({1, 1, 3});
+       }},
+      {"the box moves",
+       [&] {
+         go->transform().SetPosition({1, 2, 3});
+       }},
+      {"the box changes parent", [&] { go->transform().SetParent(&other->transform(), false); }},
+      {"the centre",
+       [&] {
+         box->center = {0, 1, 0};
+       }},
+      {"the size",
+       [&] {
+         box->size = {2, 2, 2};
+       }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    const Bounds before = box->bounds();
+    change();
+    const Bounds after = box->bounds();
+    EXPECT_FALSE(before.center() == after.center() && before.size() == after.size());
+    const Vector3 want = go->transform().TransformPoint(box->center);
+    EXPECT_NEAR(after.center().x, want.x, 1e-4f);
+    EXPECT_NEAR(after.center().y, want.y, 1e-4f);
+    EXPECT_NEAR(after.center().z, want.z, 1e-4f);
+  }
 }
 
 TEST_F(TriggerPass, FarApartAlongTheTrackAreNeverTested) {
