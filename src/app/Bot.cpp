@@ -155,9 +155,14 @@ gd::Selectable* Bot::Button(std::string_view name) {
 bool Bot::ButtonTappable(std::string_view name) {
   const gd::Selectable* button = Button(name);
   if (!button || !button->interactable) return false;
-  // Only what is not covered by something else on screen (the loading screen, a closing cover) takes the tap.
-  const gd::RectTransform* rect = button->GetComponent<gd::RectTransform>();
-  return rect && gd::EventSystem::HitTest(_engine.scene(), rect->screenRect().center()) == button;
+  // Only what is on screen (not still sliding in) and not covered by something else (the loading screen, a
+  // closing cover) takes the tap.
+  const gd::RectTransform* rect = button ? button->GetComponent<gd::RectTransform>() : nullptr;
+  if (!rect) return false;
+  const gd::Vector2 centre = rect->screenRect().center();
+  const gd::Input& input = _engine.input();
+  if (centre.x < 0 || centre.y < 0 || centre.x > input.screenWidth() || centre.y > input.screenHeight()) return false;
+  return gd::EventSystem::HitTest(_engine.scene(), centre) == button;
 }
 
 bool Bot::TapButton(std::string_view name, bool guardRepeat) {
