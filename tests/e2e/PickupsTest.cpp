@@ -13,7 +13,7 @@
 #include "game/level/LevelPoolManager.h"
 #include "game/runner/CollectibleBase.h"
 #include "game/runner/Gate.h"
-#include "game/state/LevelCarSpecData.h"
+#include "game/state/LevelCarBonuses.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "platform/physics/BoxCollider.h"

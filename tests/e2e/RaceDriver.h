@@ -19,7 +19,7 @@
 #include "game/racing/RaceMenuView.h"
 #include "game/racing/ResultPlatformController.h"
 #include "game/state/GameConfig.h"
-#include "game/state/LevelCarSpecData.h"
+#include "game/state/LevelCarBonuses.h"
 #include "game/state/LevelData.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"

@@ -18,7 +18,7 @@
 #include "game/services/AnalyticEventManager.h"
 #include "game/services/AudioManager.h"
 #include "game/state/GameConfig.h"
-#include "game/state/LevelCarSpecData.h"
+#include "game/state/LevelCarBonuses.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "game/ui/MenuManager.h"

@@ -9,7 +9,7 @@
 #include "game/runner/GateObject.h"
 #include "game/services/AudioManager.h"
 #include "game/state/GameConfig.h"
-#include "game/state/LevelCarSpecData.h"
+#include "game/state/LevelCarBonuses.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "platform/core/Engine.h"

@@ -16,7 +16,7 @@
 #include "game/racing/FinishTrigger.h"
 #include "game/racing/OpponentCar.h"
 #include "game/racing/ResultPlatformController.h"
-#include "game/state/LevelCarSpecData.h"
+#include "game/state/LevelCarBonuses.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "game/ui/MenuManager.h"

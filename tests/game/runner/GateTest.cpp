@@ -9,7 +9,7 @@
 #include "game/runner/Gate.h"
 #include "game/runner/GateObject.h"
 #include "game/runner/PickupFixture.h"
-#include "game/state/LevelCarSpecData.h"
+#include "game/state/LevelCarBonuses.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "platform/physics/BoxCollider.h"

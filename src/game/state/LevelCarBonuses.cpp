@@ -1,4 +1,4 @@
-#include "game/state/LevelCarSpecData.h"
+#include "game/state/LevelCarBonuses.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
-// The car values collected during the current level: percentages that the parts bought at gates add to the chosen
-// car when the race starts. Reset from the level's authored empty values on every start of a run.
+// LevelCarSpecData: the car values collected during the current level, percentages that the parts bought at gates
+// add to the chosen car when the race starts. Reset from the level's authored empty values on every start of a run.
 #pragma once
 
 #include "game/level/LevelEnums.h"

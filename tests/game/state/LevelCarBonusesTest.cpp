@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "StateFixture.h"
-#include "game/state/LevelCarSpecData.h"
+#include "game/state/LevelCarBonuses.h"
 #include "platform/scene/FieldReader.h"
 
 namespace game::test {
