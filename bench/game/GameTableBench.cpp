@@ -14,8 +14,6 @@
 #include "app/GameBoot.h"
 #include "game/core/CharacterEventManager.h"
 #include "game/core/PlayerCharacter.h"
-#include "game/racing/RaceMenuView.h"
-#include "game/runner/CharacterInputController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
@@ -71,9 +69,6 @@ int main(int argc, char** argv) {
   // bookkeeping between frames are left out.
   double levelStartGame = -1, levelWall = 0, levelGame = 0, wallInLevel = 0;
   game::CharacterEventManager* events = nullptr;
-  std::uint64_t sceneVersion = ~std::uint64_t{0};
-  game::PlayerCharacter* player = nullptr;
-  game::RaceMenuView* raceView = nullptr;
   while (played < levels && engine.time().unscaledTime < 600.0 * levels) {
     generated = false;
     const auto frameStart = Clock::now();
@@ -105,19 +100,13 @@ int main(int argc, char** argv) {
       }
       continue;
     }
-    // The frame that generated a level counts as generation; the others by what is on screen.
-    if (engine.scene().version() != sceneVersion) {
-      sceneVersion = engine.scene().version();
-      player = engine.scene().FindObjectOfType<game::PlayerCharacter>(true);
-      raceView = engine.scene().FindObjectOfType<game::RaceMenuView>(true);
-    }
-    game::PlayerCharacter* character = player && player->isActiveAndEnabled() ? player : nullptr;
+    // The frame that generated a level counts as generation; the others by what the bot saw on screen.
     Series* series = nullptr;
     if (generated)
       series = &generation;
-    else if (raceView && raceView->isActiveAndEnabled())
+    else if (bot.phase() == app::Bot::Phase::Race)
       series = &race;
-    else if (character && character->inputController() && character->inputController()->active())
+    else if (bot.phase() == app::Bot::Phase::Track)
       series = &run;
     if (!series) continue;
     series->micros.push_back(micros);

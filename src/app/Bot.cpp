@@ -152,14 +152,19 @@ gd::Selectable* Bot::Button(std::string_view name) {
 
 // [SECTION] taps
 
-bool Bot::ButtonTappable(std::string_view name) {
-  const gd::Selectable* button = Button(name);
-  if (!button || !button->interactable) return false;
-  // Only what is on screen (not still sliding in) and not covered by something else (the loading screen, a
-  // closing cover) takes the tap.
+bool Bot::CentreOf(const gd::Selectable* button, gd::Vector2& centre) {
   const gd::RectTransform* rect = button ? button->GetComponent<gd::RectTransform>() : nullptr;
   if (!rect) return false;
-  const gd::Vector2 centre = rect->screenRect().center();
+  centre = rect->screenRect().center();
+  return true;
+}
+
+bool Bot::ButtonTappable(std::string_view name) {
+  const gd::Selectable* button = Button(name);
+  gd::Vector2 centre;
+  if (!button || !button->interactable || !CentreOf(button, centre)) return false;
+  // Only what is on screen (not still sliding in) and not covered by something else (the loading screen, a
+  // closing cover) takes the tap.
   const gd::Input& input = _engine.input();
   if (centre.x < 0 || centre.y < 0 || centre.x > input.screenWidth() || centre.y > input.screenHeight()) return false;
   return gd::EventSystem::HitTest(_engine.scene(), centre) == button;
@@ -167,10 +172,8 @@ bool Bot::ButtonTappable(std::string_view name) {
 
 bool Bot::TapButton(std::string_view name, bool guardRepeat) {
   gd::Input& input = _engine.input();
-  const gd::Selectable* button = Button(name);
-  const gd::RectTransform* rect = button ? button->GetComponent<gd::RectTransform>() : nullptr;
-  if (_tapHeld || !rect) return false;
-  const gd::Vector2 centre = rect->screenRect().center();
+  gd::Vector2 centre;
+  if (_tapHeld || !CentreOf(Button(name), centre)) return false;
   // A button that was just tapped may take a moment to go away: one tap is enough.
   const double now = _engine.time().unscaledTime;
   if (guardRepeat && name == _lastTap && now - _lastTapTime < kTapRepeat) return false;

@@ -55,13 +55,15 @@ class Bot {
   // Looks at the scene and feeds this frame's touches; call once before each Engine::Tick.
   void BeforeFrame();
 
+  // What the screen showed at the last BeforeFrame: nothing to play, the track, the result platform or the race.
+  enum class Phase { Idle, Track, Platform, Race };
+  Phase phase() const { return _phase; }
+
   // What it did, for the summary and tests.
   int taps() const { return _taps; }
   const BotOptions& options() const { return _options; }
 
  private:
-  enum class Phase { Idle, Track, Platform, Race };
-
   // [SECTION] what is on screen
   // The scene objects the bot looks at, found again only when the scene's objects change: searching the whole
   // scene every frame cost more than the game itself.
@@ -84,6 +86,8 @@ class Bot {
   // and are tapped again as soon as they come back.
   bool TapButton(std::string_view name, bool guardRepeat = true);
   bool ButtonTappable(std::string_view name);
+  // The screen position of the button's centre; false when it has no screen rectangle.
+  static bool CentreOf(const gd::Selectable* button, gd::Vector2& centre);
   // Waits the bot's reaction time before acting on something new on screen: true once it has seen `what` for long
   // enough.
   bool Reacted(int what);
