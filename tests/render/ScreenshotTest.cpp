@@ -43,10 +43,24 @@ bool OnPath(const char* program) {
   return std::system(cmd.c_str()) == 0;
 }
 
-// A virtual display for one test; `display` is empty when Xvfb could not start.
+// A virtual display for one test; `display` is empty when Xvfb could not start. Xvfbs started side by side by
+// parallel tests can race for the same display number, and the loser may name it before it dies: a server that
+// is gone a moment after naming its display is started again.
 class VirtualDisplay {
  public:
   VirtualDisplay() {
+    for (int attempt = 0; attempt < 5 && display.empty(); ++attempt) Start();
+  }
+  ~VirtualDisplay() {
+    if (_pid > 0) {
+      kill(_pid, SIGTERM);
+      waitpid(_pid, nullptr, 0);
+    }
+  }
+  std::string display;
+
+ private:
+  void Start() {
     int fds[2];
     if (pipe(fds) != 0) return;
     _pid = fork();
@@ -61,17 +75,22 @@ class VirtualDisplay {
     char buf[32] = {};
     ssize_t n = read(fds[0], buf, sizeof buf - 1);  // Xvfb writes the display number once it is ready
     close(fds[0]);
-    if (n > 0) display = ":" + std::string(buf, static_cast<std::size_t>(n - (buf[n - 1] == '\n')));
-  }
-  ~VirtualDisplay() {
-    if (_pid > 0) {
+    if (n <= 0) {
       kill(_pid, SIGTERM);
       waitpid(_pid, nullptr, 0);
+      _pid = -1;
+      return;
     }
+    for (int i = 0; i < 20; ++i) {  // still serving 200 ms later?
+      if (waitpid(_pid, nullptr, WNOHANG) == _pid) {
+        _pid = -1;
+        return;
+      }
+      usleep(10000);
+    }
+    display = ":" + std::string(buf, static_cast<std::size_t>(n - (buf[n - 1] == '\n')));
   }
-  std::string display;
 
- private:
   pid_t _pid = -1;
 };
 
