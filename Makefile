@@ -4,7 +4,10 @@ ARGS ?=
 
 .PHONY: run test soak bench deps build-debug build-release build-asan format clean web serve test-web
 
-run: deps build-debug
+# Only the program: the tests and benchmarks of the debug tree wait for make test or a full build-debug.
+run: deps
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug --target geardash -j $(JOBS)
 	./build/debug/geardash $(ARGS)
 
 test: deps build-asan
