@@ -1,10 +1,12 @@
-// Primitive meshes and the camera matrices of the GL backend.
+// Primitive meshes, the camera matrices and the blob-shadow rule of the GL backend.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/Mat4.h"
 #include "platform/render/gl/Meshes.h"
 #include "platform/scene/GameObject.h"
@@ -98,6 +100,18 @@ TEST(CameraMatrices, ModelMatrixPlacesScaledRotatedPoints) {
   EXPECT_NEAR(p.x, expected.x, 1e-5f);
   EXPECT_NEAR(p.y, expected.y, 1e-5f);
   EXPECT_NEAR(p.z, expected.z, 1e-5f);
+}
+
+// The shadow is the content's choice: a tag the game happens to use means nothing to the renderer.
+TEST(BlobShadows, GoUnderObjectsWithTheSettingOnOnly) {
+  Engine engine;
+  GameObject* runner = engine.scene().CreateObject("Runner");
+  runner->SetTag("Player");
+  EXPECT_FALSE(CastsBlobShadow(*runner));
+  BlobShadow* shadow = runner->AddComponent<BlobShadow>();
+  EXPECT_TRUE(CastsBlobShadow(*runner));
+  shadow->SetEnabled(false);
+  EXPECT_FALSE(CastsBlobShadow(*runner));
 }
 
 }  // namespace

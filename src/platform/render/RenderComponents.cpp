@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/render/Animator.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
@@ -131,6 +132,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
   registry.Register<LineRenderer>("LineRenderer", ReadLineRenderer);
   registry.Register<ParticleEffect>("ParticleEffect", ReadParticleEffect);
   registry.Register<Animator>("Animator", ReadAnimator);
+  registry.Register<BlobShadow>("BlobShadow");
 }
 
 }  // namespace gd

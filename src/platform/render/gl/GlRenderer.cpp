@@ -1,4 +1,4 @@
-// [SECTION] GL helpers   [SECTION] frame gathering   [SECTION] drawing   [SECTION] targets and read-back
+// [SECTION] GL helpers   [SECTION] set-up   [SECTION] quads   [SECTION] frame: the steps   [SECTION] targets and read-back
 #include "platform/render/gl/GlRenderer.h"
 
 #include <algorithm>
@@ -9,8 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
@@ -37,10 +36,8 @@ namespace gd::gl {
 const char* DefaultFontPath() { return GD_UI_FONT; }
 
 bool CastsBlobShadow(const GameObject& o) {
-  if (o.CompareTag("Player") || o.CompareTag("Car") || o.CompareTag("Pickup")) return true;
-  if (o.GetComponent<Rigidbody>()) return true;
-  const Collider* c = o.GetComponent<Collider>();
-  return c && c->isTrigger;
+  const BlobShadow* shadow = o.GetComponent<BlobShadow>();
+  return shadow && shadow->enabled();
 }
 
 // ============================================================================================================
@@ -50,7 +47,6 @@ namespace {
 
 constexpr int kMeshCount = 7;
 constexpr float kFontBakeHeight = 64;
-constexpr float kMaxShadowFootprint = 3.5f;  // wider trigger volumes (gates, finish lines) cast none
 
 struct Instance {
   float model[16];
@@ -214,13 +210,49 @@ struct GlRenderer::Impl {
   std::vector<GlyphQuad> glyphs;
   UiDrawList ui;
 
+  struct Caster {
+    const GameObject* object;
+    Vector3 min, max;
+  };
+  std::vector<Caster> casters;
+  std::vector<const SpriteRenderer*> spriteList;
+  std::vector<const LineRenderer*> lineList;
+  std::vector<std::size_t> transparentOrder;
+  std::size_t transparentBase = 0;
+
   ~Impl();
   GLuint Sprite(const std::string& name, const SpriteLoader& loader);
   void EnsureTargets(int samplesWanted, float scale, bool offscreen);
   void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color, GLuint texture, bool coverage = false,
             Vector2 uvMin = {0, 0}, Vector2 uvMax = {1, 1});
   void PushBatch(GLuint texture, bool coverage, int count);
+
+  // The frame's steps, in the order DrawFrame runs them ([SECTION] frame: the steps).
+  struct View;  // the camera's place, axes, matrix, draw distance, fog and light for one frame
+  View ViewOf(const Camera& camera, const QualityLevel& quality, Quaternion sun) const;
+  void Clear(Color clear);
+  void Gather(const Scene& scene, const View& view, const QualityLevel& quality, const SpriteLoader& loader,
+              Stats& stats);
+  void DrawOpaque(const View& view, const QualityLevel& quality, Stats& stats);
+  void DrawShadowsAndEffects(const View& view, Stats& stats);
+  void DrawTransparent(const Scene& scene, const View& view, Stats& stats);
+  void Composite(bool offscreen, Stats& stats);
+  void DrawUi(const Scene& scene, const SpriteLoader& loader, Stats& stats);
+
+  // Parts of the steps.
+  void AddToCaster(const Transform& t, const Mesh& m, Vector3 pos, Vector3 scale);
+  void GatherShadows();
+  void GatherLines(const View& view);
+  void GatherSprites(const View& view, const SpriteLoader& loader);
+  void GatherParticles(const Scene& scene, const View& view, const QualityLevel& quality, Stats& stats);
+  void BindInstances(const Mesh& m, std::size_t firstInstance, bool instanced);
+  void DrawUnlit(const View& view, bool fog, Stats& stats);
+  void UploadAndDrawUnlit(Stats& stats);
 };
+
+// ============================================================================================================
+// [SECTION] set-up: programs, meshes, textures, sprites
+// ============================================================================================================
 
 GlRenderer::Impl::~Impl() {
   for (Mesh& m : meshes) {
@@ -363,7 +395,7 @@ GLuint GlRenderer::Impl::Sprite(const std::string& name, const SpriteLoader& loa
 }
 
 // ============================================================================================================
-// [SECTION] frame gathering
+// [SECTION] quads: the unlit batches that shadows, lines, sprites, particles, labels and the UI share
 // ============================================================================================================
 
 void GlRenderer::Impl::PushBatch(GLuint texture, bool coverage, int count) {
@@ -383,360 +415,410 @@ void GlRenderer::Impl::Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color co
   PushBatch(texture, coverage, 6);
 }
 
+// ============================================================================================================
+// [SECTION] frame: the steps
+// ============================================================================================================
+//
+// DrawFrame runs the steps in order: clear, gather (what the camera sees, as instance lists and unlit quads),
+// opaque meshes, shadows and effects (blob shadows, lines, sprites, particles), transparent (see-through meshes far
+// to near, then world labels), composite (the scene image onto the output) and the UI on top.
+
+struct GlRenderer::Impl::View {
+  Color clear;
+  Vector3 position, forward, right, up;
+  Mat4 viewProj;
+  float drawDistance = 0, fogStart = 0, fogEnd = 0;
+  Vector3 toLight;
+};
+
+GlRenderer::Impl::View GlRenderer::Impl::ViewOf(const Camera& camera, const QualityLevel& quality,
+                                                Quaternion sun) const {
+  View v;
+  v.clear = camera.clearColor;
+  const Transform& ct = *camera.transform();
+  v.position = ct.position();
+  Quaternion rotation = ct.rotation();
+  v.forward = rotation * Vector3::Forward();
+  v.right = rotation * Vector3::Right();
+  v.up = rotation * Vector3::Up();
+  float aspect = static_cast<float>(width) / static_cast<float>(height);
+  float farClip = std::max(camera.farClip, camera.nearClip + 0.01f);
+  v.viewProj =
+      Mat4::Perspective(camera.fieldOfView, aspect, camera.nearClip, farClip) * Mat4::View(v.position, rotation);
+  v.drawDistance = std::min(quality.drawDistance, farClip);
+  // Fog thickens from half the draw distance to its end, into the sky colour.
+  v.fogStart = quality.fog ? v.drawDistance * 0.45f : 0;
+  v.fogEnd = quality.fog ? v.drawDistance : 0;
+  v.toLight = -(sun * Vector3::Forward()).Normalized();
+  return v;
+}
+
+void GlRenderer::Impl::Clear(Color clear) {
+  glBindFramebuffer(GL_FRAMEBUFFER, samples > 0 ? msaaFbo : sceneFbo);
+  glViewport(0, 0, sceneW, sceneH);
+  glDepthMask(GL_TRUE);
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::Impl::Gather(const Scene& scene, const View& view, const QualityLevel& quality,
+                              const SpriteLoader& loader, Stats& stats) {
+  CollectVisibleRenderers(scene, renderers);
+  for (auto& list : opaque) list.clear();
+  transparent.clear();
+  unlitVerts.clear();
+  unlitBatches.clear();
+  casters.clear();
+  spriteList.clear();
+  lineList.clear();
+
+  for (Renderer* r : renderers) {
+    const Transform& t = *r->transform();
+    if (auto* mesh = dynamic_cast<MeshRenderer*>(r)) {
+      const Mesh& m = meshes[static_cast<std::size_t>(mesh->mesh)];
+      Vector3 pos = t.position(), scale = t.lossyScale();
+      float radius = m.radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+      Vector3 rel = pos - view.position;
+      float along = Vector3::Dot(rel, view.forward);
+      if (along < -radius || rel.Magnitude() - radius > view.drawDistance) continue;
+      Color color = mesh->drawColor();
+      if (color.a <= 0.001f) continue;
+      const Material* mat = mesh->sharedMaterial();
+      Instance in = MakeInstance(t, color, mat ? mat->emission : Color::Black());
+      if (color.a < 0.999f)
+        transparent.push_back({static_cast<int>(mesh->mesh), in, along});
+      else
+        opaque[static_cast<std::size_t>(mesh->mesh)].push_back(in);
+      if (quality.shadows && mesh->castShadows) AddToCaster(t, m, pos, scale);
+    } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(r)) {
+      if (Vector3::Distance(t.position(), view.position) <= view.drawDistance) spriteList.push_back(sprite);
+    } else if (auto* line = dynamic_cast<LineRenderer*>(r)) {
+      if (line->positionCount() >= 2) lineList.push_back(line);
+    }
+  }
+  GatherShadows();
+  GatherLines(view);
+  GatherSprites(view, loader);
+  GatherParticles(scene, view, quality, stats);
+}
+
+void GlRenderer::Impl::AddToCaster(const Transform& t, const Mesh& m, Vector3 pos, Vector3 scale) {
+  // The nearest object above (or at) this renderer that casts a blob shadow collects its footprint.
+  for (const Transform* a = &t; a; a = a->parent()) {
+    const GameObject* o = a->gameObject();
+    if (!CastsBlobShadow(*o)) continue;
+    Vector3 ext = Vector3::Scale(m.boundsMax - m.boundsMin, scale) * 0.5f;
+    Vector3 lo = pos - ext, hi = pos + ext;
+    auto it = std::find_if(casters.begin(), casters.end(), [o](const Caster& c) { return c.object == o; });
+    if (it == casters.end()) {
+      casters.push_back({o, lo, hi});
+    } else {
+      it->min = {std::min(it->min.x, lo.x), std::min(it->min.y, lo.y), std::min(it->min.z, lo.z)};
+      it->max = {std::max(it->max.x, hi.x), std::max(it->max.y, hi.y), std::max(it->max.z, hi.z)};
+    }
+    return;
+  }
+}
+
+void GlRenderer::Impl::GatherShadows() {
+  // A soft dark disc just above the caster's pivot, as wide as its footprint.
+  for (const Caster& c : casters) {
+    float w = c.max.x - c.min.x, d = c.max.z - c.min.z;
+    Vector3 p = c.object->transform().position();
+    float hx = w * 0.6f + 0.1f, hz = d * 0.6f + 0.1f;
+    float y = std::min(p.y, c.min.y) + 0.03f;
+    Vector3 centre{(c.min.x + c.max.x) * 0.5f, y, (c.min.z + c.max.z) * 0.5f};
+    Quad(centre + Vector3{-hx, 0, -hz}, centre + Vector3{hx, 0, -hz}, centre + Vector3{hx, 0, hz},
+         centre + Vector3{-hx, 0, hz}, {0, 0, 0, 0.45f}, softDisc);
+  }
+}
+
+void GlRenderer::Impl::GatherLines(const View& view) {
+  // A flat strip turned towards the camera along each segment.
+  for (const LineRenderer* line : lineList) {
+    Color color = line->drawColor();
+    std::vector<Vector3> pts = line->points();
+    if (!line->useWorldSpace)
+      for (Vector3& p : pts) p = line->transform()->TransformPoint(p);
+    if (line->loop) pts.push_back(pts.front());
+    float half = line->width * 0.5f;
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+      Vector3 a = pts[i], b = pts[i + 1];
+      Vector3 side = Vector3::Cross(b - a, view.position - (a + b) * 0.5f).Normalized() * half;
+      Quad(a - side, b - side, b + side, a + side, color, white);
+    }
+  }
+}
+
+void GlRenderer::Impl::GatherSprites(const View& view, const SpriteLoader& loader) {
+  // Lower sorting orders first, then far to near.
+  std::stable_sort(spriteList.begin(), spriteList.end(), [&](const SpriteRenderer* a, const SpriteRenderer* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return Vector3::Distance(a->transform()->position(), view.position) >
+           Vector3::Distance(b->transform()->position(), view.position);
+  });
+  for (const SpriteRenderer* s : spriteList) {
+    const Transform& t = *s->transform();
+    Vector3 scale = t.lossyScale();
+    Quaternion q = t.rotation();
+    Vector3 right = q * Vector3::Right() * (s->size.x * scale.x * 0.5f);
+    Vector3 up = q * Vector3::Up() * (s->size.y * scale.y * 0.5f);
+    Vector3 c = t.position();
+    Vector2 uvMin{s->flipX ? 1.0f : 0.0f, s->flipY ? 1.0f : 0.0f}, uvMax{s->flipX ? 0.0f : 1.0f, s->flipY ? 0.0f : 1.0f};
+    Quad(c - right - up, c + right - up, c + right + up, c - right + up, s->drawColor(), Sprite(s->sprite, loader),
+         false, uvMin, uvMax);
+  }
+}
+
+void GlRenderer::Impl::GatherParticles(const Scene& scene, const View& view, const QualityLevel& quality,
+                                       Stats& stats) {
+  // Each flies from the effect on a direction of its own (from its birth time), rises, slows under gravity and
+  // fades; the quality level keeps a share of them.
+  double now = Engine::HasCurrent() ? Engine::Current().time().time : 0;
+  for (const ParticleEffect* fx : scene.FindObjectsOfType<ParticleEffect>()) {
+    const std::vector<float>& ages = fx->particleAges();
+    if (ages.empty()) continue;
+    Vector3 origin = fx->transform()->position();
+    if (Vector3::Distance(origin, view.position) > view.drawDistance) continue;
+    float keep = std::clamp(quality.particleFraction, 0.0f, 1.0f);
+    std::uint32_t effectSeed = Hash(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(fx) >> 4));
+    float accumulated = 0;
+    for (float age : ages) {
+      accumulated += keep;
+      if (accumulated < 1) continue;
+      accumulated -= 1;
+      auto birth = static_cast<std::uint32_t>(std::llround((now - age) * 240.0));
+      std::uint32_t seed = Hash(effectSeed ^ birth);
+      float yaw = Unit(seed) * 2 * kPi, pitch = 0.3f + Unit(seed) * 1.0f, speed = 1.5f + Unit(seed) * 2.0f;
+      Vector3 dir{std::cos(yaw) * std::cos(pitch), std::sin(pitch), std::sin(yaw) * std::cos(pitch)};
+      float life = std::clamp(age / std::max(fx->lifetime, 0.01f), 0.0f, 1.0f);
+      Vector3 p = origin + dir * (speed * age) + Vector3{0, -2.0f * age * age, 0};
+      float size = 0.35f * (1 - 0.6f * life);
+      Color c = fx->color;
+      c.a *= 1 - life;
+      Vector3 r = view.right * size, u = view.up * size;
+      Quad(p - r - u, p + r - u, p + r + u, p - r + u, c, softDisc);
+      ++stats.particles;
+    }
+  }
+}
+
+void GlRenderer::Impl::BindInstances(const Mesh& m, std::size_t firstInstance, bool instanced) {
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  auto base = static_cast<std::uintptr_t>(firstInstance * sizeof(Instance));
+  const GLuint sizes[9] = {4, 4, 4, 4, 3, 3, 3, 4, 3};
+  std::uintptr_t offset = 0;
+  for (GLuint a = 0; a < 9; ++a) {
+    if (instanced) {
+      glEnableVertexAttribArray(2 + a);
+      glVertexAttribPointer(2 + a, static_cast<GLint>(sizes[a]), GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<const void*>(base + offset));
+    } else {
+      glDisableVertexAttribArray(2 + a);
+    }
+    offset += sizes[a] * sizeof(float);
+  }
+}
+
+namespace {
+// Without instancing the per-object values are constant attributes, one draw per object.
+void SetInstanceConstants(const Instance& in) {
+  for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(2 + c, in.model + c * 4);
+  for (GLuint c = 0; c < 3; ++c) glVertexAttrib3fv(6 + c, in.normal + c * 3);
+  glVertexAttrib4fv(9, in.color);
+  glVertexAttrib3fv(10, in.emission);
+}
+}  // namespace
+
+void GlRenderer::Impl::DrawOpaque(const View& view, const QualityLevel& quality, Stats& stats) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  glUseProgram(lit);
+  glUniformMatrix4fv(litViewProj, 1, GL_FALSE, view.viewProj.data());
+  glUniform3f(litToLight, view.toLight.x, view.toLight.y, view.toLight.z);
+  glUniform3f(litLightColor, 0.62f, 0.60f, 0.56f);
+  glUniform3f(litAmbient, 0.50f, 0.52f, 0.56f);
+  glUniform3f(litCameraPos, view.position.x, view.position.y, view.position.z);
+  glUniform3f(litFogColor, view.clear.r, view.clear.g, view.clear.b);
+  glUniform2f(litFog, view.fogStart, view.fogEnd);
+
+  // One upload for the frame: the opaque instances mesh by mesh, then the see-through ones.
+  uploads.clear();
+  for (auto& list : opaque) uploads.insert(uploads.end(), list.begin(), list.end());
+  for (auto& tr : transparent) uploads.push_back(tr.instance);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploads.size() * sizeof(Instance)), uploads.data(),
+               GL_STREAM_DRAW);
+
+  std::size_t first = 0;
+  for (int i = 0; i < kMeshCount; ++i) {
+    const auto& list = opaque[static_cast<std::size_t>(i)];
+    const Mesh& m = meshes[static_cast<std::size_t>(i)];
+    if (!list.empty()) {
+      if (m.doubleSided)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
+      if (quality.instancing) {
+        BindInstances(m, first, true);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(list.size()));
+        ++stats.drawCalls;
+      } else {
+        BindInstances(m, first, false);
+        for (const Instance& in : list) {
+          SetInstanceConstants(in);
+          glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+          ++stats.drawCalls;
+        }
+      }
+      stats.meshInstances += static_cast<int>(list.size());
+    }
+    first += list.size();
+  }
+  transparentBase = first;  // see-through instances follow the opaque ones in the buffer
+}
+
+void GlRenderer::Impl::DrawUnlit(const View& view, bool fog, Stats& stats) {
+  if (unlitVerts.empty()) return;
+  glUseProgram(unlit);
+  glUniformMatrix4fv(unlitViewProj, 1, GL_FALSE, view.viewProj.data());
+  glUniform1i(unlitTexture, 0);
+  glUniform3f(unlitCameraPos, view.position.x, view.position.y, view.position.z);
+  glUniform3f(unlitFogColor, view.clear.r, view.clear.g, view.clear.b);
+  glUniform2f(unlitFog, fog ? view.fogStart : 0, fog ? view.fogEnd : 0);
+  UploadAndDrawUnlit(stats);
+}
+
+void GlRenderer::Impl::UploadAndDrawUnlit(Stats& stats) {
+  glBindVertexArray(unlitVao);
+  glBindBuffer(GL_ARRAY_BUFFER, unlitVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unlitVerts.size() * sizeof(UnlitVertex)), unlitVerts.data(),
+               GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  for (const UnlitBatch& b : unlitBatches) {
+    glBindTexture(GL_TEXTURE_2D, b.texture);
+    glUniform1f(unlitCoverage, b.coverage ? 1.0f : 0.0f);
+    glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    ++stats.drawCalls;
+  }
+}
+
+void GlRenderer::Impl::DrawShadowsAndEffects(const View& view, Stats& stats) {
+  // Everything from here on blends and leaves the depth buffer as the opaque meshes wrote it.
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  // Shadows sit on the ground: pull them towards the camera a little so they do not fight with it.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -4);
+  DrawUnlit(view, true, stats);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::Impl::DrawTransparent(const Scene& scene, const View& view, Stats& stats) {
+  if (!transparent.empty()) {
+    transparentOrder.resize(transparent.size());
+    for (std::size_t i = 0; i < transparentOrder.size(); ++i) transparentOrder[i] = i;
+    std::stable_sort(transparentOrder.begin(), transparentOrder.end(),
+                     [&](std::size_t a, std::size_t b) { return transparent[a].depth > transparent[b].depth; });
+    glUseProgram(lit);
+    for (std::size_t i : transparentOrder) {
+      const Mesh& m = meshes[static_cast<std::size_t>(transparent[i].mesh)];
+      BindInstances(m, transparentBase + i, false);
+      SetInstanceConstants(transparent[i].instance);
+      glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+      ++stats.drawCalls;
+    }
+  }
+
+  // World labels face the camera and keep their size in world units.
+  unlitVerts.clear();
+  unlitBatches.clear();
+  if (font) {
+    for (const WorldText* label : scene.FindObjectsOfType<WorldText>()) {
+      if (label->text.empty() || label->color.a <= 0) continue;
+      const Transform& t = *label->transform();
+      Vector3 p = t.position();
+      if (Vector3::Dot(p - view.position, view.forward) <= 0 || Vector3::Distance(p, view.position) > view.drawDistance)
+        continue;
+      Vector3 scale = t.lossyScale();
+      glyphs.clear();
+      font->Layout(label->text, label->fontSize, label->alignment, {0, 0, 0, 0}, glyphs);
+      Vector3 r = view.right * scale.x, u = view.up * scale.y;
+      for (const GlyphQuad& q : glyphs)
+        Quad(p + r * q.min.x + u * q.min.y, p + r * q.max.x + u * q.min.y, p + r * q.max.x + u * q.max.y,
+             p + r * q.min.x + u * q.max.y, label->color, fontTexture, true, q.uvMin, q.uvMax);
+    }
+  }
+  DrawUnlit(view, false, stats);
+  glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Impl::Composite(bool offscreen, Stats& stats) {
+  if (samples > 0) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo);
+    glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, sceneW, sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? outFbo : 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(blit);
+  glUniform1i(blitTexture, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneColor);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+}
+
+void GlRenderer::Impl::DrawUi(const Scene& scene, const SpriteLoader& loader, Stats& stats) {
+  ui.Build(scene, {static_cast<float>(width), static_cast<float>(height)}, font.get());
+  stats.uiVertices = static_cast<int>(ui.vertices().size());
+  if (ui.vertices().empty()) return;
+  unlitVerts.clear();
+  unlitBatches.clear();
+  for (const UiVertex& v : ui.vertices()) unlitVerts.push_back({{v.position.x, v.position.y, 0}, v.uv, v.color});
+  for (const UiBatch& b : ui.batches()) {
+    GLuint texture = b.texture == UiTexture::Font     ? fontTexture
+                     : b.texture == UiTexture::Sprite ? Sprite(b.sprite, loader)
+                                                      : white;
+    unlitBatches.push_back({texture, b.texture == UiTexture::Font, b.firstVertex, b.vertexCount});
+  }
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(unlit);
+  Mat4 ortho = Mat4::Ortho(static_cast<float>(width), static_cast<float>(height));
+  glUniformMatrix4fv(unlitViewProj, 1, GL_FALSE, ortho.data());
+  glUniform1i(unlitTexture, 0);
+  glUniform2f(unlitFog, 0, 0);
+  UploadAndDrawUnlit(stats);
+  glDisable(GL_BLEND);
+}
+
 void GlRenderer::DrawFrame(const Scene& scene, const Camera* camera) {
   Impl& g = *_impl;
   _stats = {};
   const QualityLevel& quality = RenderQuality::Instance().current();
   g.EnsureTargets(quality.msaaSamples, quality.resolutionScale, _offscreen);
-
-  Color clear = camera ? camera->clearColor : Color{0, 0, 0, 1};
-  glBindFramebuffer(GL_FRAMEBUFFER, g.samples > 0 ? g.msaaFbo : g.sceneFbo);
-  glViewport(0, 0, g.sceneW, g.sceneH);
-  glDepthMask(GL_TRUE);
-  glClearColor(clear.r, clear.g, clear.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
+  g.Clear(camera ? camera->clearColor : Color{0, 0, 0, 1});
   if (camera) {
-    const Transform& ct = *camera->transform();
-    Vector3 camPos = ct.position();
-    Quaternion camRot = ct.rotation();
-    Vector3 camFwd = camRot * Vector3::Forward(), camRight = camRot * Vector3::Right(), camUp = camRot * Vector3::Up();
-    float aspect = static_cast<float>(g.width) / static_cast<float>(g.height);
-    float farClip = std::max(camera->farClip, camera->nearClip + 0.01f);
-    Mat4 viewProj =
-        Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClip, farClip) * Mat4::View(camPos, camRot);
-    float drawDistance = std::min(quality.drawDistance, farClip);
-    // Fog thickens from half the draw distance to its end, into the sky colour.
-    float fogStart = quality.fog ? drawDistance * 0.45f : 0, fogEnd = quality.fog ? drawDistance : 0;
-    Vector3 toLight = -(_sun * Vector3::Forward()).Normalized();
-
-    // --- gather ---
-    CollectVisibleRenderers(scene, g.renderers);
-    for (auto& list : g.opaque) list.clear();
-    g.transparent.clear();
-    g.unlitVerts.clear();
-    g.unlitBatches.clear();
-    struct Caster {
-      const GameObject* object;
-      Vector3 min, max;
-    };
-    std::vector<Caster> casters;
-    std::vector<const SpriteRenderer*> spriteList;
-    std::vector<const LineRenderer*> lineList;
-
-    for (Renderer* r : g.renderers) {
-      const Transform& t = *r->transform();
-      if (auto* mesh = dynamic_cast<MeshRenderer*>(r)) {
-        const Impl::Mesh& m = g.meshes[static_cast<std::size_t>(mesh->mesh)];
-        Vector3 pos = t.position(), scale = t.lossyScale();
-        float radius = m.radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-        Vector3 rel = pos - camPos;
-        float along = Vector3::Dot(rel, camFwd);
-        if (along < -radius || rel.Magnitude() - radius > drawDistance) continue;
-        Color color = mesh->drawColor();
-        if (color.a <= 0.001f) continue;
-        const Material* mat = mesh->sharedMaterial();
-        Instance in = MakeInstance(t, color, mat ? mat->emission : Color::Black());
-        if (color.a < 0.999f)
-          g.transparent.push_back({static_cast<int>(mesh->mesh), in, along});
-        else
-          g.opaque[static_cast<std::size_t>(mesh->mesh)].push_back(in);
-        if (quality.shadows && mesh->castShadows) {
-          // The nearest object above (or at) this renderer that casts a blob shadow collects its footprint.
-          for (const Transform* a = &t; a; a = a->parent()) {
-            const GameObject* o = a->gameObject();
-            if (!CastsBlobShadow(*o)) continue;
-            Vector3 ext = Vector3::Scale(m.boundsMax - m.boundsMin, scale) * 0.5f;
-            Vector3 lo = pos - ext, hi = pos + ext;
-            auto it = std::find_if(casters.begin(), casters.end(), [o](const Caster& c) { return c.object == o; });
-            if (it == casters.end()) {
-              casters.push_back({o, lo, hi});
-            } else {
-              it->min = {std::min(it->min.x, lo.x), std::min(it->min.y, lo.y), std::min(it->min.z, lo.z)};
-              it->max = {std::max(it->max.x, hi.x), std::max(it->max.y, hi.y), std::max(it->max.z, hi.z)};
-            }
-            break;
-          }
-        }
-      } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(r)) {
-        if (Vector3::Distance(t.position(), camPos) <= drawDistance) spriteList.push_back(sprite);
-      } else if (auto* line = dynamic_cast<LineRenderer*>(r)) {
-        if (line->positionCount() >= 2) lineList.push_back(line);
-      }
-    }
-
-    // Blob shadows: a soft dark disc just above the caster's pivot, as wide as its footprint.
-    for (const Caster& c : casters) {
-      float w = c.max.x - c.min.x, d = c.max.z - c.min.z;
-      const GameObject& o = *c.object;
-      bool trigger = !o.CompareTag("Player") && !o.CompareTag("Car") && !o.GetComponent<Rigidbody>();
-      if (trigger && std::max(w, d) > kMaxShadowFootprint) continue;
-      Vector3 p = o.transform().position();
-      float hx = w * 0.6f + 0.1f, hz = d * 0.6f + 0.1f;
-      float y = std::min(p.y, c.min.y) + 0.03f;
-      Vector3 centre{(c.min.x + c.max.x) * 0.5f, y, (c.min.z + c.max.z) * 0.5f};
-      g.Quad(centre + Vector3{-hx, 0, -hz}, centre + Vector3{hx, 0, -hz}, centre + Vector3{hx, 0, hz},
-             centre + Vector3{-hx, 0, hz}, {0, 0, 0, 0.45f}, g.softDisc);
-    }
-
-    // Lines: a flat strip turned towards the camera along each segment.
-    for (const LineRenderer* line : lineList) {
-      Color color = line->drawColor();
-      std::vector<Vector3> pts = line->points();
-      if (!line->useWorldSpace)
-        for (Vector3& p : pts) p = line->transform()->TransformPoint(p);
-      if (line->loop) pts.push_back(pts.front());
-      float half = line->width * 0.5f;
-      for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-        Vector3 a = pts[i], b = pts[i + 1];
-        Vector3 side = Vector3::Cross(b - a, camPos - (a + b) * 0.5f).Normalized() * half;
-        g.Quad(a - side, b - side, b + side, a + side, color, g.white);
-      }
-    }
-
-    // Sprites: lower sorting orders first, then far to near.
-    std::stable_sort(spriteList.begin(), spriteList.end(), [&](const SpriteRenderer* a, const SpriteRenderer* b) {
-      if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-      return Vector3::Distance(a->transform()->position(), camPos) >
-             Vector3::Distance(b->transform()->position(), camPos);
-    });
-    for (const SpriteRenderer* s : spriteList) {
-      const Transform& t = *s->transform();
-      Vector3 scale = t.lossyScale();
-      Quaternion q = t.rotation();
-      Vector3 right = q * Vector3::Right() * (s->size.x * scale.x * 0.5f);
-      Vector3 up = q * Vector3::Up() * (s->size.y * scale.y * 0.5f);
-      Vector3 c = t.position();
-      Vector2 uvMin{s->flipX ? 1.0f : 0.0f, s->flipY ? 1.0f : 0.0f},
-          uvMax{s->flipX ? 0.0f : 1.0f, s->flipY ? 0.0f : 1.0f};
-      g.Quad(c - right - up, c + right - up, c + right + up, c - right + up, s->drawColor(),
-             g.Sprite(s->sprite, _spriteLoader), false, uvMin, uvMax);
-    }
-
-    // Particles: each flies from the effect on a direction of its own (from its birth time), rises, slows under
-    // gravity and fades; the quality level keeps a share of them.
-    double now = Engine::HasCurrent() ? Engine::Current().time().time : 0;
-    for (const ParticleEffect* fx : scene.FindObjectsOfType<ParticleEffect>()) {
-      const std::vector<float>& ages = fx->particleAges();
-      if (ages.empty()) continue;
-      Vector3 origin = fx->transform()->position();
-      if (Vector3::Distance(origin, camPos) > drawDistance) continue;
-      float keep = std::clamp(quality.particleFraction, 0.0f, 1.0f);
-      std::uint32_t effectSeed = Hash(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(fx) >> 4));
-      float accumulated = 0;
-      for (float age : ages) {
-        accumulated += keep;
-        if (accumulated < 1) continue;
-        accumulated -= 1;
-        auto birth = static_cast<std::uint32_t>(std::llround((now - age) * 240.0));
-        std::uint32_t seed = Hash(effectSeed ^ birth);
-        float yaw = Unit(seed) * 2 * kPi, pitch = 0.3f + Unit(seed) * 1.0f, speed = 1.5f + Unit(seed) * 2.0f;
-        Vector3 dir{std::cos(yaw) * std::cos(pitch), std::sin(pitch), std::sin(yaw) * std::cos(pitch)};
-        float life = std::clamp(age / std::max(fx->lifetime, 0.01f), 0.0f, 1.0f);
-        Vector3 p = origin + dir * (speed * age) + Vector3{0, -2.0f * age * age, 0};
-        float size = 0.35f * (1 - 0.6f * life);
-        Color c = fx->color;
-        c.a *= 1 - life;
-        Vector3 r = camRight * size, u = camUp * size;
-        g.Quad(p - r - u, p + r - u, p + r + u, p - r + u, c, g.softDisc);
-        ++_stats.particles;
-      }
-    }
-
-    // --- opaque meshes ---
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CCW);
-    glUseProgram(g.lit);
-    glUniformMatrix4fv(g.litViewProj, 1, GL_FALSE, viewProj.data());
-    glUniform3f(g.litToLight, toLight.x, toLight.y, toLight.z);
-    glUniform3f(g.litLightColor, 0.62f, 0.60f, 0.56f);
-    glUniform3f(g.litAmbient, 0.50f, 0.52f, 0.56f);
-    glUniform3f(g.litCameraPos, camPos.x, camPos.y, camPos.z);
-    glUniform3f(g.litFogColor, clear.r, clear.g, clear.b);
-    glUniform2f(g.litFog, fogStart, fogEnd);
-
-    g.uploads.clear();
-    for (auto& list : g.opaque) g.uploads.insert(g.uploads.end(), list.begin(), list.end());
-    for (auto& tr : g.transparent) g.uploads.push_back(tr.instance);
-    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.uploads.size() * sizeof(Instance)), g.uploads.data(),
-                 GL_STREAM_DRAW);
-
-    auto bindInstances = [&](const Impl::Mesh& m, std::size_t firstInstance, bool instanced) {
-      glBindVertexArray(m.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-      auto base = static_cast<std::uintptr_t>(firstInstance * sizeof(Instance));
-      const GLuint sizes[9] = {4, 4, 4, 4, 3, 3, 3, 4, 3};
-      std::uintptr_t offset = 0;
-      for (GLuint a = 0; a < 9; ++a) {
-        if (instanced) {
-          glEnableVertexAttribArray(2 + a);
-          glVertexAttribPointer(2 + a, static_cast<GLint>(sizes[a]), GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                reinterpret_cast<const void*>(base + offset));
-        } else {
-          glDisableVertexAttribArray(2 + a);
-        }
-        offset += sizes[a] * sizeof(float);
-      }
-    };
-    // Without instancing the per-object values are constant attributes, one draw per object.
-    auto setConstants = [](const Instance& in) {
-      for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(2 + c, in.model + c * 4);
-      for (GLuint c = 0; c < 3; ++c) glVertexAttrib3fv(6 + c, in.normal + c * 3);
-      glVertexAttrib4fv(9, in.color);
-      glVertexAttrib3fv(10, in.emission);
-    };
-
-    std::size_t first = 0;
-    for (int i = 0; i < kMeshCount; ++i) {
-      const auto& list = g.opaque[static_cast<std::size_t>(i)];
-      const Impl::Mesh& m = g.meshes[static_cast<std::size_t>(i)];
-      if (!list.empty()) {
-        if (m.doubleSided)
-          glDisable(GL_CULL_FACE);
-        else
-          glEnable(GL_CULL_FACE);
-        if (quality.instancing) {
-          bindInstances(m, first, true);
-          glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                  static_cast<GLsizei>(list.size()));
-          ++_stats.drawCalls;
-        } else {
-          bindInstances(m, first, false);
-          for (const Instance& in : list) {
-            setConstants(in);
-            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
-            ++_stats.drawCalls;
-          }
-        }
-        _stats.meshInstances += static_cast<int>(list.size());
-      }
-      first += list.size();
-    }
-
-    // --- see-through geometry: shadows, lines, sprites, particles, then see-through meshes far to near ---
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    auto drawUnlit = [&](const Mat4& vp, bool fog) {
-      if (g.unlitVerts.empty()) return;
-      glUseProgram(g.unlit);
-      glUniformMatrix4fv(g.unlitViewProj, 1, GL_FALSE, vp.data());
-      glUniform1i(g.unlitTexture, 0);
-      glUniform3f(g.unlitCameraPos, camPos.x, camPos.y, camPos.z);
-      glUniform3f(g.unlitFogColor, clear.r, clear.g, clear.b);
-      glUniform2f(g.unlitFog, fog ? fogStart : 0, fog ? fogEnd : 0);
-      glBindVertexArray(g.unlitVao);
-      glBindBuffer(GL_ARRAY_BUFFER, g.unlitVbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.unlitVerts.size() * sizeof(UnlitVertex)),
-                   g.unlitVerts.data(), GL_STREAM_DRAW);
-      glActiveTexture(GL_TEXTURE0);
-      for (const Impl::UnlitBatch& b : g.unlitBatches) {
-        glBindTexture(GL_TEXTURE_2D, b.texture);
-        glUniform1f(g.unlitCoverage, b.coverage ? 1.0f : 0.0f);
-        glDrawArrays(GL_TRIANGLES, b.first, b.count);
-        ++_stats.drawCalls;
-      }
-    };
-    // Shadows sit on the ground: pull them towards the camera a little so they do not fight with it.
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1, -4);
-    drawUnlit(viewProj, true);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-
-    if (!g.transparent.empty()) {
-      std::vector<std::size_t> order(g.transparent.size());
-      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-      std::stable_sort(order.begin(), order.end(),
-                       [&](std::size_t a, std::size_t b) { return g.transparent[a].depth > g.transparent[b].depth; });
-      glUseProgram(g.lit);
-      std::size_t base = first;  // transparent instances follow the opaque ones in the buffer
-      for (std::size_t i : order) {
-        const Impl::Mesh& m = g.meshes[static_cast<std::size_t>(g.transparent[i].mesh)];
-        bindInstances(m, base + i, false);
-        setConstants(g.transparent[i].instance);
-        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
-        ++_stats.drawCalls;
-      }
-    }
-
-    // World labels face the camera and keep their size in world units.
-    g.unlitVerts.clear();
-    g.unlitBatches.clear();
-    if (g.font) {
-      for (const WorldText* label : scene.FindObjectsOfType<WorldText>()) {
-        if (label->text.empty() || label->color.a <= 0) continue;
-        const Transform& t = *label->transform();
-        Vector3 p = t.position();
-        if (Vector3::Dot(p - camPos, camFwd) <= 0 || Vector3::Distance(p, camPos) > drawDistance) continue;
-        Vector3 scale = t.lossyScale();
-        g.glyphs.clear();
-        g.font->Layout(label->text, label->fontSize, label->alignment, {0, 0, 0, 0}, g.glyphs);
-        Vector3 r = camRight * scale.x, u = camUp * scale.y;
-        for (const GlyphQuad& q : g.glyphs)
-          g.Quad(p + r * q.min.x + u * q.min.y, p + r * q.max.x + u * q.min.y, p + r * q.max.x + u * q.max.y,
-                 p + r * q.min.x + u * q.max.y, label->color, g.fontTexture, true, q.uvMin, q.uvMax);
-      }
-    }
-    drawUnlit(viewProj, false);
-    glDepthMask(GL_TRUE);
+    Impl::View view = g.ViewOf(*camera, quality, _sun);
+    g.Gather(scene, view, quality, _spriteLoader, _stats);
+    g.DrawOpaque(view, quality, _stats);
+    g.DrawShadowsAndEffects(view, _stats);
+    g.DrawTransparent(scene, view, _stats);
   }
-
-  // --- the scene image onto the output ---
-  if (g.samples > 0) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msaaFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.sceneFbo);
-    glBlitFramebuffer(0, 0, g.sceneW, g.sceneH, 0, 0, g.sceneW, g.sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, _offscreen ? g.outFbo : 0);
-  glViewport(0, 0, g.width, g.height);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glUseProgram(g.blit);
-  glUniform1i(g.blitTexture, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, g.sceneColor);
-  glBindVertexArray(g.emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++_stats.drawCalls;
-
-  // --- the UI ---
-  g.ui.Build(scene, {static_cast<float>(g.width), static_cast<float>(g.height)}, g.font.get());
-  _stats.uiVertices = static_cast<int>(g.ui.vertices().size());
-  if (!g.ui.vertices().empty()) {
-    g.unlitVerts.clear();
-    g.unlitBatches.clear();
-    for (const UiVertex& v : g.ui.vertices()) g.unlitVerts.push_back({{v.position.x, v.position.y, 0}, v.uv, v.color});
-    for (const UiBatch& b : g.ui.batches()) {
-      GLuint texture = b.texture == UiTexture::Font     ? g.fontTexture
-                       : b.texture == UiTexture::Sprite ? g.Sprite(b.sprite, _spriteLoader)
-                                                        : g.white;
-      g.unlitBatches.push_back({texture, b.texture == UiTexture::Font, b.firstVertex, b.vertexCount});
-    }
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(g.unlit);
-    Mat4 ortho = Mat4::Ortho(static_cast<float>(g.width), static_cast<float>(g.height));
-    glUniformMatrix4fv(g.unlitViewProj, 1, GL_FALSE, ortho.data());
-    glUniform1i(g.unlitTexture, 0);
-    glUniform2f(g.unlitFog, 0, 0);
-    glBindVertexArray(g.unlitVao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.unlitVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.unlitVerts.size() * sizeof(UnlitVertex)),
-                 g.unlitVerts.data(), GL_STREAM_DRAW);
-    for (const Impl::UnlitBatch& b : g.unlitBatches) {
-      glBindTexture(GL_TEXTURE_2D, b.texture);
-      glUniform1f(g.unlitCoverage, b.coverage ? 1.0f : 0.0f);
-      glDrawArrays(GL_TRIANGLES, b.first, b.count);
-      ++_stats.drawCalls;
-    }
-    glDisable(GL_BLEND);
-  }
+  g.Composite(_offscreen, _stats);
+  g.DrawUi(scene, _spriteLoader, _stats);
   glBindVertexArray(0);
 }
 

@@ -29,8 +29,7 @@ namespace gd::gl {
 // The font the UI uses when the content folder has none (DejaVu Sans Bold from the system's fonts).
 const char* DefaultFontPath();
 
-// Whether blob shadows go under `object`'s renderers: objects tagged "Player", "Car" or "Pickup", objects with a
-// rigid body, and small trigger volumes (pick-ups) — the characters, cars and pick-ups of the game.
+// Whether `object` collects the footprint of its renderers into a blob shadow: it has an enabled `BlobShadow`.
 bool CastsBlobShadow(const GameObject& object);
 
 class GlRenderer : public RenderBackend {
