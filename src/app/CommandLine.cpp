@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/render/RenderQuality.h"
+#include "platform/services/AnalyticsSender.h"
 #include "platform/services/Services.h"
 
 namespace app {
@@ -107,6 +109,10 @@ const std::vector<Flag>& Flags() {
       {"--help", nullptr, "show this help", [](AppOptions& o, const std::string&) { return o.help = true; }},
   };
   return flags;
+      {"--analytics", "URL",
+       "also send analytics events to the collector at URL (http:// or https://; default: \"url\" of analytics.json "
+       "in the data folder)",
+       [](AppOptions& o, const std::string& v) { return !(o.analytics = v).empty(); }},
 }
 
 }  // namespace
@@ -186,3 +192,15 @@ std::string ResolveAssetsDir(const AppOptions& options) {
 }
 
 }  // namespace app
+void ConfigureAnalytics(const AppOptions& options) {
+  gd::AnalyticsDelivery delivery;
+  std::string error;
+  if (!options.analytics.empty()) {
+    if (gd::CheckCollectorUrl(options.analytics, error)) delivery.url = options.analytics;
+  } else {
+    gd::ReadAnalyticsFile(ResolveDataDir(options) + "/analytics.json", delivery, error);
+  }
+  if (!error.empty()) gd::Log::Error("geardash: " + error + "; analytics go to the file only");
+  gd::AnalyticsDelivery::Set(std::move(delivery));
+}
+

@@ -25,6 +25,7 @@ struct AppOptions {
   bool checkContent = false;
   std::string remoteSettings;  // the remote-settings source (URL or file); empty: the data folder's settings file
   // Window and screenshots.
+  std::string analytics;  // the analytics collector's http(s) URL; empty: the data folder's "analytics.json", if any
   std::string screenshot;  // write the frame at game time `at` to this PNG file, then exit
   double at = 0;           // seconds of game time for --screenshot and --bench-frames
   int quality = -1;        // 0 or more: force this render-quality level
@@ -57,3 +58,6 @@ void ConfigureRemoteSettings(const AppOptions& options);
 std::string ResolveAssetsDir(const AppOptions& options);
 
 }  // namespace app
+// The analytics collector: the option, else "url" of "<data>/analytics.json", else none (events go to the file
+// only). A bad URL or a malformed file is logged as an error and the game goes on without delivery.
+void ConfigureAnalytics(const AppOptions& options);

@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   gd::Services::SetHttpTransport(std::make_shared<gd::CurlHttpTransport>());
   app::ConfigureRemoteSettings(options);
   if (!options.dumpLevel.empty()) return app::RunLevelDump(options);
+  app::ConfigureAnalytics(options);
   // The bot and the run summary belong to headless runs, except that the bot may play up to a drawn frame.
   const bool drawnFrame = !options.screenshot.empty() || options.benchFrames > 0;
   if (!options.headless && (!options.bot || drawnFrame) && options.summary.empty())

@@ -6,6 +6,7 @@
 #include "game/state/PlayerData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/services/Services.h"
 #include "platform/storage/PreferencesStore.h"
 
 namespace game {
@@ -42,9 +43,23 @@ AnalyticEventManager::AnalyticEventManager()
                        AnalyticEventType::ON_RACE_TRACK_COMPLETED, AnalyticEventType::ON_LEVEL_COUNT_REACHED_MILESTONE,
                        AnalyticEventType::ON_NITROUS_USED}) {
   if (gd::PreferencesStore::HasCurrent() && gd::PreferencesStore::Current().persistent()) {
-    _file = std::make_shared<gd::JsonLinesFile>(gd::PreferencesStore::Current().filePath().parent_path() / kFileName);
-    _eventClient = std::make_unique<gd::JsonLinesEventAnalytics>(_file);
-    _progression = std::make_unique<gd::JsonLinesProgressionAnalytics>(_file);
+    std::filesystem::path folder = gd::PreferencesStore::Current().filePath().parent_path();
+    _file = std::make_shared<gd::JsonLinesFile>(folder / kFileName);
+    _sink = _file;
+    if (const gd::AnalyticsDelivery& delivery = gd::AnalyticsDelivery::Current(); !delivery.url.empty()) {
+#ifdef __EMSCRIPTEN__
+      _queue = std::make_shared<gd::AnalyticsQueue>(gd::MakePreferencesQueueStore(),
+                                                    gd::AnalyticsQueue::kMaxBrowserEvents);
+#else
+      _queue = std::make_shared<gd::AnalyticsQueue>(gd::MakeFileQueueStore(folder));
+#endif
+      _sink = std::make_shared<gd::AnalyticsLineFanOut>(std::vector<std::shared_ptr<gd::AnalyticsLineSink>>{_file, _queue});
+      _sender = std::make_unique<gd::AnalyticsSender>(*_queue, delivery, gd::Services::httpTransport());
+      gd::Log::Message("Analytics: events go to " + gd::RedactUrl(delivery.url) + " (" +
+                       std::to_string(_queue->size()) + " waiting from earlier runs)");
+    }
+    _eventClient = std::make_unique<gd::JsonLinesEventAnalytics>(_sink);
+    _progression = std::make_unique<gd::JsonLinesProgressionAnalytics>(_sink);
   } else {
     _eventClient = std::make_unique<NoEventAnalytics>();
     _progression = std::make_unique<NoProgressionAnalytics>();
@@ -53,6 +68,21 @@ AnalyticEventManager::AnalyticEventManager()
   // The player record stays free of services: it announces the milestone and we report it.
   PlayerData::OnLevelCountReachedMilestone.Add(
       [] { Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_COUNT_REACHED_MILESTONE); });
+}
+
+void AnalyticEventManager::FlushAnalytics() {
+  if (_sender && gd::Engine::HasCurrent()) _sender->Flush();
+}
+
+void AnalyticEventManager::FlushAnalyticsAtExit(double seconds) {
+  if (!_sender) return;
+  _sender->FlushAtExit(seconds);
+  if (_queue && !_queue->empty())
+    gd::Log::Message("Analytics: " + std::to_string(_queue->size()) + " events wait for the next run");
+}
+
+void AnalyticEventManager::FlushAnalyticsKeepAlive() {
+  if (_sender) _sender->FlushKeepAlive();
 }
 
 void AnalyticEventManager::SetClients(gd::EventAnalyticsClient* events, gd::ProgressionAnalyticsClient* progression) {
@@ -104,6 +134,7 @@ void AnalyticEventManager::OnLevelFinished() {
   const PlayerData& player = PlayerData::Instance();
   EventClient().LogEvent(AnalyticsEventNames::LEVEL_GENERATED, "generated_level_count", player.generatedLevelCount);
   Progression().LevelComplete(player.levelIndex, player.levelRetry);
+  FlushAnalytics();  // a level's end
 }
 
 void AnalyticEventManager::OnLevelRestarted() {
@@ -111,6 +142,7 @@ void AnalyticEventManager::OnLevelRestarted() {
   EventClient().LogEvent(AnalyticsEventNames::LEVEL_RESTARTED, "level_restarted_by_session", _levelRestartCount);
   const PlayerData& player = PlayerData::Instance();
   Progression().LevelRestart(player.levelIndex, player.levelRetry);
+  FlushAnalytics();  // a level's end, lost or begun again
 }
 
 void AnalyticEventManager::OnLevelSucceed() {

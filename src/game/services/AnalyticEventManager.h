@@ -5,7 +5,9 @@
 //   AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_STARTED);
 //
 // Clients: by default both write JSON lines to "analytics.jsonl" in the data folder (the folder of the current
-// preferences store); with an in-memory store nothing is kept. Tests put fakes in with SetClients.
+// preferences store); with an in-memory store nothing is kept. When a collector is set (gd::AnalyticsDelivery) the
+// same lines also go to a delivery queue in the data folder (localStorage in the browser) that a sender posts to
+// it: at each level's end, at exit and when the page is hidden. Tests put fakes in with SetClients.
 //
 // Who raises what: the player character (level started / finished / restarted, run and race track completed), the
 // result platform (car selected), the race controls (nitrous used), the menus' claim (level succeed / failed), the
@@ -19,6 +21,8 @@
 #include "game/services/AnalyticEventType.h"
 #include "game/services/BenchmarkData.h"
 #include "platform/services/AnalyticsClients.h"
+#include "platform/services/AnalyticsQueue.h"
+#include "platform/services/AnalyticsSender.h"
 
 namespace game {
 
@@ -42,6 +46,18 @@ class AnalyticEventManager {
   void SetClients(gd::EventAnalyticsClient* events, gd::ProgressionAnalyticsClient* progression);
   // The JSON-lines file, or nullptr when the preferences are in memory only.
   const gd::JsonLinesFile* file() const { return _file.get(); }
+  // Where every line goes (the file, and the delivery queue when a collector is set); nullptr with in-memory
+  // preferences. The headless host writes its bot's level reports here too.
+  gd::AnalyticsLineSink* lineSink() const { return _sink.get(); }
+  // The delivery to the collector (gd::AnalyticsDelivery): nullptr when no collector is set.
+  gd::AnalyticsQueue* queue() const { return _queue.get(); }
+  gd::AnalyticsSender* sender() const { return _sender.get(); }
+  // Starts sending what is queued (each level's end calls it); nothing without a collector.
+  void FlushAnalytics();
+  // At exit: sends on this thread for at most `seconds`; what is left waits on disk for the next run.
+  void FlushAnalyticsAtExit(double seconds = 5);
+  // The page is being hidden: a keep-alive request the browser finishes on its own.
+  void FlushAnalyticsKeepAlive();
   const gd::AnalyticsDebugOverlay& debugOverlay() const { return _debugOverlay; }
   const EventManager<AnalyticEventType>& events() const { return _analyticEvents; }
 
@@ -90,6 +106,9 @@ class AnalyticEventManager {
   int _nitrousUseCount = 0;
 
   std::shared_ptr<gd::JsonLinesFile> _file;
+  std::shared_ptr<gd::AnalyticsQueue> _queue;
+  std::shared_ptr<gd::AnalyticsLineSink> _sink;
+  std::unique_ptr<gd::AnalyticsSender> _sender;
   std::unique_ptr<gd::EventAnalyticsClient> _eventClient;
   std::unique_ptr<gd::ProgressionAnalyticsClient> _progression;
   gd::EventAnalyticsClient* _eventOverride = nullptr;

@@ -73,7 +73,7 @@ nlohmann::ordered_json ValueJson(const AnalyticsValue& value) {
 }
 }  // namespace
 
-JsonLinesEventAnalytics::JsonLinesEventAnalytics(std::shared_ptr<JsonLinesFile> file, AnalyticsClock clock)
+JsonLinesEventAnalytics::JsonLinesEventAnalytics(std::shared_ptr<AnalyticsLineSink> file, AnalyticsClock clock)
     : _file(std::move(file)), _clock(std::move(clock)) {}
 
 void JsonLinesEventAnalytics::LogEvent(std::string_view name, std::string_view parameterName,
@@ -90,7 +90,7 @@ void JsonLinesEventAnalytics::LogEvent(std::string_view name, std::string_view p
   _file->WriteLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
-JsonLinesProgressionAnalytics::JsonLinesProgressionAnalytics(std::shared_ptr<JsonLinesFile> file, AnalyticsClock clock)
+JsonLinesProgressionAnalytics::JsonLinesProgressionAnalytics(std::shared_ptr<AnalyticsLineSink> file, AnalyticsClock clock)
     : _file(std::move(file)), _clock(std::move(clock)) {}
 
 void JsonLinesProgressionAnalytics::GameStart() {

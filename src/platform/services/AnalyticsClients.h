@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace gd {
 
@@ -53,14 +54,34 @@ class AnalyticsDebugOverlay {
   bool _hidden = false;
 };
 
+// Where the clients' lines go: the JSON-lines file, the delivery queue, or both.
+class AnalyticsLineSink {
+ public:
+  virtual ~AnalyticsLineSink() = default;
+  virtual void WriteLine(std::string_view line) = 0;
+};
+
+// Hands each line to every sink, in order (the file first, then the delivery queue).
+class AnalyticsLineFanOut : public AnalyticsLineSink {
+ public:
+  explicit AnalyticsLineFanOut(std::vector<std::shared_ptr<AnalyticsLineSink>> sinks) : _sinks(std::move(sinks)) {}
+  void WriteLine(std::string_view line) override {
+    for (const auto& sink : _sinks)
+      if (sink) sink->WriteLine(line);
+  }
+
+ private:
+  std::vector<std::shared_ptr<AnalyticsLineSink>> _sinks;
+};
+
 // Appends lines to one file, opened on the first line (its folder is created when missing) and flushed after each
 // line, so a crash loses nothing written before it. A file that cannot be opened or written is reported once, as a
 // warning naming the path, and later lines are dropped (counted in dropped()).
-class JsonLinesFile {
+class JsonLinesFile : public AnalyticsLineSink {
  public:
   explicit JsonLinesFile(std::filesystem::path path);
 
-  void WriteLine(std::string_view line);
+  void WriteLine(std::string_view line) override;
 
   const std::filesystem::path& path() const { return _path; }
   std::uint64_t written() const { return _written; }
@@ -80,17 +101,17 @@ using AnalyticsClock = std::function<std::string()>;
 
 class JsonLinesEventAnalytics : public EventAnalyticsClient {
  public:
-  explicit JsonLinesEventAnalytics(std::shared_ptr<JsonLinesFile> file, AnalyticsClock clock = AnalyticsTimestampNow);
+  explicit JsonLinesEventAnalytics(std::shared_ptr<AnalyticsLineSink> file, AnalyticsClock clock = AnalyticsTimestampNow);
   void LogEvent(std::string_view name, std::string_view parameterName, const AnalyticsValue& value) override;
 
  private:
-  std::shared_ptr<JsonLinesFile> _file;
+  std::shared_ptr<AnalyticsLineSink> _file;
   AnalyticsClock _clock;
 };
 
 class JsonLinesProgressionAnalytics : public ProgressionAnalyticsClient {
  public:
-  explicit JsonLinesProgressionAnalytics(std::shared_ptr<JsonLinesFile> file,
+  explicit JsonLinesProgressionAnalytics(std::shared_ptr<AnalyticsLineSink> file,
                                          AnalyticsClock clock = AnalyticsTimestampNow);
   void GameStart() override;
   void LevelStart(int level, int attempt) override { Write("level_start", level, attempt); }
@@ -101,7 +122,7 @@ class JsonLinesProgressionAnalytics : public ProgressionAnalyticsClient {
  private:
   void Write(std::string_view name, int level, int attempt);
 
-  std::shared_ptr<JsonLinesFile> _file;
+  std::shared_ptr<AnalyticsLineSink> _file;
   AnalyticsClock _clock;
 };
 

@@ -23,6 +23,15 @@ class HttpTransport {
   // `maxBodyBytes`.
   virtual HttpResponse Get(const std::string& url, double timeoutSeconds, std::size_t maxBodyBytes,
                            const std::atomic<bool>& cancel) = 0;
+  // Any thread: one POST of `body` (the analytics sender's batches). The answer's body is kept up to
+  // `maxBodyBytes`. A transport without it answers Failed.
+  virtual HttpResponse Post(const std::string& url, const std::string& body, const std::string& contentType,
+                            double timeoutSeconds, std::size_t maxBodyBytes, const std::atomic<bool>& cancel) {
+    (void)url, (void)body, (void)contentType, (void)timeoutSeconds, (void)maxBodyBytes, (void)cancel;
+    HttpResponse r;
+    r.error = "this HTTP transport cannot POST";
+    return r;
+  }
 };
 
 }  // namespace gd

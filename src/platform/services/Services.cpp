@@ -25,6 +25,7 @@ ServiceState& State() {
 void Services::SetRemoteSettingsSource(RemoteSettingsSource source) { State().source = std::move(source); }
 const RemoteSettingsSource& Services::remoteSettingsSource() { return State().source; }
 void Services::SetHttpTransport(std::shared_ptr<HttpTransport> http) { State().http = std::move(http); }
+std::shared_ptr<HttpTransport> Services::httpTransport() { return State().http; }
 void Services::SetRemoteSettingsFactory(RemoteSettingsFactory factory) { State().remoteSettings = std::move(factory); }
 void Services::SetMessagingFactory(MessagingFactory factory) { State().messaging = std::move(factory); }
 

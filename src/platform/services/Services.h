@@ -21,6 +21,8 @@ class Services {
   static void SetRemoteSettingsSource(RemoteSettingsSource source);
   static const RemoteSettingsSource& remoteSettingsSource();
   static void SetHttpTransport(std::shared_ptr<HttpTransport> http);
+  // The transport the program installed (the analytics sender posts through it); nullptr without one.
+  static std::shared_ptr<HttpTransport> httpTransport();
   // Replace the defaults (a DocumentRemoteSettingsClient on the source; the desktop messaging client).
   static void SetRemoteSettingsFactory(RemoteSettingsFactory factory);
   static void SetMessagingFactory(MessagingFactory factory);

@@ -23,6 +23,29 @@
 
 namespace gd::test {
 
+// A listening socket on 127.0.0.1 at an ephemeral port (written to `port`).
+inline int ListenOnLoopback(int& port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  int yes = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  listen(fd, 16);
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  port = ntohs(addr.sin_port);
+  return fd;
+}
+
+// Whether `fd` has something to read within `ms` milliseconds.
+inline bool WaitReadable(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, ms) > 0;
+}
+
 // Answers every request with the same reply; `silent` accepts and reads the request but never answers.
 class LocalHttpServer {
  public:
@@ -36,18 +59,7 @@ class LocalHttpServer {
   };
 
   explicit LocalHttpServer(Reply reply) : _reply(std::move(reply)) {
-    _listen = socket(AF_INET, SOCK_STREAM, 0);
-    int yes = 1;
-    setsockopt(_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(_listen, 8);
-    socklen_t len = sizeof addr;
-    getsockname(_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-    _port = ntohs(addr.sin_port);
+    _listen = ListenOnLoopback(_port);
     _thread = std::thread([this] { Serve(); });
   }
   ~LocalHttpServer() {
@@ -68,10 +80,7 @@ class LocalHttpServer {
   }
 
  private:
-  static bool Wait(int fd, int ms) {
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, ms) > 0;
-  }
+  static bool Wait(int fd, int ms) { return WaitReadable(fd, ms); }
 
   void Serve() {
     std::vector<int> held;  // silent connections stay open until the server stops

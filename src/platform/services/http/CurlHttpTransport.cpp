@@ -76,6 +76,18 @@ HttpResponse CurlHttpTransport::Get(const std::string& url, double timeoutSecond
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  return Perform(url, nullptr, {}, timeoutSeconds, maxBodyBytes, cancel);
+}
+
+HttpResponse CurlHttpTransport::Post(const std::string& url, const std::string& body, const std::string& contentType,
+                                     double timeoutSeconds, std::size_t maxBodyBytes,
+                                     const std::atomic<bool>& cancel) {
+  return Perform(url, &body, contentType, timeoutSeconds, maxBodyBytes, cancel);
+}
+
+HttpResponse CurlHttpTransport::Perform(const std::string& url, const std::string* postBody,
+                                        const std::string& contentType, double timeoutSeconds,
+                                        std::size_t maxBodyBytes, const std::atomic<bool>& cancel) {
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
@@ -101,3 +113,16 @@ HttpResponse CurlHttpTransport::Get(const std::string& url, double timeoutSecond
 }
 
 }  // namespace gd
+  curl_slist* headers = nullptr;
+  if (postBody) {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
+    // No "Expect: 100-continue" round trip before a batch.
+    headers = curl_slist_append(headers, "Expect:");
+    if (!contentType.empty()) headers = curl_slist_append(headers, ("Content-Type: " + contentType).c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    // A redirect must not turn the batch into a GET or send it to another place.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  }
+  curl_slist_free_all(headers);

@@ -1,5 +1,6 @@
-// HTTP GET over libcurl, for the remote-settings client. Lives in its own library (gd_http), linked into the
-// program and the services tests only, so the rest of the build never links libcurl.
+// HTTP GET and POST over libcurl, for the remote-settings client and the analytics sender. Lives in its own
+// library (gd_http), linked into the program and the services tests only, so the rest of the build never links
+// libcurl.
 #pragma once
 
 #include "platform/services/HttpTransport.h"
@@ -13,6 +14,13 @@ class CurlHttpTransport : public HttpTransport {
 
   HttpResponse Get(const std::string& url, double timeoutSeconds, std::size_t maxBodyBytes,
                    const std::atomic<bool>& cancel) override;
+  HttpResponse Post(const std::string& url, const std::string& body, const std::string& contentType,
+                    double timeoutSeconds, std::size_t maxBodyBytes, const std::atomic<bool>& cancel) override;
+
+ private:
+  // A GET, or a POST when `postBody` is set.
+  static HttpResponse Perform(const std::string& url, const std::string* postBody, const std::string& contentType,
+                              double timeoutSeconds, std::size_t maxBodyBytes, const std::atomic<bool>& cancel);
 };
 
 }  // namespace gd
