@@ -47,34 +47,21 @@ void CameraFollow::Awake() {
 }
 
 void CameraFollow::OnEnable() {
-  std::weak_ptr<int> life = _life;
-  OnFinishLineCamera = [this, life](gd::Transform* referance) {
-    if (!life.expired()) SetFinishLineCam(referance);
-  };
+  OnFinishLineCamera = Guarded([this](gd::Transform* referance) { SetFinishLineCam(referance); });
 }
 
 void CameraFollow::FixedUpdate() {
   if (_target) QuillExtensionMethods::SafeInvoke(OnCameraTick);
 }
 
-void CameraFollow::OnDestroy() {
-  // The hooks capture this component; drop them with it.
-  _life.reset();
-}
-
 // [SECTION] Mode
 
 void CameraFollow::SetCameraFollowType(CameraFollowType type) {
   _cameraFollowType = type;
-  std::weak_ptr<int> life = _life;
   if (type == CameraFollowType::BASIC)
-    OnCameraTick = [this, life] {
-      if (!life.expired()) BasicFollow();
-    };
+    OnCameraTick = Guarded([this] { BasicFollow(); });
   else
-    OnCameraTick = [this, life] {
-      if (!life.expired()) BoundedFollow();
-    };
+    OnCameraTick = Guarded([this] { BoundedFollow(); });
 }
 
 // [SECTION] Targets and views
@@ -83,10 +70,7 @@ void CameraFollow::SetTargetAsPlayer() {
   SetCameraFollowType(CameraFollowType::BASIC);
   ResetCameraTransformValues();
   _target = FindPlayer();
-  std::weak_ptr<int> life = _life;
-  Timer::Instance().TimerWait(kEaseSharpnessDelay, [this, life] {
-    if (!life.expired()) EaseSharpness();
-  });
+  Timer::Instance().TimerWait(kEaseSharpnessDelay, Guarded([this] { EaseSharpness(); }));
 }
 
 void CameraFollow::SetTarget(gd::Transform* target) { _target = target; }

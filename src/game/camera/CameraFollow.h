@@ -8,7 +8,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "game/camera/CameraFollowType.h"
@@ -91,7 +90,6 @@ class CameraFollow : public gd::Component {
   void Awake() override;
   void OnEnable() override;
   void FixedUpdate() override;
-  void OnDestroy() override;
 
  private:
   gd::Transform* FindPlayer() const;
@@ -111,9 +109,6 @@ class CameraFollow : public gd::Component {
   float _minZoom = 60;
   float _maxZoom = 50;
   float _zoomLimiter = 20;
-
-  // Expires with the component, so deferred calls and hooks made by it do nothing once it is gone.
-  std::shared_ptr<int> _life = std::make_shared<int>(0);
 
   static inline StaticReset _reset{[] {
     OnCameraTick = nullptr;

@@ -41,16 +41,9 @@ void Car::Init() {
 }
 
 void Car::OnEnable() {
-  std::weak_ptr<int> life = _life;
-  OnGearUp = [this, life] {
-    if (!life.expired()) (void)GearUp();
-  };
-  OnGearDown = [this, life] {
-    if (!life.expired()) (void)GearDown();
-  };
-  OnNitrous = [this, life] {
-    if (!life.expired()) UseNitrous();
-  };
+  OnGearUp = Guarded([this] { (void)GearUp(); });
+  OnGearDown = Guarded([this] { (void)GearDown(); });
+  OnNitrous = Guarded([this] { UseNitrous(); });
 }
 
 void Car::SubscribeControllerEvents() {
@@ -95,12 +88,10 @@ void Car::PlayEffects() {
   particleEffectsPlayed = true;
   for (gd::ParticleEffect* effect : particleEffects)
     if (effect) effect->gameObject()->SetActive(true);
-  std::weak_ptr<int> life = _life;
-  Timer::Instance().TimerWait(1.5f, [this, life] {
-    if (life.expired()) return;
+  Timer::Instance().TimerWait(1.5f, Guarded([this] {
     for (gd::ParticleEffect* effect : particleEffects)
       if (effect) effect->gameObject()->SetActive(false);
-  });
+  }));
 }
 
 void Car::CalculateSpeed() {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "game/core/GameStatics.h"
@@ -56,9 +55,6 @@ class Car : public CarBase {
   CameraFollow* _cameraFollow = nullptr;
   gd::Vector3 _oldPosition;
   bool particleEffectsPlayed = false;
-
-  // Expires with the car, so a slot or a deferred call it left behind does nothing once it is gone.
-  std::shared_ptr<int> _life = std::make_shared<int>(0);
 
   static inline StaticReset _reset{[] {
     OnGearUp = nullptr;

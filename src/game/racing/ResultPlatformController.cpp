@@ -63,19 +63,9 @@ const LevelGenerationData* CurrentLevel(const char* operation) {
 void ResultPlatformController::Awake() { Init(); }
 
 void ResultPlatformController::OnEnable() {
-  std::weak_ptr<int> life = _life;
-  if (!OnCarSelected)
-    OnCarSelected = [this, life](int id) {
-      if (!life.expired()) SetPlayerCarAsSelected(id);
-    };
-  if (!OnStartRaceEntered)
-    OnStartRaceEntered = [this, life] {
-      if (!life.expired()) StartRace();
-    };
-  if (!OnRaceTutorialStep)
-    OnRaceTutorialStep = [this, life] {
-      if (!life.expired()) SetCameraValues();
-    };
+  if (!OnCarSelected) OnCarSelected = Guarded([this](int id) { SetPlayerCarAsSelected(id); });
+  if (!OnStartRaceEntered) OnStartRaceEntered = Guarded([this] { StartRace(); });
+  if (!OnRaceTutorialStep) OnRaceTutorialStep = Guarded([this] { SetCameraValues(); });
 }
 
 void ResultPlatformController::Init() {
@@ -296,17 +286,13 @@ void ResultPlatformController::SetPlayerCarAsSelected(int carID) {
   if (!isSingleOpponentCar) SetOpponentCarBySelectedPlayerCar(carID);
   SetPowerIncrementAnimation();
 
-  std::weak_ptr<int> life = _life;
   if (PlayerData::Instance().tutorialCompleted) {
-    Timer::Instance().TimerWait(4, [this, life] {
-      if (!life.expired()) StartRace();
-    });
+    Timer::Instance().TimerWait(4, Guarded([this] { StartRace(); }));
     AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_CAR_SELECTED);
   } else {
-    Timer::Instance().TimerWait(4, [this, life] {
-      if (life.expired()) return;
+    Timer::Instance().TimerWait(4, Guarded([this] {
       if (auto* character = gameObject()->scene().FindObjectOfType<PlayerCharacter>()) character->GoTutorialStep(4);
-    });
+    }));
   }
 }
 
@@ -339,12 +325,10 @@ void ResultPlatformController::StartRace() {
   playerCar->GetEventManager()->InvokeEvent(CarEventType::ON_START);
   opponentCar->GetEventManager()->InvokeEvent(CarEventType::ON_START);
   if (AudioManager* audio = AudioManager::Instance()) audio->Play("car-engine", false);
-  std::weak_ptr<int> life = _life;
-  Timer::Instance().TimerWait(3, [this, life] {
-    if (life.expired()) return;
+  Timer::Instance().TimerWait(3, Guarded([this] {
     playerCar->GetEventManager()->InvokeEvent(CarEventType::ON_MANUAL_RACE);
     opponentCar->GetEventManager()->InvokeEvent(CarEventType::ON_RACE);
-  });
+  }));
   _raceStatus = RaceStatus::RACING;
 }
 

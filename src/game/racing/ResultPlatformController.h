@@ -102,9 +102,6 @@ class ResultPlatformController : public gd::Component {
   bool isSingleOpponentCar = false;
   bool _initialised = false;
 
-  // Expires with the platform, so its slots and deferred calls do nothing once it is gone.
-  std::shared_ptr<int> _life = std::make_shared<int>(0);
-
   static inline StaticReset _reset{[] {
     OnCarSelected = nullptr;
     OnStartRaceEntered = nullptr;

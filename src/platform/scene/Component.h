@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 #include "platform/time/Routine.h"
 
@@ -44,6 +46,12 @@ class Component {
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
 
+  // Wraps a callback that captures this component (a deferred call, a static slot, a hook) so that it does
+  // nothing once the component is destroyed: `TimerWait(3, Guarded([this] { ... }))`. Arguments pass through; a
+  // result is dropped.
+  template <class F>
+  auto Guarded(F callback);
+
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
@@ -69,6 +77,15 @@ class Component {
   bool _destroyed = false;
   std::uint8_t _unusedPhases = 0;  // bits of Scene::Phase
   std::uint64_t _activatedFrame = 0;
+  std::shared_ptr<const bool> _life;  // made by the first Guarded call; dropped when the component is destroyed
 };
+
+template <class F>
+auto Component::Guarded(F callback) {
+  if (!_life) _life = std::make_shared<const bool>(true);
+  return [life = std::weak_ptr<const bool>(_life), callback = std::move(callback)](auto&&... args) mutable {
+    if (!life.expired()) (void)callback(std::forward<decltype(args)>(args)...);
+  };
+}
 
 }  // namespace gd

@@ -59,6 +59,7 @@ void Scene::DestroyNow(GameObject* object) {
   for (Transform* c : children) DestroyNow(c->gameObject());
   for (auto& c : object->_components) {
     c->_destroyed = true;
+    c->_life.reset();  // its guarded callbacks do nothing from here on, OnDestroy included
     c->OnDestroy();
     if (onForget) onForget(c.get());
   }

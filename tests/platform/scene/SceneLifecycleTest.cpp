@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,23 @@ TEST_F(SceneLifecycle, DestroyRunsDisableThenDestroyAndFreesAtFrameEnd) {
   EXPECT_EQ(g_calls, (Calls{"p.OnDisable", "c.OnDisable", "c.OnDestroy", "p.OnDestroy"}));
   EXPECT_EQ(scene.ObjectCount(), 0u);
   EXPECT_EQ(scene.Find("P"), nullptr);
+}
+
+TEST_F(SceneLifecycle, GuardedCallbacksStopWithTheirComponent) {
+  auto* kept = scene.CreateObject("Kept")->AddComponent<Probe>("k");
+  GameObject* doomed = scene.CreateObject("Doomed");
+  auto* gone = doomed->AddComponent<Probe>("g");
+  std::vector<int> seen;
+  std::function<void(int)> fromGone = gone->Guarded([&](int v) { seen.push_back(v); });
+  std::function<void(int)> fromKept = kept->Guarded([&](int v) { seen.push_back(10 * v); });
+  std::function<void()> copy = gone->Guarded([&] { seen.push_back(-1); });
+  fromGone(1);
+  fromKept(1);
+  scene.Destroy(doomed);
+  fromGone(2);
+  copy();
+  fromKept(2);
+  EXPECT_EQ(seen, (std::vector<int>{1, 10, 20})) << "a destroyed component's callbacks do nothing; others go on";
 }
 
 TEST_F(SceneLifecycle, SuspendedTreeGetsLifecycleOnlyOnRelease) {
