@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
+#include "game/core/GameComponents.h"
 #include "game/core/GameStatics.h"
+#include "game/core/PlayerCharacter.h"
 #include "game/level/AssetManager.h"
-#include "game/services/BenchmarkManager.h"
-#include "game/level/LevelComponents.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelPoolManager.h"
-#include "game/core/PlayerCharacter.h"
+#include "game/services/BenchmarkManager.h"
 #include "game/state/PlayerData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -22,7 +22,7 @@
 static void BM_LevelGeneration(benchmark::State& state) {
   game::ResetStatics();
   gd::Log::SetPrintLevel(gd::LogLevel::Silent);
-  game::RegisterLevelComponents(gd::ComponentRegistry::Instance());
+  game::RegisterGameComponents(gd::ComponentRegistry::Instance());
   std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path();
   gd::Resources resources(source / "tests/game/level/fixtures/track");
   gd::Resources::SetCurrent(&resources);

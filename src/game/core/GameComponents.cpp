@@ -8,8 +8,7 @@
 #include "game/level/LevelComponents.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelPoolManager.h"
-#include "game/racing/RaceViewComponents.h"
-#include "game/runner/GraphicLineComponent.h"
+#include "game/racing/RacingComponents.h"
 #include "game/runner/RunnerComponents.h"
 #include "game/services/BenchmarkManager.h"
 #include "game/services/ServiceComponents.h"
@@ -42,10 +41,9 @@ void RegisterGameComponents(gd::ComponentRegistry& registry) {
   RegisterCoreComponents(registry);
   RegisterLevelComponents(registry);
   RegisterRunnerComponents(registry);
-  RegisterGraphicLineComponent(registry);
+  RegisterRacingComponents(registry);
   RegisterCameraComponents(registry);
   RegisterMenuComponents(registry);
-  RegisterRaceViewComponents(registry);
   RegisterServiceComponents(registry);
 }
 

@@ -1,5 +1,5 @@
 // Registers the content type names of this folder's components: the race cars, the result platform's controller,
-// its triggers, the selector rings and the selection areas' pulse.
+// its triggers, the selector rings, the selection areas' pulse, the race controls and the power equaliser banner.
 #pragma once
 
 #include "platform/scene/ComponentRegistry.h"

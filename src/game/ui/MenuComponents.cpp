@@ -9,7 +9,10 @@
 #include "game/ui/MenuButton.h"
 #include "game/ui/MenuManager.h"
 #include "game/ui/PlayerView.h"
+#include "game/ui/SettingToggle.h"
 #include "game/ui/ShowroomManager.h"
+#include "game/ui/ShowroomObject.h"
+#include "game/ui/ShowroomRotator.h"
 #include "game/ui/ShowroomView.h"
 #include "game/ui/SpeedometerTest.h"
 #include "game/ui/SplashView.h"
@@ -22,7 +25,6 @@
 
 namespace game {
 
-// ShowroomObject and ShowroomRotator are registered with the level catalogue, which loads its template.
 void RegisterMenuComponents(gd::ComponentRegistry& registry) {
   registry.Register<MenuManager>("MenuManager", [](MenuManager& m, gd::FieldReader& f) {
     f.ReadRef("splashView", m.splashView);
@@ -51,7 +53,11 @@ void RegisterMenuComponents(gd::ComponentRegistry& registry) {
   registry.Register<TechStatsView>("TechStatsView", TechStatsView::Read);
   registry.Register<SpeedometerTest>("SpeedometerTest");
   registry.Register<ShowroomManager>("ShowroomManager");
+  registry.Register<ShowroomObject>("ShowroomObject", ShowroomObject::Read);
+  registry.Register<ShowroomRotator>("ShowroomRotator", ShowroomRotator::Read);
   registry.Register<MenuButton>("MenuButton", MenuButton::Read);
+  registry.Register<SettingToggle>("SettingToggle",
+                                   [](SettingToggle& t, gd::FieldReader& f) { f.Require("setting", t.setting); });
 }
 
 }  // namespace game

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "game/core/GameComponents.h"
 #include "game/core/GameStatics.h"
 #include "game/level/AssetManager.h"
-#include "game/level/LevelComponents.h"
 #include "game/level/ObstacleBase.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -35,7 +35,7 @@ struct TestSpinner : ObstacleBase {
 inline void RegisterLevelTestComponents() {
   static bool done = [] {
     gd::ComponentRegistry& registry = gd::ComponentRegistry::Instance();
-    RegisterLevelComponents(registry);
+    RegisterGameComponents(registry);
     registry.Register<TestSpinner>("TestSpinner");
     return true;
   }();

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/core/GameCoreFixture.h"
-#include "game/runner/GraphicLineComponent.h"
 #include "game/runner/GraphicLineController.h"
+#include "game/runner/RunnerComponents.h"
 #include "platform/core/Log.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -109,7 +109,7 @@ TEST_F(GraphicLineTest, WithoutAPolylineItSaysWhichObjectLacksOne) {
 
 TEST_F(GraphicLineTest, ContentReadsTheDurationAndRefusesOneNotAboveZero) {
   gd::ComponentRegistry registry;
-  RegisterGraphicLineComponent(registry);
+  RegisterRunnerComponents(registry);
   gd::GameObject* object = engine.scene().CreateSuspended("Line");
   gd::ContentErrors errors;
   nlohmann::json good = {{"duration", 2.5}};

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "game/core/GameComponents.h"
 #include "game/core/GameStatics.h"
 #include "game/core/PlayerCharacter.h"
-#include "game/level/LevelComponents.h"
 #include "game/services/AudioManager.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
@@ -40,7 +40,7 @@ class PickupTest : public ::testing::Test {
     gd::Random::InitState(11);
     gd::PreferencesStore::SetCurrent(&store);
     gd::Resources::SetCurrent(&resources);
-    RegisterLevelComponents(gd::ComponentRegistry::Instance());
+    RegisterGameComponents(gd::ComponentRegistry::Instance());
 
     audio = engine.scene().CreateObject("AudioManager")->AddComponent<AudioManager>();
     gd::GameObject* body = engine.scene().CreateObject("Runner");
