@@ -1,31 +1,16 @@
-// Names of the level enumerations, for log lines and for content that writes them by name. Content may also write
-// the number; either way only the listed values are accepted.
+// Reading and printing the level enumerations by name (the tables come with each enumeration, LevelEnums.h).
+// Content may also write the number; either way only the listed values are accepted.
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "game/level/LevelEnums.h"
 #include "game/level/TierType.h"
 #include "platform/scene/FieldReader.h"
 
 namespace game {
-
-template <class E>
-using EnumName = std::pair<std::string_view, E>;
-
-std::span<const EnumName<GenerationType>> Names(GenerationType);
-std::span<const EnumName<LevelLength>> Names(LevelLength);
-std::span<const EnumName<LevelDifficulty>> Names(LevelDifficulty);
-std::span<const EnumName<CollectiblePatternType>> Names(CollectiblePatternType);
-std::span<const EnumName<GatePosition>> Names(GatePosition);
-std::span<const EnumName<CarPieceType>> Names(CarPieceType);
-std::span<const EnumName<PieceQuality>> Names(PieceQuality);
-std::span<const EnumName<PieceBrand>> Names(PieceBrand);
-std::span<const EnumName<TierType>> Names(TierType);
 
 // The value's name, or its number when it has none (a value cast from a bad integer).
 template <class E>
