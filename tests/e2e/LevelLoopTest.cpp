@@ -42,9 +42,9 @@ struct Shifter : gd::Component {
   void Update() override {
     if (!shift || !motion) return;
     const int gears = static_cast<int>(motion->transmissionsTimesForManualShifting.size());
-    if (gears == 0 || motion->_currentGear >= gears || !allowed) return;
+    if (gears == 0 || motion->CurrentGear() >= gears || !allowed) return;
     allowed = false;
-    if (motion->_currentGear == gears - 1 && Car::OnNitrous) Car::OnNitrous();
+    if (motion->CurrentGear() == gears - 1 && Car::OnNitrous) Car::OnNitrous();
     if (Car::OnGearUp) Car::OnGearUp();
   }
   bool allowed = false;

@@ -46,9 +46,9 @@ struct ScriptedDriver : gd::Component {
   void Update() override {
     if (!allowed || gd::Engine::Current().time().time - allowedAt < delay - 1e-6) return;
     const int gears = static_cast<int>(motion->transmissionsTimesForManualShifting.size());
-    if (motion->_currentGear >= gears) return;
+    if (motion->CurrentGear() >= gears) return;
     allowed = false;
-    if (useNitrous && motion->_currentGear == gears - 1 && Car::OnNitrous) {
+    if (useNitrous && motion->CurrentGear() == gears - 1 && Car::OnNitrous) {
       Car::OnNitrous();
       nitrousFired = true;
     }

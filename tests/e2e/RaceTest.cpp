@@ -154,7 +154,7 @@ TEST(Race, WalkIntoTheKeyedCarsRingThenShiftOnTheButtonsToTheFinish) {
   auto* motion = playerCar->gameObject()->GetComponent<CarBehaviourController>();
   EXPECT_EQ(driving.gears, 5);
   EXPECT_EQ(driving.gearUpTaps, driving.gears);
-  EXPECT_EQ(motion->_currentGear, driving.gears);
+  EXPECT_EQ(motion->CurrentGear(), driving.gears);
   EXPECT_TRUE(driving.nitrousTapped);
   EXPECT_TRUE(driving.launchEffects) << "the launch effects of the first upshift";
 

@@ -56,7 +56,7 @@ void Car::SubscribeControllerEvents() {
 bool Car::AtTopGear() const {
   // Also true before the first manual race, when the tables are still empty: there is no gear to shift to.
   return !CarBehaviourController ||
-         CarBehaviourController->_currentGear >=
+         CarBehaviourController->CurrentGear() >=
              static_cast<int>(CarBehaviourController->transmissionsTimesForManualShifting.size());
 }
 

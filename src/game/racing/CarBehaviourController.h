@@ -60,9 +60,11 @@ class CarBehaviourController : public gd::Component {
 
   float CurrentSpeed() const { return currentSpeed; }
   float NitrousPower() const { return nitrousPower; }
-
   // Manual race: upshifts less downshifts so far, which is also the index of the gear the next upshift engages.
-  int _currentGear = 0;
+  int CurrentGear() const { return _currentGear; }
+  // Puts the counter at `gear` without a glide, as if the shifts before it had been made.
+  void SetCurrentGear(int gear) { _currentGear = gear; }
+
   std::vector<float> transmissionsTimesForManualShifting;  // seconds per gear
 
  private:
@@ -74,6 +76,7 @@ class CarBehaviourController : public gd::Component {
   gd::Task<> ChangeCurrentSpeedInTimeAsync(float targetSpeed, float duration);
   void ChangeCurrentSpeedInTime(float targetSpeed, float duration);
 
+  int _currentGear = 0;
   gd::Transform* _carTransform = nullptr;
   gd::Vector3 _startPoint;
   float currentSpeed = 0;

@@ -9,7 +9,6 @@
 #include "game/ui/MenuButton.h"
 #include "game/ui/MenuManager.h"
 #include "game/ui/PlayerView.h"
-#include "game/ui/SettingToggle.h"
 #include "game/ui/ShowroomManager.h"
 #include "game/ui/ShowroomObject.h"
 #include "game/ui/ShowroomRotator.h"
@@ -39,10 +38,7 @@ void RegisterMenuComponents(gd::ComponentRegistry& registry) {
   });
   registry.Register<SplashView>("SplashView",
                                 [](SplashView& v, gd::FieldReader& f) { f.ReadRef("fillImage", v.fillImage); });
-  registry.Register<PlayerView>("PlayerView", [](PlayerView& v, gd::FieldReader& f) {
-    f.ReadRef("levelInfo", v._levelInfo);
-    f.ReadRef("playerInfo", v._playerInfo);
-  });
+  registry.Register<PlayerView>("PlayerView", PlayerView::Read);
   registry.Register<StartMenuView>("StartMenuView", StartMenuView::Read);
   registry.Register<EndMenuView>("EndMenuView", EndMenuView::Read);
   registry.Register<HighscoreTable>("HighscoreTable", HighscoreTable::Read);
@@ -56,8 +52,6 @@ void RegisterMenuComponents(gd::ComponentRegistry& registry) {
   registry.Register<ShowroomObject>("ShowroomObject", ShowroomObject::Read);
   registry.Register<ShowroomRotator>("ShowroomRotator", ShowroomRotator::Read);
   registry.Register<MenuButton>("MenuButton", MenuButton::Read);
-  registry.Register<SettingToggle>("SettingToggle",
-                                   [](SettingToggle& t, gd::FieldReader& f) { f.Require("setting", t.setting); });
 }
 
 }  // namespace game

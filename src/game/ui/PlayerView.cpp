@@ -9,6 +9,7 @@
 #include "game/level/LevelGenerator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
+#include "platform/scene/FieldReader.h"
 #include "platform/ui/Text.h"
 
 namespace game {
@@ -47,6 +48,14 @@ void PlayerView::UpdatePlayerInfo() {
 }
 
 void PlayerView::LateUpdate() { UpdatePlayerInfo(); }
+
+std::string PlayerView::levelInfo() const { return _levelInfo ? _levelInfo->text : std::string(); }
+std::string PlayerView::playerInfo() const { return _playerInfo ? _playerInfo->text : std::string(); }
+
+void PlayerView::Read(PlayerView& view, gd::FieldReader& fields) {
+  fields.ReadRef("levelInfo", view._levelInfo);
+  fields.ReadRef("playerInfo", view._playerInfo);
+}
 
 // [SECTION] sizes
 

@@ -9,8 +9,9 @@
 #include "platform/scene/Component.h"
 
 namespace gd {
+class FieldReader;
 class Text;
-}
+}  // namespace gd
 
 namespace game {
 
@@ -38,10 +39,16 @@ class PlayerView : public gd::Component {
 
   void LateUpdate() override;
 
-  gd::Text* _levelInfo = nullptr;
-  gd::Text* _playerInfo = nullptr;
+  // Read-outs: the two labels' texts (empty without the label).
+  std::string levelInfo() const;
+  std::string playerInfo() const;
+
+  // Content fields "levelInfo" and "playerInfo": the two labels.
+  static void Read(PlayerView& view, gd::FieldReader& fields);
 
  private:
+  gd::Text* _levelInfo = nullptr;
+  gd::Text* _playerInfo = nullptr;
   CharacterBase* _mainCharacter = nullptr;
   LevelGenerator* _levelGenerator = nullptr;
 };

@@ -137,17 +137,17 @@ TEST_F(CarMotionTest, ManualShiftsGlideToTheirGearsSpeedAndMoveTheCounterWhenThe
     CarBehaviourController* controller = MakeController();
     SpeedProbe* probe = Probe(controller);
     controller->StartRaceManual(kTimes, kSpeeds);
-    controller->_currentGear = c.gear;
+    controller->SetCurrentGear(c.gear);
     const double start = engine.time().wallTime;
     gd::Task<> shift = c.up ? controller->GearUp() : controller->GearDown();
-    EXPECT_EQ(controller->_currentGear, c.gear);
+    EXPECT_EQ(controller->CurrentGear(), c.gear);
     engine.RunFor(c.duration - 0.05, 0.01f);
     EXPECT_FALSE(shift.done());
-    EXPECT_EQ(controller->_currentGear, c.gear);  // only when the wait is over
+    EXPECT_EQ(controller->CurrentGear(), c.gear);  // only when the wait is over
     EXPECT_LT(probe->samples.back().speed, c.target);
     const double took = RunUntilDone(shift, start);
     EXPECT_NEAR(took, c.duration, 0.015);
-    EXPECT_EQ(controller->_currentGear, c.gearAfter);
+    EXPECT_EQ(controller->CurrentGear(), c.gearAfter);
     engine.Tick(0.01f);
     EXPECT_FLOAT_EQ(controller->CurrentSpeed(), c.target);
   }
@@ -156,14 +156,14 @@ TEST_F(CarMotionTest, ManualShiftsGlideToTheirGearsSpeedAndMoveTheCounterWhenThe
 TEST_F(CarMotionTest, ShiftsBeyondTheTableChangeNothingAndCompleteAtOnce) {
   CarBehaviourController* controller = MakeController();
   controller->StartRaceManual(kTimes, kSpeeds);
-  controller->_currentGear = 5;
+  controller->SetCurrentGear(5);
   gd::Task<> up = controller->GearUp();
   EXPECT_TRUE(up.done());
-  EXPECT_EQ(controller->_currentGear, 5);
-  controller->_currentGear = 0;
+  EXPECT_EQ(controller->CurrentGear(), 5);
+  controller->SetCurrentGear(0);
   gd::Task<> down = controller->GearDown();
   EXPECT_TRUE(down.done());
-  EXPECT_EQ(controller->_currentGear, 0);
+  EXPECT_EQ(controller->CurrentGear(), 0);
   EXPECT_EQ(engine.tweens().ActiveCount(), 0u);
   engine.RunFor(1.0);
   EXPECT_EQ(controller->CurrentSpeed(), 0);
@@ -184,7 +184,7 @@ TEST_F(CarMotionTest, GlideWaitsItsWholeMillisecondsAndAnUnderMillisecondGlideDo
 
   gd::Task<> instant = controller->GearUp();  // 0.5 ms: no wait at all, not even a frame
   EXPECT_TRUE(instant.done());
-  EXPECT_EQ(controller->_currentGear, 2);
+  EXPECT_EQ(controller->CurrentGear(), 2);
 
   gd::Task<> oneMs = controller->GearUp();  // 1.9 ms waits 1 ms
   EXPECT_FALSE(oneMs.done());
@@ -198,11 +198,11 @@ TEST_F(CarMotionTest, ShiftDurationIsTheGearTimeAndTenInTheLastGear) {
   controller->StartRaceManual({2.0f, 0.75f, 1.0f, 1.2f, 2.5f}, kSpeeds);
   const float expected[] = {2.0f, 0.75f, 1.0f, 1.2f, 10.0f};
   for (int g = 0; g < 5; ++g) {
-    controller->_currentGear = g;
+    controller->SetCurrentGear(g);
     EXPECT_FLOAT_EQ(controller->GetCurrentShiftDuration(), expected[g]) << "gear " << g;
   }
   EXPECT_FALSE(LoggedError("GetCurrentShiftDuration"));
-  controller->_currentGear = 5;
+  controller->SetCurrentGear(5);
   EXPECT_EQ(controller->GetCurrentShiftDuration(), 0);
   EXPECT_TRUE(LoggedError("GetCurrentShiftDuration"));
 }
@@ -229,7 +229,7 @@ TEST_F(CarMotionTest, EngineSoundPitchFollowsTheGearsShareOfTopSpeed) {
     SCOPED_TRACE(c.gear);
     calls.clear();
     controller->StartRaceManual(times, c.speeds);
-    controller->_currentGear = c.gear;
+    controller->SetCurrentGear(c.gear);
     controller->ModifyEngineSound();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_FLOAT_EQ(std::get<0>(calls[0]), c.from);
@@ -237,7 +237,7 @@ TEST_F(CarMotionTest, EngineSoundPitchFollowsTheGearsShareOfTopSpeed) {
     EXPECT_FLOAT_EQ(std::get<2>(calls[0]), c.duration);
   }
   calls.clear();
-  controller->_currentGear = 5;
+  controller->SetCurrentGear(5);
   controller->ModifyEngineSound();
   EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(LoggedError("ModifyEngineSound"));
@@ -295,7 +295,7 @@ TEST_F(CarMotionTest, ALaterGlideDecidesTheSpeedWhileAnEarlierOneStillRuns) {
   car->GetEventManager()->InvokeEvent(CarEventType::ON_START);
   car->GetEventManager()->InvokeEvent(CarEventType::ON_MANUAL_RACE);
   CarBehaviourController* controller = ControllerOf(car);
-  controller->_currentGear = 3;
+  controller->SetCurrentGear(3);
   gd::Task<> upshift = controller->GearUp();  // to 20 over 1.2 s
   engine.RunFor(0.4, 0.01f);
   const float s0 = controller->CurrentSpeed();
@@ -312,7 +312,7 @@ TEST_F(CarMotionTest, ALaterGlideDecidesTheSpeedWhileAnEarlierOneStillRuns) {
     }
   }
   EXPECT_TRUE(upshift.done());
-  EXPECT_EQ(controller->_currentGear, 4);  // the upshift still completed its wait
+  EXPECT_EQ(controller->CurrentGear(), 4);  // the upshift still completed its wait
   engine.RunFor(0.05, 0.01f);
   EXPECT_EQ(controller->CurrentSpeed(), 0);
 }

@@ -222,10 +222,10 @@ TEST_F(CarPowerModelTest, ManualRaceReportsTheGearCountAndHandsTheTablesToTheCon
   car->CombineCarComponentValues(ReferenceCar(), collected);
   car->GetEventManager()->InvokeEvent(CarEventType::ON_START);
   CarBehaviourController* controller = ControllerOf(car);
-  controller->_currentGear = 3;
+  controller->SetCurrentGear(3);
   car->GetEventManager()->InvokeEvent(CarEventType::ON_MANUAL_RACE);
   EXPECT_EQ(counts, (std::vector<int>{5}));
-  EXPECT_EQ(controller->_currentGear, 0);
+  EXPECT_EQ(controller->CurrentGear(), 0);
   ExpectFloats(controller->transmissionsTimesForManualShifting, {1.0f, 0.5f, 0.5f, 0.6f, 1.0f});
   EXPECT_EQ(controller->CurrentSpeed(), 0);  // the car stands until the first upshift
 
@@ -233,7 +233,7 @@ TEST_F(CarPowerModelTest, ManualRaceReportsTheGearCountAndHandsTheTablesToTheCon
   (void)controller->GearUp();
   engine.RunFor(1.5);
   EXPECT_FLOAT_EQ(controller->CurrentSpeed(), 5);
-  EXPECT_EQ(controller->_currentGear, 1);
+  EXPECT_EQ(controller->CurrentGear(), 1);
 }
 
 TEST_F(CarPowerModelTest, ManualRaceWithoutAShiftBarListenerStillPreparesTheController) {
@@ -249,7 +249,7 @@ TEST_F(CarPowerModelTest, FinishLineGlidesTheSpeedToZeroOverThreeSecondsWithOutS
   car->GetEventManager()->InvokeEvent(CarEventType::ON_START);
   CarBehaviourController* controller = ControllerOf(car);
   car->GetEventManager()->InvokeEvent(CarEventType::ON_MANUAL_RACE);
-  controller->_currentGear = 4;
+  controller->SetCurrentGear(4);
   (void)controller->GearUp();  // up to 40 over 2 s
   engine.RunFor(2.5, 0.01f);
   ASSERT_FLOAT_EQ(controller->CurrentSpeed(), 40);

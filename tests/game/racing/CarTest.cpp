@@ -70,7 +70,7 @@ TEST_F(CarTest, UpshiftReportsItsDurationThenSignalsAroundTheGlide) {
   EXPECT_EQ(pitches, 1);
   engine.RunFor(2.05, 0.01f);
   EXPECT_EQ(shifting, (std::vector<bool>{false, true})) << "buttons back after the 2 s glide";
-  EXPECT_EQ(ControllerOf(car)->_currentGear, 1);
+  EXPECT_EQ(ControllerOf(car)->CurrentGear(), 1);
 }
 
 // After the last upshift the counter equals the number of gears: neither request changes anything.
@@ -78,12 +78,12 @@ TEST_F(CarTest, RequestsAtTheTopGearChangeNothing) {
   Car* car = MakePlayerCar();
   Race(car);
   CarBehaviourController* motion = ControllerOf(car);
-  motion->_currentGear = 4;
+  motion->SetCurrentGear(4);
   durations.clear();
   Car::OnGearUp();
   EXPECT_EQ(std::get<1>(durations.back()), 10.0f) << "the last gear reports 10";
   engine.RunFor(2.1, 0.01f);
-  ASSERT_EQ(motion->_currentGear, 5);
+  ASSERT_EQ(motion->CurrentGear(), 5);
   gd::Log::Clear();
   shifting.clear();
   durations.clear();
@@ -93,7 +93,7 @@ TEST_F(CarTest, RequestsAtTheTopGearChangeNothing) {
   Car::OnGearUp();
   Car::OnGearDown();
   engine.RunFor(1, 0.01f);
-  EXPECT_EQ(motion->_currentGear, 5);
+  EXPECT_EQ(motion->CurrentGear(), 5);
   EXPECT_TRUE(shifting.empty());
   EXPECT_TRUE(durations.empty());
   EXPECT_EQ(pitches, 0);

@@ -86,8 +86,8 @@ TEST(MenuFlow, DeveloperOverlaysAreOffUntilShown) {
   ShowDeveloperOverlays(world.engine().scene());
   world.RunFor(5);  // the frame rate is smoothed over many frames
   EXPECT_TRUE(readout->gameObject()->activeInHierarchy());
-  EXPECT_EQ(readout->_playerInfo->text.rfind("Memory Usage: ", 0), 0u) << readout->_playerInfo->text;
-  EXPECT_EQ(readout->_levelInfo->text, "Index: 1 | Length: SHORT | Difficulty: EASY")
+  EXPECT_EQ(readout->playerInfo().rfind("Memory Usage: ", 0), 0u) << readout->playerInfo();
+  EXPECT_EQ(readout->levelInfo(), "Index: 1 | Length: SHORT | Difficulty: EASY")
       << "the level generated before the overlay was shown";
   EXPECT_EQ(stats->fpsText->text, "60");
 }

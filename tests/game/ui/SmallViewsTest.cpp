@@ -214,7 +214,7 @@ TEST_F(UiTest, TheTutorialBoxShowsItsTextAndHidesOrRevealsItsButton) {
   EXPECT_TRUE(view->buttonShown()) << "only the interactability changes";
   EXPECT_FALSE(view->buttonInteractable());
   view->SetText("hello");
-  EXPECT_EQ(view->_tutorialText->text, "hello");
+  EXPECT_EQ(view->text(), "hello");
   view->Deactivate();
   EXPECT_FALSE(box->activeSelf());
   view->Activate();
