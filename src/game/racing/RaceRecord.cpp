@@ -1,0 +1,46 @@
+#include "game/racing/RaceRecord.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "game/core/GameStatics.h"
+
+namespace game {
+
+namespace {
+RaceRecord g_record;
+StaticReset g_reset{[] { g_record = RaceRecord(); }};
+}  // namespace
+
+RaceRecord& RaceRecord::Current() { return g_record; }
+
+RaceSummary Summarise(const RaceRecord& record, bool won) {
+  RaceSummary summary;
+  if (!record.started) return summary;
+  summary.known = true;
+  summary.won = won;
+  // A car stopped short of the line: the player as driven until the stop and on time after it, the opponent by its
+  // automatic shifts, which are on time by construction.
+  const float stop = record.stoppedAt >= 0 ? static_cast<float>(record.stoppedAt) : std::numeric_limits<float>::infinity();
+  summary.playerTime = record.playerTime >= 0
+                           ? record.playerTime
+                           : CoachRaceTime(record.player, record.requests, stop, record.nitrous, record.playerDistance);
+  summary.opponentTime = record.opponentTime >= 0
+                             ? record.opponentTime
+                             : CoachRaceTime(record.opponent, {}, 0, {}, record.opponentDistance);
+  const float gap = won ? summary.opponentTime - summary.playerTime : summary.playerTime - summary.opponentTime;
+  summary.margin = std::isfinite(gap) ? std::max(gap, 0.0f) : std::numeric_limits<float>::infinity();
+  summary.coach = Coach(record.player, record.requests, record.nitrous, record.playerDistance, summary.opponentTime);
+  return summary;
+}
+
+std::string SecondsText(float seconds) {
+  if (!std::isfinite(seconds)) return "--";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(seconds));
+  return text;
+}
+
+}  // namespace game

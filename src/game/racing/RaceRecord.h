@@ -1,0 +1,40 @@
+// What the last race was made of, for the end screen: the start signal, the player's presses, both cars' tables and
+// distances to the line, and when each car crossed it. The race controls fill it while the race runs; the end
+// screen reads it through Summarise. One record, reset at each race's start (and by ResetStatics).
+#pragma once
+
+#include <string>
+
+#include "game/racing/RaceCoach.h"
+
+namespace game {
+
+struct RaceRecord {
+  static RaceRecord& Current();
+
+  bool started = false;       // the start signal came
+  double startTime = 0;       // game time of the start signal
+  double stoppedAt = -1;      // seconds after the start signal when the cars were stopped; negative: not yet
+  std::vector<ShiftRequest> requests;
+  NitrousUse nitrous;
+  GearTables player, opponent;
+  float playerDistance = 0, opponentDistance = 0;  // from each car's start to the line
+  float playerTime = -1, opponentTime = -1;        // seconds after the start signal at the line; negative: not there
+};
+
+// The end screen's figures for one race.
+struct RaceSummary {
+  bool known = false;        // a race was recorded
+  bool won = false;
+  float playerTime = 0;      // measured at the line, or worked out from the player's presses when the car was
+  float opponentTime = 0;    // stopped before it got there (the opponent likewise, from its tables)
+  float margin = 0;          // seconds between the two, never below 0
+  CoachVerdict coach;
+};
+
+RaceSummary Summarise(const RaceRecord& record, bool won);
+
+// "12.34 s"; "--" for a time that is not a number.
+std::string SecondsText(float seconds);
+
+}  // namespace game
