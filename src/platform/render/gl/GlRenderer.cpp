@@ -219,6 +219,8 @@ struct GlRenderer::Impl {
   std::vector<const LineRenderer*> lineList;
   std::vector<std::size_t> transparentOrder;
   std::size_t transparentBase = 0;
+  std::vector<DrawnText> worldTexts;  // this frame's world labels on screen
+  bool drawText = true;
 
   ~Impl();
   GLuint Sprite(const std::string& name, const SpriteLoader& loader);
@@ -248,6 +250,7 @@ struct GlRenderer::Impl {
   void BindInstances(const Mesh& m, std::size_t firstInstance, bool instanced);
   void DrawUnlit(const View& view, bool fog, Stats& stats);
   void UploadAndDrawUnlit(Stats& stats);
+  Rect ScreenBounds(const View& view, Vector3 origin, Vector3 right, Vector3 up) const;
 };
 
 // ============================================================================================================
@@ -750,7 +753,11 @@ void GlRenderer::Impl::DrawTransparent(const Scene& scene, const View& view, Sta
       Vector3 scale = t.lossyScale();
       glyphs.clear();
       font->Layout(label->text, label->fontSize, label->alignment, {0, 0, 0, 0}, glyphs);
+      if (glyphs.empty()) continue;
       Vector3 r = view.right * scale.x, u = view.up * scale.y;
+      worldTexts.push_back({label->gameObject(), label->text, ScreenBounds(view, p, r, u), label->color, true,
+                            Vector3::Dot(p - view.position, view.forward)});
+      if (!drawText) continue;
       for (const GlyphQuad& q : glyphs)
         Quad(p + r * q.min.x + u * q.min.y, p + r * q.max.x + u * q.min.y, p + r * q.max.x + u * q.max.y,
              p + r * q.min.x + u * q.max.y, label->color, fontTexture, true, q.uvMin, q.uvMax);
@@ -758,6 +765,19 @@ void GlRenderer::Impl::DrawTransparent(const Scene& scene, const View& view, Sta
   }
   DrawUnlit(view, false, stats);
   glDepthMask(GL_TRUE);
+}
+
+Rect GlRenderer::Impl::ScreenBounds(const View& view, Vector3 origin, Vector3 right, Vector3 up) const {
+  // The glyphs' box in layout units, spanned by the label's axes, projected to screen pixels.
+  Rect box = GlyphBounds(glyphs);
+  Vector2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+  for (Vector2 corner : {box.min(), box.max(), Vector2{box.xMin(), box.yMax()}, Vector2{box.xMax(), box.yMin()}}) {
+    Vector3 ndc = view.viewProj.TransformPoint(origin + right * corner.x + up * corner.y);
+    Vector2 px{(ndc.x + 1) * 0.5f * static_cast<float>(width), (ndc.y + 1) * 0.5f * static_cast<float>(height)};
+    lo = {std::min(lo.x, px.x), std::min(lo.y, px.y)};
+    hi = {std::max(hi.x, px.x), std::max(hi.y, px.y)};
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 void GlRenderer::Impl::Composite(bool offscreen, Stats& stats) {
@@ -781,6 +801,7 @@ void GlRenderer::Impl::Composite(bool offscreen, Stats& stats) {
 }
 
 void GlRenderer::Impl::DrawUi(const Scene& scene, const SpriteLoader& loader, Stats& stats) {
+  ui.SetDrawText(drawText);
   ui.Build(scene, {static_cast<float>(width), static_cast<float>(height)}, font.get());
   stats.uiVertices = static_cast<int>(ui.vertices().size());
   if (ui.vertices().empty()) return;
@@ -807,6 +828,7 @@ void GlRenderer::Impl::DrawUi(const Scene& scene, const SpriteLoader& loader, St
 void GlRenderer::DrawFrame(const Scene& scene, const Camera* camera) {
   Impl& g = *_impl;
   _stats = {};
+  g.worldTexts.clear();
   const QualityLevel& quality = RenderQuality::Instance().current();
   g.EnsureTargets(quality.msaaSamples, quality.resolutionScale, _offscreen);
   g.Clear(camera ? camera->clearColor : Color{0, 0, 0, 1});
@@ -821,6 +843,16 @@ void GlRenderer::DrawFrame(const Scene& scene, const Camera* camera) {
   g.DrawUi(scene, _spriteLoader, _stats);
   glBindVertexArray(0);
 }
+
+void GlRenderer::SetDrawText(bool on) { _impl->drawText = on; }
+
+std::vector<DrawnText> GlRenderer::drawnTexts() const {
+  std::vector<DrawnText> all = _impl->ui.texts();
+  all.insert(all.end(), _impl->worldTexts.begin(), _impl->worldTexts.end());
+  return all;
+}
+
+const std::vector<DrawnButton>& GlRenderer::drawnButtons() const { return _impl->ui.buttons(); }
 
 // ============================================================================================================
 // [SECTION] targets and read-back

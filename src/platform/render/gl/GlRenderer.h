@@ -19,6 +19,7 @@
 
 #include "platform/math/Quaternion.h"
 #include "platform/render/RenderBackend.h"
+#include "platform/render/gl/UiDrawList.h"
 
 namespace gd {
 class GameObject;
@@ -68,6 +69,13 @@ class GlRenderer : public RenderBackend {
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
   const Stats& stats() const { return _stats; }
+
+  // For layout checks: the last frame's texts (the UI's, then the world labels', in screen pixels from the
+  // bottom-left) and its buttons. Off, texts are laid out and listed but not drawn, which gives the picture they
+  // are read against.
+  void SetDrawText(bool on);
+  std::vector<DrawnText> drawnTexts() const;
+  const std::vector<DrawnButton>& drawnButtons() const;
 
  private:
   struct Impl;

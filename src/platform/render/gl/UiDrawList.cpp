@@ -11,12 +11,26 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
 namespace gd::gl {
 namespace {
 
 Color Faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+}  // namespace
+
+Rect GlyphBounds(const std::vector<GlyphQuad>& glyphs) {
+  Vector2 lo = glyphs.front().min, hi = glyphs.front().max;
+  for (const GlyphQuad& g : glyphs) {
+    lo = {std::min(lo.x, g.min.x), std::min(lo.y, g.min.y)};
+    hi = {std::max(hi.x, g.max.x), std::max(hi.y, g.max.y)};
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+namespace {
 
 float OwnGroupAlpha(const GameObject& object) {
   float alpha = 1;
@@ -30,6 +44,8 @@ float OwnGroupAlpha(const GameObject& object) {
 void UiDrawList::Build(const Scene& scene, Vector2 screenSize, const Font* font) {
   _vertices.clear();
   _batches.clear();
+  _texts.clear();
+  _buttons.clear();
   _font = font;
   _screen = screenSize;
   std::vector<Canvas*> canvases;
@@ -104,8 +120,12 @@ void UiDrawList::Visit(const GameObject& object, float parentAlpha, Vector2 offs
       std::vector<GlyphQuad> glyphs;
       _font->Layout(text->text, size, text->alignment, {min.x, min.y, max.x - min.x, max.y - min.y}, glyphs);
       Color color = Faded(text->color, alpha);
-      for (const GlyphQuad& g : glyphs) Rectangle(g.min, g.max, g.uvMin, g.uvMax, color, UiTexture::Font, {});
+      if (!glyphs.empty()) _texts.push_back({&object, text->text, GlyphBounds(glyphs), color, false});
+      if (_drawText)
+        for (const GlyphQuad& g : glyphs) Rectangle(g.min, g.max, g.uvMin, g.uvMax, color, UiTexture::Font, {});
     }
+    if (const Selectable* button = object.GetComponent<Selectable>(); button && button->isActiveAndEnabled())
+      _buttons.push_back({&object, Rect{min.x, min.y, max.x - min.x, max.y - min.y}, button->IsInteractable()});
   }
   for (const Transform* child : object.transform().children()) Visit(*child->gameObject(), alpha, childOffset);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/math/Vector.h"
+#include "platform/ui/RectTransform.h"
 
 namespace gd {
 class GameObject;
@@ -17,6 +18,10 @@ class Scene;
 namespace gd::gl {
 
 class Font;
+struct GlyphQuad;
+
+// The box that laid-out glyphs cover; `glyphs` must not be empty.
+Rect GlyphBounds(const std::vector<GlyphQuad>& glyphs);
 
 struct UiVertex {
   Vector2 position;  // screen pixels, origin bottom-left
@@ -25,6 +30,23 @@ struct UiVertex {
 };
 
 enum class UiTexture { White, Font, Sprite };
+
+// A text as it was laid out: the box its glyphs cover (screen pixels, origin bottom-left) and the colour drawn.
+struct DrawnText {
+  const GameObject* object = nullptr;
+  std::string text;
+  Rect bounds;
+  Color color;  // canvas-group alpha applied
+  bool world = false;  // a world label (drawn by the renderer, not by the UI list)
+  float depth = 0;     // a world label's distance ahead of the camera
+};
+
+// A button or toggle on screen, where a finger presses it.
+struct DrawnButton {
+  const GameObject* object = nullptr;
+  Rect bounds;
+  bool interactable = false;
+};
 
 // A run of triangles that share one texture.
 struct UiBatch {
@@ -41,6 +63,11 @@ class UiDrawList {
 
   const std::vector<UiVertex>& vertices() const { return _vertices; }
   const std::vector<UiBatch>& batches() const { return _batches; }
+  // What the list holds as text and buttons, for layout checks; texts are listed even while not drawn.
+  const std::vector<DrawnText>& texts() const { return _texts; }
+  const std::vector<DrawnButton>& buttons() const { return _buttons; }
+  // Off: texts are laid out and listed but not drawn (the picture the texts are read against).
+  void SetDrawText(bool on) { _drawText = on; }
 
  private:
   void Visit(const GameObject& object, float parentAlpha, Vector2 offset);
@@ -51,6 +78,9 @@ class UiDrawList {
 
   std::vector<UiVertex> _vertices;
   std::vector<UiBatch> _batches;
+  std::vector<DrawnText> _texts;
+  std::vector<DrawnButton> _buttons;
+  bool _drawText = true;
   const Font* _font = nullptr;
   Vector2 _screen;
 };

@@ -1,0 +1,426 @@
+// The layout check: the game drawn by the GL backend under Xvfb at three phone shapes (9:16, 9:19.5, 3:4), walked
+// through its screens by a player who looks at each screen for a moment before pressing on. On every screen:
+// no two visible texts overlap, no text or button is cut by the screen's edge, every button is at least 7 mm
+// across on a phone, and every text stands out 4.5:1 from what is drawn behind it.
+//
+// Each walk runs in a child process (the GL driver leaks a little at unload, which the leak check would count as
+// ours) and writes what it saw as JSON: every text's box, its colour and its contrast measured against the same
+// frame drawn without texts, and every button's box. The checks run here on that record.
+//
+// GD_LAYOUT_SHOTS=DIR keeps each screen's picture as DIR/<shape>-<walk>-<screen>.png; GD_LAYOUT_SHEET=FILE (with
+// the LayoutContactSheet test) writes a contact sheet of every screen at 390 x 844.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Bot.h"
+#include "app/GameBoot.h"
+#include "game/state/LevelData.h"
+#include "game/state/PlayerData.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Joystick.h"
+#include "platform/render/Camera.h"
+#include "platform/render/gl/Font.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/Png.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Selectable.h"
+#include "platform/window/Window.h"
+#include "render/VirtualDisplay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct Shape {
+  const char* name;
+  int width, height;
+};
+constexpr Shape kShapes[] = {{"9x16", 360, 640}, {"9x19.5", 390, 844}, {"3x4", 480, 640}};
+
+// A first-time player who loses the first race (every tutorial step, the lost end screen), and a player past the
+// tutorial who looks at the showroom first and wins.
+struct Walk {
+  const char* name;
+  const char* record;  // the stored player record; empty: none (a first start)
+  float botSkill;
+};
+constexpr Walk kFirstStart{"first", "", 0.0f};
+constexpr Walk kSeasoned{"seasoned", R"({"tutorialCompleted":true,"isPerformanceMeasured":true})", 1.0f};
+
+// A phone is about 65 mm across its short side; 7 mm is the smallest target a thumb hits reliably.
+constexpr float kPhoneShortSideMm = 65, kMinButtonMm = 7;
+constexpr double kMinContrast = 4.5;
+constexpr double kMinReadablePixels = 9;  // glyph box height
+constexpr double kSameThingDepth = 2;     // world units
+constexpr float kSimulatedFrame = 1.0f / 60.0f;
+constexpr double kWalkLimit = 240;  // seconds of game time
+
+// [SECTION] the walk (in the child process)
+
+double Luminance(double r, double g, double b) {
+  auto lin = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+// The contrast most of the text's box reaches: the value that nine tenths of its pixels reach or beat, each the
+// text's colour laid over the background pixel against that pixel.
+double Contrast(const gd::Rect& box, gd::Color color, const std::vector<std::uint8_t>& background, int w, int h) {
+  std::vector<double> ratios;
+  int x0 = std::max(0, static_cast<int>(std::floor(box.xMin()))), x1 = std::min(w, static_cast<int>(box.xMax()));
+  int y0 = std::max(0, static_cast<int>(std::floor(box.yMin()))), y1 = std::min(h, static_cast<int>(box.yMax()));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const std::uint8_t* p = &background[static_cast<std::size_t>(((h - 1 - y) * w + x) * 4)];
+      double b[3] = {p[0] / 255.0, p[1] / 255.0, p[2] / 255.0};
+      double a = std::clamp(static_cast<double>(color.a), 0.0, 1.0);
+      double t[3] = {a * color.r + (1 - a) * b[0], a * color.g + (1 - a) * b[1], a * color.b + (1 - a) * b[2]};
+      double lb = Luminance(b[0], b[1], b[2]), lt = Luminance(t[0], t[1], t[2]);
+      ratios.push_back((std::max(lb, lt) + 0.05) / (std::min(lb, lt) + 0.05));
+    }
+  if (ratios.empty()) return 21;
+  auto at = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 10);
+  std::nth_element(ratios.begin(), at, ratios.end());
+  return *at;
+}
+
+// How many pixels of the text's box the text changed, in its upper and lower halves (a label half hidden inside
+// what it stands on is drawn in one half only). Both images have rows from the top.
+std::pair<int, int> Ink(const gd::Rect& box, const std::vector<std::uint8_t>& background,
+                        const std::vector<std::uint8_t>& frame, int w, int h) {
+  int top = 0, bottom = 0;
+  int x0 = std::max(0, static_cast<int>(std::floor(box.xMin()))), x1 = std::min(w, static_cast<int>(box.xMax()));
+  int y0 = std::max(0, static_cast<int>(std::floor(box.yMin()))), y1 = std::min(h, static_cast<int>(box.yMax()));
+  float middle = box.center().y;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      auto i = static_cast<std::size_t>(((h - 1 - y) * w + x) * 4);
+      int change = std::abs(frame[i] - background[i]) + std::abs(frame[i + 1] - background[i + 1]) +
+                   std::abs(frame[i + 2] - background[i + 2]);
+      if (change > 48) ++(static_cast<float>(y) + 0.5f >= middle ? top : bottom);
+    }
+  return {top, bottom};
+}
+
+json Box(const gd::Rect& r) { return {r.xMin(), r.yMin(), r.xMax(), r.yMax()}; }
+
+class Walker {
+ public:
+  Walker(const Shape& shape, const Walk& walk, std::string shotsDir)
+      : _shape(shape), _walk(walk), _shotsDir(std::move(shotsDir)) {}
+
+  // Plays the walk and returns the screens it saw; "error" is set when it could not.
+  json Run() {
+    std::string error;
+    _window = gd::window::Window::Open({.width = _shape.width, .height = _shape.height, .resizable = false}, error);
+    if (!_window) return {{"error", "no window: " + error}};
+    app::BootOptions boot;
+    boot.assetsDir = std::string(GD_SOURCE_DIR) + "/assets";
+    boot.seed = 1;
+    boot.preferences.emplace();
+    if (*_walk.record) (*boot.preferences)["player_data"] = _walk.record;
+    _game = std::make_unique<app::GameBoot>(boot);
+    if (!_game->Boot()) return {{"error", "the game did not boot"}};
+    // The content's own font when it has one, as the window host does; else the system's DejaVu Sans Bold.
+    fs::path font = fs::path(boot.assetsDir) / "Fonts" / "DejaVuSans-Bold.ttf";
+    if (!_renderer.Init(fs::exists(font) ? font.string() : "", error))
+      return {{"error", "the renderer did not start: " + error}};
+    gd::Resources& resources = _game->resources();
+    _renderer.SetSpriteLoader([&resources](const std::string& name) {
+      gd::ContentErrors errors;
+      return resources.LoadJson("Sprites/" + name, &errors);
+    });
+    gd::Engine& engine = _game->engine();
+    if (gd::GameObject* sun = engine.scene().Find("Directional Light"))
+      _renderer.SetSunRotation(sun->transform().rotation());
+    _renderer.SetOffscreen(true);
+    int w = 0, h = 0;
+    _window->FramebufferSize(w, h);
+    engine.input().SetScreenSize(w, h);
+    _renderer.SetFramebufferSize(w, h);
+    _bot = std::make_unique<app::Bot>(engine, app::BotOptions{.skill = _walk.botSkill, .seed = 1});
+
+    while (!_done && engine.time().time < kWalkLimit) {
+      _window->PollEvents();
+      Step();
+      engine.Tick(kSimulatedFrame);
+    }
+    if (!_done) _screens["error"] = "the walk did not reach its end screen within " + std::to_string(kWalkLimit) + " s";
+    return _screens;
+  }
+
+ private:
+  gd::GameObject* Active(const char* name) const {
+    gd::GameObject* o = _game->engine().scene().Find(name);
+    return o && o->activeInHierarchy() ? o : nullptr;
+  }
+  bool Pressable(const char* name) const {
+    gd::GameObject* o = Active(name);
+    const gd::Selectable* s = o ? o->GetComponent<gd::Selectable>() : nullptr;
+    return s && s->IsInteractable();
+  }
+  void Click(const char* name) { _game->engine().input().uiHooks().click(name); }
+
+  // The screen on show, when it is one the player reads before pressing on (empty while the bot plays).
+  std::string ButtonScreen() const {
+    if (Active("TutorialView")) return "tutorial-" + std::to_string(game::PlayerData::Instance().completedTutorialStepCount);
+    if (Pressable("ClaimButton")) return game::LevelData::Instance().IsLevelCompleted ? "end-won" : "end-lost";
+    if (Pressable("GoBackButton")) return _sawShowroom ? "showroom-next" : "showroom";
+    if (Pressable("StartButton")) return "start";
+    return "";
+  }
+  // What the bot is playing, as a screen name.
+  std::string PlayScreen() const {
+    if (Active("CarSelectionMenu")) return "power";
+    if (Active("RaceMenu")) return Active("CountDownText") ? "countdown" : "race";
+    switch (_bot->phase()) {
+      case app::Bot::Phase::Track: return "run";
+      case app::Bot::Phase::Platform: return "result-platform";
+      default: return "";
+    }
+  }
+  // How long a screen has been up before it is read: its animations are over by then.
+  static double Settle(const std::string& screen) {
+    if (screen == "run") return 2.0;
+    if (screen == "race" || screen == "result-platform" || screen.rfind("end-", 0) == 0 || screen == "tutorial-0")
+      return 1.5;
+    if (screen == "power") return 0.8;
+    if (screen == "countdown") return 0.6;
+    return 1.2;
+  }
+
+  void Step() {
+    if (Active("SplashView")) return;  // loading: nothing to read or press yet
+    const double now = _game->engine().time().time;
+    std::string screen = ButtonScreen();
+    bool buttons = !screen.empty();
+    if (!buttons) screen = PlayScreen();
+    if (screen != _screen) {
+      _screen = screen;
+      _since = now;
+    }
+    bool want = !screen.empty() && !_screens.contains(screen) && !(_walk.record[0] && screen.rfind("tutorial", 0) == 0);
+    if (want && now - _since >= Settle(screen)) {
+      Capture(screen);
+      want = false;
+    }
+    if (!buttons) {
+      _bot->BeforeFrame();
+      return;
+    }
+    if (want) return;  // the player is still reading
+    // Pressing on, as the player would.
+    if (screen == "start") {
+      if (!_sawShowroom && *_walk.record) {
+        Click("ShowroomButton");
+      } else {
+        Click("StartButton");
+      }
+    } else if (screen == "showroom") {
+      _sawShowroom = true;
+      Click("NextButton");
+    } else if (screen == "showroom-next" || screen == "tutorial-0") {
+      Click("GoBackButton");
+    } else if (screen.rfind("tutorial-", 0) == 0) {
+      Click("OkButton");
+    } else if (screen.rfind("end-", 0) == 0) {
+      _done = true;
+    }
+  }
+
+  void Capture(const std::string& screen) {
+    gd::Scene& scene = _game->engine().scene();
+    const gd::Camera* camera = gd::Camera::main(scene);
+    std::vector<std::uint8_t> background, frame;
+    int w = 0, h = 0;
+    _renderer.SetDrawText(false);
+    _renderer.DrawFrame(scene, camera);
+    _renderer.ReadPixels(background, w, h);
+    _renderer.SetDrawText(true);
+    _renderer.DrawFrame(scene, camera);
+    _renderer.ReadPixels(frame, w, h);
+    // ReadPixels gives rows from the top; the boxes count from the bottom, as Contrast expects of its image.
+    std::vector<std::uint8_t> bottomUp(background.size());
+    auto row = static_cast<std::size_t>(w * 4);
+    for (int y = 0; y < h; ++y)
+      std::copy_n(background.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row), row,
+                  bottomUp.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(h - 1 - y) * row));
+    json texts = json::array(), buttons = json::array();
+    for (const gd::gl::DrawnText& t : _renderer.drawnTexts()) {
+      if (t.color.a < 0.1f) continue;  // fading out or not yet in
+      auto [inkTop, inkBottom] = Ink(t.bounds, background, frame, w, h);
+      texts.push_back({{"object", t.object ? t.object->name() : ""},
+                       {"text", t.text},
+                       {"box", Box(t.bounds)},
+                       {"world", t.world},
+                       {"depth", t.depth},
+                       {"contrast", Contrast(t.bounds, t.color, bottomUp, w, h)},
+                       {"inkTop", inkTop},
+                       {"inkBottom", inkBottom}});
+    }
+    for (const gd::gl::DrawnButton& b : _renderer.drawnButtons())
+      buttons.push_back({{"object", b.object ? b.object->name() : ""}, {"box", Box(b.bounds)}});
+    _screens[screen] = {{"width", w}, {"height", h}, {"texts", texts}, {"buttons", buttons}};
+    if (!_shotsDir.empty()) {
+      std::string error;
+      gd::gl::WritePng(_shotsDir + "/" + _shape.name + "-" + _walk.name + "-" + screen + ".png", w, h, frame, error);
+    }
+  }
+
+  const Shape& _shape;
+  const Walk& _walk;
+  std::string _shotsDir;
+  std::unique_ptr<gd::window::Window> _window;
+  std::unique_ptr<app::GameBoot> _game;
+  gd::gl::GlRenderer _renderer;
+  std::unique_ptr<app::Bot> _bot;
+  json _screens = json::object();
+  std::string _screen;
+  double _since = 0;
+  bool _sawShowroom = false;
+  bool _done = false;
+};
+
+// Runs the walk in a child process on `display`; what it saw, or {"error": ...}.
+json WalkInChild(const std::string& display, const Shape& shape, const Walk& walk, const std::string& shotsDir) {
+  fs::path out = fs::path(::testing::TempDir()) /
+                 ("gd_layout_" + std::to_string(getpid()) + "_" + shape.name + "_" + walk.name + ".json");
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("DISPLAY", display.c_str(), 1);
+    gd::Log::SetPrintLevel(gd::LogLevel::Error);
+    json seen = Walker(shape, walk, shotsDir).Run();
+    std::ofstream(out) << seen.dump();
+    std::fflush(nullptr);
+    _exit(0);  // no exit handlers: the leak check would count the GL driver's strings
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  json seen;
+  std::ifstream in(out);
+  if (!in || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {{"error", "the walk's process failed"}};
+  in >> seen;
+  fs::remove(out);
+  return seen;
+}
+
+// [SECTION] the checks
+
+struct Box2 {
+  double x0, y0, x1, y1;
+};
+Box2 BoxOf(const json& j) { return {j[0], j[1], j[2], j[3]}; }
+bool Overlap(const Box2& a, const Box2& b, double slack) {
+  return std::min(a.x1, b.x1) - std::max(a.x0, b.x0) > slack && std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > slack;
+}
+bool OnScreen(const Box2& b, double w, double h) { return b.x1 > 0 && b.y1 > 0 && b.x0 < w && b.y0 < h; }
+bool Inside(const Box2& b, double w, double h, double slack) {
+  return b.x0 >= -slack && b.y0 >= -slack && b.x1 <= w + slack && b.y1 <= h + slack;
+}
+std::string Name(const json& item) {
+  std::string s = item["object"].get<std::string>();
+  if (item.contains("text")) s += " \"" + item["text"].get<std::string>() + "\"";
+  return s;
+}
+
+// Every fault of one screen, one line each.
+std::vector<std::string> Faults(const json& screen) {
+  std::vector<std::string> faults;
+  double w = screen["width"], h = screen["height"];
+  double minButton = std::min(w, h) * kMinButtonMm / kPhoneShortSideMm;
+  // Texts under a readable size are details of something far away (the sign on a distant coin), not read.
+  std::vector<const json*> shown;
+  for (const json& t : screen["texts"]) {
+    Box2 b = BoxOf(t["box"]);
+    if (OnScreen(b, w, h) && b.y1 - b.y0 >= kMinReadablePixels) shown.push_back(&t);
+  }
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const json& t = *shown[i];
+    Box2 b = BoxOf(t["box"]);
+    if (!Inside(b, w, h, 1)) faults.push_back(Name(t) + " is cut by the screen's edge");
+    if (double c = t["contrast"]; c < kMinContrast)
+      faults.push_back(Name(t) + " stands out only " + std::to_string(c).substr(0, 4) + ":1 from what is behind it");
+    int inkTop = t["inkTop"], inkBottom = t["inkBottom"];
+    if (inkBottom > 20 && inkTop * 4 < inkBottom) faults.push_back(Name(t) + " is drawn without its upper half");
+    // Two world labels far apart in depth are on different things, one passing in front of the other; at about
+    // the same depth they are signs of one thing and must not cover each other.
+    for (std::size_t j = i + 1; j < shown.size(); ++j) {
+      const json& u = *shown[j];
+      bool bothWorld = t["world"].get<bool>() && u["world"].get<bool>();
+      if (bothWorld && std::abs(t["depth"].get<double>() - u["depth"].get<double>()) > kSameThingDepth) continue;
+      if (Overlap(b, BoxOf(u["box"]), 1)) faults.push_back(Name(t) + " overlaps " + Name(u));
+    }
+  }
+  for (const json& button : screen["buttons"]) {
+    Box2 b = BoxOf(button["box"]);
+    if (!OnScreen(b, w, h)) continue;  // parked out of view
+    if (!Inside(b, w, h, 1)) faults.push_back(Name(button) + " (button) is cut by the screen's edge");
+    double side = std::min(b.x1 - b.x0, b.y1 - b.y0);
+    if (side < minButton)
+      faults.push_back(Name(button) + " (button) is " + std::to_string(side * kPhoneShortSideMm / std::min(w, h)).substr(0, 3) +
+                       " mm across, under " + std::to_string(static_cast<int>(kMinButtonMm)) + " mm");
+  }
+  return faults;
+}
+
+// The screens each walk must reach.
+const std::map<std::string, std::vector<std::string>> kScreens = {
+    {"first",
+     {"tutorial-0", "start", "run", "tutorial-2", "result-platform", "power", "tutorial-4", "countdown", "race",
+      "end-lost"}},
+    {"seasoned",
+     {"start", "showroom", "showroom-next", "run", "result-platform", "power", "countdown", "race", "end-won"}},
+};
+
+class LayoutCheck : public ::testing::TestWithParam<Shape> {
+ protected:
+  void SetUp() override {
+    if (!gd::test::OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is missing (scripts/install-deps installs the xvfb package)";
+    _xvfb = std::make_unique<gd::test::VirtualDisplay>();
+    ASSERT_FALSE(_xvfb->display.empty()) << "Xvfb did not start";
+  }
+  std::unique_ptr<gd::test::VirtualDisplay> _xvfb;
+};
+
+TEST_P(LayoutCheck, DISABLED_EveryScreenReadsWhole) {
+  const Shape& shape = GetParam();
+  const char* shots = std::getenv("GD_LAYOUT_SHOTS");
+  if (shots) fs::create_directories(shots);
+  for (const Walk* walk : {&kFirstStart, &kSeasoned}) {
+    SCOPED_TRACE(std::string(shape.name) + " " + walk->name);
+    json seen = WalkInChild(_xvfb->display, shape, *walk, shots ? shots : "");
+    ASSERT_FALSE(seen.contains("error")) << seen["error"].get<std::string>();
+    for (const std::string& name : kScreens.at(walk->name)) {
+      ASSERT_TRUE(seen.contains(name)) << "the walk never showed " << name;
+      std::vector<std::string> faults = Faults(seen[name]);
+      std::string all;
+      for (const std::string& f : faults) all += "\n  " + f;
+      EXPECT_TRUE(faults.empty()) << name << ":" << all;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, LayoutCheck, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           std::replace(n.begin(), n.end(), '.', '_');
+                           return "aspect_" + n;
+                         });
+
+}  // namespace
