@@ -31,6 +31,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/services/FakeRemoteSettingsClient.h"
 #include "platform/services/Services.h"
+#include "platform/time/FrameTimes.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectable.h"
 
@@ -44,13 +45,15 @@ struct TestWorldOptions {
   int startLevel = -1;
   bool compose = true;  // false: stop after the scene is loaded (call Compose() yourself)
   std::string assetsDir = std::string(GD_SOURCE_DIR) + "/assets";
+  // How long each frame of Step and RunFor lasts: a fixed rate, a list or jitter (60 fps by default).
+  gd::FrameTimes frames{};
 };
 
 class TestWorld {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  explicit TestWorld(TestWorldOptions options = {}) {
+  explicit TestWorld(TestWorldOptions options = {}) : frames(options.frames) {
     gd::Log::SetPrintLevel(gd::LogLevel::Silent);
     gd::Log::Clear();
     std::string pattern = (std::filesystem::temp_directory_path() / "gd-testworld-XXXXXX").string();
@@ -90,10 +93,14 @@ class TestWorld {
   void Compose() { _boot->Compose(); }
 
   // [SECTION] time
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) engine().Tick(kFrame);
+  void Step(int count = 1) {
+    for (int i = 0; i < count; ++i) engine().Tick(frames.Next());
   }
-  void RunFor(double seconds) { engine().RunFor(seconds, kFrame); }
+  // Frames until `seconds` of unscaled time have passed (the last one may end past it).
+  void RunFor(double seconds) {
+    const double end = engine().time().unscaledTime + seconds - 1e-9;
+    while (engine().time().unscaledTime < end) Step();
+  }
 
   // [SECTION] input (screen pixels, origin bottom-left); the touch is seen from the next frame
   void Press(gd::Vector2 at, int finger = 0) { engine().input().PointerDown(finger, at); }
@@ -146,6 +153,7 @@ class TestWorld {
 
   bool loaded = false;
   std::string dataDir;
+  gd::FrameTimes frames;  // the source Step and RunFor draw from
   gd::FakeRemoteSettingsClient* remoteSettings = nullptr;  // the game's remote-settings client, once composed
 
  private:
