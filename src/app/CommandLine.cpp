@@ -92,6 +92,10 @@ const std::vector<Flag>& Flags() {
        "read remote settings from URL (http://, https://, file:// or a path; default: remote-settings.json in the "
        "data folder)",
        [](AppOptions& o, const std::string& v) { return !(o.remoteSettings = v).empty(); }},
+      {"--analytics", "URL",
+       "also send analytics events to the collector at URL (http:// or https://; default: \"url\" of analytics.json "
+       "in the data folder)",
+       [](AppOptions& o, const std::string& v) { return !(o.analytics = v).empty(); }},
       {"--dev-overlays", nullptr, "show the developer overlays (frame rate, speedometer test, level and memory)",
        [](AppOptions& o, const std::string&) { return o.devOverlays = true; }},
       {"--bot", nullptr, "headless: the autoplay bot plays the game through the touch screen",
@@ -104,15 +108,41 @@ const std::vector<Flag>& Flags() {
        [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.untilLevel); }},
       {"--summary", "FILE", "headless: write the run's summary to FILE as JSON at the end (- for stdout)",
        [](AppOptions& o, const std::string& v) { return !(o.summary = v).empty(); }},
+      {"--fps", "N", "headless: run at N frames per second, as a screen of that rate would (default 60)",
+       [](AppOptions& o, const std::string& v) {
+         std::string why;
+         std::optional<gd::FrameTimes> f = gd::FrameTimes::ParseFps(v, why);
+         if (!f) return false;
+         o.frames = *f;
+         o.fps = f->NominalFps();
+         return true;
+       }},
+      {"--frame-times", "FILE|jitter:MIN-MAX",
+       "headless: each frame lasts the next time in FILE (milliseconds, one a line), or a random time from MIN to "
+       "MAX ms drawn from the seed",
+       [](AppOptions& o, const std::string& v) { return !(o.frameTimes = v).empty(); }},
       {"--wall-time", nullptr, "add the wall-clock seconds to the summary (they differ from run to run)",
        [](AppOptions& o, const std::string&) { return o.wallTime = true; }},
       {"--help", nullptr, "show this help", [](AppOptions& o, const std::string&) { return o.help = true; }},
   };
   return flags;
-      {"--analytics", "URL",
-       "also send analytics events to the collector at URL (http:// or https://; default: \"url\" of analytics.json "
-       "in the data folder)",
-       [](AppOptions& o, const std::string& v) { return !(o.analytics = v).empty(); }},
+}
+
+// After every flag is read, as jitter is drawn from --seed wherever that stands on the line.
+bool ResolveFrameTimes(AppOptions& out, std::string& error) {
+  if (out.fps > 0 && !out.frameTimes.empty()) {
+    error = "--fps and --frame-times cannot be used together (each says how long every frame lasts)";
+    return false;
+  }
+  if (out.frameTimes.empty()) return true;
+  std::string why;
+  std::optional<gd::FrameTimes> frames = gd::FrameTimes::ParseSpec(out.frameTimes, out.seed, why);
+  if (!frames) {
+    error = "bad value for --frame-times: " + why;
+    return false;
+  }
+  out.frames = *frames;
+  return true;
 }
 
 }  // namespace
@@ -149,7 +179,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
       return false;
     }
   }
-  return true;
+  return ResolveFrameTimes(out, error);
 }
 
 std::string Usage() {
@@ -186,12 +216,6 @@ void ConfigureRemoteSettings(const AppOptions& options) {
   gd::Services::SetRemoteSettingsSource(std::move(source));
 }
 
-std::string ResolveAssetsDir(const AppOptions& options) {
-  if (!options.assets.empty()) return options.assets;
-  return GD_DEFAULT_ASSETS;
-}
-
-}  // namespace app
 void ConfigureAnalytics(const AppOptions& options) {
   gd::AnalyticsDelivery delivery;
   std::string error;
@@ -204,3 +228,9 @@ void ConfigureAnalytics(const AppOptions& options) {
   gd::AnalyticsDelivery::Set(std::move(delivery));
 }
 
+std::string ResolveAssetsDir(const AppOptions& options) {
+  if (!options.assets.empty()) return options.assets;
+  return GD_DEFAULT_ASSETS;
+}
+
+}  // namespace app

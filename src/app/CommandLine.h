@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/DocumentRemoteSettingsClient.h"
+#include "platform/time/FrameTimes.h"
 
 namespace app {
 
@@ -24,8 +25,8 @@ struct AppOptions {
   std::string dumpLevel;  // headless: write the first generated level's layout here as JSON, then exit
   bool checkContent = false;
   std::string remoteSettings;  // the remote-settings source (URL or file); empty: the data folder's settings file
-  // Window and screenshots.
   std::string analytics;  // the analytics collector's http(s) URL; empty: the data folder's "analytics.json", if any
+  // Window and screenshots.
   std::string screenshot;  // write the frame at game time `at` to this PNG file, then exit
   double at = 0;           // seconds of game time for --screenshot and --bench-frames
   int quality = -1;        // 0 or more: force this render-quality level
@@ -40,6 +41,11 @@ struct AppOptions {
   int untilLevel = -1;    // 0 or more: stop once the player record's level index reaches it
   std::string summary;    // write the run's summary here as JSON at the end ("-": stdout)
   bool wallTime = false;  // add the wall-clock seconds to the summary (they differ from run to run)
+  // Headless runs (bot, summary, screenshots): how long each frame lasts, from --fps or --frame-times (60 fps by
+  // default). Input scripts keep their times in seconds whatever the frames are.
+  gd::FrameTimes frames{};
+  double fps = 0;          // --fps as given; 0: not given
+  std::string frameTimes;  // --frame-times as given
 };
 
 // Parses argv[1..]. On a bad flag or value returns false with `error` naming it.
@@ -54,10 +60,10 @@ gd::RemoteSettingsSource ResolveRemoteSettings(const AppOptions& options, std::s
 // Resolves the source and hands it to gd::Services for the game's remote-settings client; a malformed settings
 // file is logged as an error and the game goes on without the service.
 void ConfigureRemoteSettings(const AppOptions& options);
+// The analytics collector: the option, else "url" of "<data>/analytics.json", else none (events go to the file
+// only). A bad URL or a malformed file is logged as an error and the game goes on without delivery.
+void ConfigureAnalytics(const AppOptions& options);
 // The content folder: the option, else the assets folder of the source tree the game was built from.
 std::string ResolveAssetsDir(const AppOptions& options);
 
 }  // namespace app
-// The analytics collector: the option, else "url" of "<data>/analytics.json", else none (events go to the file
-// only). A bad URL or a malformed file is logged as an error and the game goes on without delivery.
-void ConfigureAnalytics(const AppOptions& options);

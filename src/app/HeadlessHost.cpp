@@ -23,7 +23,6 @@
 namespace app {
 
 namespace {
-constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr double kDefaultSeconds = 10.0;
 // With --levels and no --seconds: a generous bound of simulated time per level, so a stuck run still ends.
 constexpr double kSecondsPerLevelBound = 600.0;
@@ -155,8 +154,9 @@ int RunHeadless(const AppOptions& options) {
   double seconds = options.seconds >= 0 ? options.seconds
                    : levelBound > 0     ? levelBound * kSecondsPerLevelBound
                                         : kDefaultSeconds;
-  gd::Log::Message("geardash: headless run, seed " + std::to_string(options.seed) + ", data in " + dataDir +
-                   (options.bot ? ", played by the bot" : ""));
+  gd::Log::Message("geardash: headless run, seed " + std::to_string(options.seed) + ", " +
+                   options.frames.Describe() + ", data in " + dataDir + (options.bot ? ", played by the bot" : ""));
+  gd::FrameTimes frames = options.frames;
 
   std::unique_ptr<Bot> bot;
   if (options.bot) bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed});
@@ -166,7 +166,7 @@ int RunHeadless(const AppOptions& options) {
   bool warmedUp = false;
   while (engine.time().unscaledTime < seconds - 1e-9) {
     if (bot) bot->BeforeFrame();
-    engine.Tick(kFrameSeconds);
+    engine.Tick(frames.Next());
     if (!counter) {  // the first frame generates the first level and opens the level channel
       auto* character = engine.scene().FindObjectOfType<game::PlayerCharacter>(true);
       if (character && character->GetEventManager()) {
