@@ -19,11 +19,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/storage/PreferencesStore.h"
 
 namespace app {
 
 namespace {
 constexpr double kDefaultSeconds = 10.0;
+// The exit code of a run that played but whose last save of the player's record failed.
+constexpr int kExitSaveFailed = 3;
 // With --levels and no --seconds: a generous bound of simulated time per level, so a stuck run still ends.
 constexpr double kSecondsPerLevelBound = 600.0;
 // The simulated calendar of a headless run starts at 2026-01-01T00:00:00Z.
@@ -103,7 +106,9 @@ bool WriteSummary(const std::string& path, const std::string& json) {
   }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << json << "\n";
-  if (!out) {
+  // The text is only known to have landed once the file is closed (a full disk reports it there).
+  out.close();
+  if (out.fail()) {
     gd::Log::Error("geardash: cannot write the summary " + path);
     return false;
   }
@@ -193,7 +198,13 @@ int RunHeadless(const AppOptions& options) {
   std::snprintf(line, sizeof line, "geardash: ran %llu frames, %.2f s of game time",
                 static_cast<unsigned long long>(engine.time().frameCount), engine.time().time);
   gd::Log::Message(line);
-  if (options.summary.empty()) return 0;
+  // A run whose last save failed has lost progress since the last good one: the exit code says so.
+  const gd::PreferencesStore& store = game.preferences();
+  const int exitCode = store.lastSaveFailed() ? kExitSaveFailed : 0;
+  if (exitCode != 0)
+    gd::Log::Error("geardash: the last save of " + store.filePath().string() +
+                   " failed; the progress since the last good save is not on disk");
+  if (options.summary.empty()) return exitCode;
 
   const game::PlayerData& player = game::PlayerData::Instance();
   summary.finalLevelIndex = player.levelIndex;
@@ -210,7 +221,7 @@ int RunHeadless(const AppOptions& options) {
   summary.errors += gd::Log::Count(gd::LogLevel::Error);
   if (options.wallTime)
     summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  return WriteSummary(options.summary, summary.ToJson()) ? 0 : 1;
+  return WriteSummary(options.summary, summary.ToJson()) ? exitCode : 1;
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "game/state/PlayerData.h"
 #include "platform/core/Log.h"
 #include "platform/input/Joystick.h"
+#include "platform/math/Vector.h"
 #include "platform/render/Animator.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -71,7 +72,8 @@ void CharacterBase::OnDeath() {
 
 void CharacterBase::OnRestart() {
   CallTrace::Record("CharacterBase.OnRestart");
-  ++PlayerData::Instance().levelRetry;
+  PlayerData& player = PlayerData::Instance();
+  player.levelRetry = gd::mathf::AddSaturated(player.levelRetry, 1);  // a stored 2147483647 must not overflow
   // Deferred calls cannot be cancelled, so the check looks at the health as it is when it runs.
   Timer::Instance().TimerWait(1, Guarded([this] {
     if (PlayerHealth <= 0) GetEventManager()->InvokeEvent(CharacterEventType::ON_RESTART);

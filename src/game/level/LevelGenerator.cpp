@@ -15,6 +15,7 @@
 #include "game/ui/SplashView.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/math/Vector.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 
@@ -57,7 +58,8 @@ void LevelGenerator::FillDictionary(int classicPlatformCount, int finishPlatform
 // [SECTION] one generation
 
 void LevelGenerator::SelectLevelSettings(GenerationType generationType) {
-  if (generationType == GenerationType::NEW) ++_counter;
+  // Saturating: a record at the last level index (2147483647) must not overflow the counter.
+  if (generationType == GenerationType::NEW) _counter = gd::mathf::AddSaturated(_counter, 1);
   _currentLevel.emplace(_counter, GameConfig::GetLevelLength(_counter), GameConfig::GetLevelDifficulty(_counter));
 }
 

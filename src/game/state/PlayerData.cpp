@@ -1,10 +1,12 @@
 #include "game/state/PlayerData.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 
 #include "game/core/GameStatics.h"
@@ -57,16 +59,37 @@ bool Decode(const json& v, bool& out, const char*& expected) {
 
 bool Decode(const json& v, int& out, const char*& expected) {
   expected = "a 32-bit integer";
+  std::int64_t n = 0;
   if (v.is_number_unsigned()) {
     if (v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
-  } else if (!v.is_number_integer()) {
+    n = static_cast<std::int64_t>(v.get<std::uint64_t>());
+  } else if (v.is_number_integer()) {
+    n = v.get<std::int64_t>();
+  } else if (v.is_number_float()) {
+    // A whole number written with a fraction ("12.0"), as other writers of JSON do.
+    double d = v.get<double>();
+    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) || std::trunc(d) != d)
+      return false;
+    n = static_cast<std::int64_t>(d);
+  } else {
     return false;
   }
-  std::int64_t n = v.get<std::int64_t>();
   if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
   out = static_cast<int>(n);
   return true;
 }
+
+// Counts the game never makes negative; a negative stored one is refused like a wrong type.
+bool DecodeCount(const json& v, int& out, const char*& expected) {
+  int n = 0;
+  bool ok = Decode(v, n, expected);
+  expected = "a 32-bit integer of 0 or more";
+  if (!ok || n < 0) return false;
+  out = n;
+  return true;
+}
+
+bool IsCount(std::string_view name) { return name == "levelIndex" || name == "money" || name == "keyCount"; }
 
 bool Decode(const json& v, DateTime& out, const char*& expected) {
   expected = "an ISO-8601 date and time";
@@ -74,6 +97,11 @@ bool Decode(const json& v, DateTime& out, const char*& expected) {
 }
 
 DateTime Now() { return gd::calendar::Now(); }
+
+// Years a stored date may have: wide enough for any real record (and the zero date in any time zone), narrow enough
+// that two dates a whole range apart still differ by less than the nanosecond clock can hold (about 292 years).
+constexpr int kFirstYear = 1969;
+constexpr int kLastYear = 2199;
 
 // Reads `count` decimal digits at `pos`.
 bool Digits(std::string_view s, std::size_t& pos, int count, int& out) {
@@ -103,7 +131,17 @@ PlayerData& PlayerData::Instance() {
 PlayerData::PlayerData() {
   std::string text = gd::PreferencesStore::Current().GetString(PLAYER_PREFS_KEY);
   std::string error;
-  if (!FromJson(text, error)) KeepAside(text, error);
+  std::vector<std::string> badMembers;
+  if (!FromJson(text, error, &badMembers))
+    KeepAside(text, error, true);
+  else if (!badMembers.empty())
+    KeepAside(text,
+              std::to_string(badMembers.size()) + " unreadable member" + (badMembers.size() == 1 ? "" : "s"), false);
+  for (const std::string& problem : badMembers)
+    gd::Log::Warning("Player data under \"" + std::string(PLAYER_PREFS_KEY) + "\": " + problem);
+  // A record that never had its first login stamped (a fresh one) gets it now, so the time to the level milestone
+  // is measured from the first run. It reaches the file with the next save.
+  if (firstLogInDate == DateTime{}) firstLogInDate = Now();
   CheckForFirstLogIn();
   gd::Log::Message("Player Data Loaded: " + text);
 }
@@ -115,7 +153,7 @@ void PlayerData::CheckForFirstLogIn() {
   Save();
 }
 
-void PlayerData::KeepAside(const std::string& text, const std::string& error) {
+void PlayerData::KeepAside(const std::string& text, const std::string& error, bool wholeRecord) {
   gd::PreferencesStore& store = gd::PreferencesStore::Current();
   // The first free key, unless this very text was already kept (a launch that ended before any save point).
   std::string key = CORRUPT_KEY;
@@ -132,7 +170,8 @@ void PlayerData::KeepAside(const std::string& text, const std::string& error) {
     store.Save();
   }
   gd::Log::Warning(std::string("Player data under \"") + PLAYER_PREFS_KEY + "\" could not be read (" + error +
-                   "); starting from the defaults, the unreadable text is kept under \"" + key + "\"");
+                   (wholeRecord ? "); starting from the defaults" : "); the other members were read") +
+                   ", the text as it was is kept under \"" + key + "\"");
 }
 
 std::string PlayerData::ToJson() const {
@@ -141,7 +180,7 @@ std::string PlayerData::ToJson() const {
   return j.dump();
 }
 
-bool PlayerData::FromJson(std::string_view text, std::string& error) {
+bool PlayerData::FromJson(std::string_view text, std::string& error, std::vector<std::string>* badMembers) {
   if (text.empty()) return true;
   json j;
   std::string parseError;
@@ -153,23 +192,25 @@ bool PlayerData::FromJson(std::string_view text, std::string& error) {
     error = std::string("not a JSON object but ") + j.type_name();
     return false;
   }
-  // Check every member first, so a bad record changes nothing.
-  bool ok = true;
+  // Member by member: a bad member keeps its field's value and is reported; the others are read.
   ForEachField(*this, [&](const char* name, auto& field) {
     auto it = j.find(name);
-    if (!ok || it == j.end()) return;
+    if (it == j.end()) return;
     auto probe = field;
     const char* expected = "";
-    if (!Decode(*it, probe, expected)) {
-      error = std::string("member \"") + name + "\" is " + it->dump() + ", expected " + expected;
-      ok = false;
+    bool ok;
+    if constexpr (std::is_same_v<std::decay_t<decltype(field)>, int>)
+      ok = IsCount(name) ? DecodeCount(*it, probe, expected) : Decode(*it, probe, expected);
+    else
+      ok = Decode(*it, probe, expected);
+    if (ok) {
+      field = probe;
+    } else if (badMembers) {
+      std::string shown = it->is_primitive() ? it->dump() : std::string("a JSON ") + it->type_name();
+      if (shown.size() > 80) shown = shown.substr(0, 77) + "...";
+      badMembers->push_back(std::string("member \"") + name + "\" is " + shown + ", expected " + expected +
+                            "; it keeps its default");
     }
-  });
-  if (!ok) return false;
-  ForEachField(*this, [&](const char* name, auto& field) {
-    auto it = j.find(name);
-    const char* expected = "";
-    if (it != j.end()) Decode(*it, field, expected);
   });
   return true;
 }
@@ -279,6 +320,8 @@ bool PlayerData::ParseDateTime(std::string_view s, DateTime& out) {
   }
   std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
                                    std::chrono::day(static_cast<unsigned>(day))};
+  // Outside these years a date does not fit the clock's nanosecond count (and no record was ever written then).
+  if (year < kFirstYear || year > kLastYear) return false;
   if (!date.ok() || hour > 23 || minute > 59 || second > 60) return false;
   auto timeOfDay = std::chrono::hours(hour) + std::chrono::minutes(minute) + std::chrono::seconds(second);
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/core/Hook.h"
 
@@ -39,11 +40,13 @@ class PlayerData {
   // The stored text of this record.
   std::string ToJson() const;
   // Overwrites the fields from a stored text: members present replace fields, absent ones leave them, unknown ones
-  // are ignored. A text that is not a JSON object, or has a member of the wrong type, changes nothing and returns
-  // false with `error` saying why. An empty text changes nothing and returns true.
-  bool FromJson(std::string_view text, std::string& error);
+  // are ignored. A member of the wrong type (or a negative level index, money or key count) leaves its field as it
+  // is and is described in `badMembers`; an integer written as "12.0" reads as 12. A text that is not a JSON object
+  // changes nothing and returns false with `error` saying why. An empty text changes nothing and returns true.
+  bool FromJson(std::string_view text, std::string& error, std::vector<std::string>* badMembers = nullptr);
 
-  // ISO-8601 in local time with the offset, to the second. Parse accepts that form, "Z" or no offset (local).
+  // ISO-8601 in local time with the offset, to the second. Parse accepts that form, "Z" or no offset (local), for
+  // the years 1969 to 2199.
   static std::string FormatDateTime(DateTime time);
   static bool ParseDateTime(std::string_view text, DateTime& out);
 
@@ -73,7 +76,7 @@ class PlayerData {
  private:
   PlayerData();  // loads
   void CheckForFirstLogIn();
-  void KeepAside(const std::string& text, const std::string& error);
+  void KeepAside(const std::string& text, const std::string& error, bool wholeRecord);
 };
 
 }  // namespace game

@@ -56,7 +56,7 @@ void ConstantMenuView::UpdateEverything() {
 }
 
 void ConstantMenuView::UpdateLevelText() {
-  if (levelText) levelText->text = "Level " + std::to_string(PlayerData::Instance().levelIndex + 1);
+  if (levelText) levelText->text = "Level " + std::to_string(static_cast<long long>(PlayerData::Instance().levelIndex) + 1);
   if (powerFill) {
     gd::Engine::Current().tweens().KillAll(powerFill);
     powerFill->SetFillAmount(0);

@@ -26,11 +26,22 @@ void PreferencesStore::Load() {
                  "); starting with empty preferences");
   return;
 #endif
-  std::error_code ec;
-  if (!fs::exists(_file, ec)) return;  // first run
   std::string text, why;
+  ReadFailure failure = ReadFailure::None;
   nlohmann::json doc;
-  if (!ReadTextFile(_file, text, why) || !ParseJson(text, doc, why)) {
+  if (!ReadTextFile(_file, text, why, kMaxReadBytes, &failure)) {
+    if (failure == ReadFailure::Missing) return;  // first run
+    if (failure == ReadFailure::Unreadable) {
+      // It may hold the player's progress and be readable again later: never replace it in this run.
+      _unreadable = why;
+      Log::Error("PreferencesStore: " + _file.string() + " cannot be read (" + why +
+                 "); starting with empty preferences and not saving over the file in this run");
+      return;
+    }
+    MoveAside(why);
+    return;
+  }
+  if (!ParseJson(text, doc, why)) {
     MoveAside(why);
     return;
   }
@@ -96,16 +107,25 @@ bool PreferencesStore::Save() {
   std::string refused;
   if (!browser::WriteLocalStorage(_values, refused)) {
     Log::Error("PreferencesStore: saving to the browser's localStorage failed: " + refused);
+    _lastSaveFailed = true;
     return false;
   }
+  _lastSaveFailed = false;
   return true;
 #endif
+  if (!_unreadable.empty()) {
+    _lastSaveFailed = true;
+    Log::Error("PreferencesStore: not saving " + _file.string() + ": it could not be read at start-up (" + _unreadable +
+               "), and saving now would replace what it holds");
+    return false;
+  }
   nlohmann::json doc = nlohmann::json::object();
   for (auto& [key, value] : _values) doc[key] = value;
   std::string error;
   // Invalid UTF-8 in a value must not throw out of Save; replace it rather than lose the other keys.
   std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  if (!WriteFileAtomically(_file, text, error, _beforeRename)) {
+  _lastSaveFailed = !WriteFileAtomically(_file, text, error, _beforeRename);
+  if (_lastSaveFailed) {
     Log::Error("PreferencesStore: saving " + _file.string() + " failed: " + error);
     return false;
   }

@@ -21,7 +21,13 @@ class PlayerDataTest : public StateTest {};
 // [SECTION] load
 
 TEST_F(PlayerDataTest, FirstRunStartsAtZeroAndWritesNothing) {
+  Date before = time_point_cast<seconds>(system_clock::now());
   PlayerData& p = PlayerData::Instance();
+  // A fresh record has its first login stamped (in memory; it is stored with the first save point), so the time to
+  // the level milestone is counted from the first run, not from 1970.
+  EXPECT_GE(p.firstLogInDate, before);
+  EXPECT_LE(p.firstLogInDate, system_clock::now());
+  p.firstLogInDate = {};
   EXPECT_EQ(p.ToJson(),
             "{\"isFirstLogin\":false,\"firstLogInDate\":\"1970-01-01T00:00:00+00:00\","
             "\"levelMilestoneReachDate\":\"1970-01-01T00:00:00+00:00\",\"levelIndex\":0,\"money\":0,\"score\":0,"
@@ -105,13 +111,7 @@ TEST_F(PlayerDataTest, UnreadableTextKeepsTheDefaultsAndIsKeptAside) {
       {"{\"money\":40,", "not valid JSON"},
       {"[1,2,3]", "not a JSON object"},
       {"\"money\"", "not a JSON object"},
-      {"{\"keyCount\":4,\"money\":\"lots\"}", "member \"money\""},
-      {"{\"levelIndex\":1.5}", "member \"levelIndex\""},
-      {"{\"levelIndex\":3000000000}", "member \"levelIndex\""},
-      {"{\"isFirstLogin\":1}", "member \"isFirstLogin\""},
-      {"{\"tutorialCompleted\":null}", "member \"tutorialCompleted\""},
-      {"{\"lastOnlineDate\":\"yesterday\"}", "member \"lastOnlineDate\""},
-      {"{\"firstLogInDate\":12}", "member \"firstLogInDate\""},
+      {"{\"keyCount\":4,\"money\":1e999}", "number overflow"},  // used to abort every launch
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -121,7 +121,7 @@ TEST_F(PlayerDataTest, UnreadableTextKeepsTheDefaultsAndIsKeptAside) {
     store.SetString("player_data", c.text);
 
     PlayerData& p = PlayerData::Instance();
-    EXPECT_EQ(p.keyCount, 0);  // all or nothing: a readable member of a bad record is not taken either
+    EXPECT_EQ(p.keyCount, 0);
     EXPECT_EQ(p.money, 0);
     EXPECT_EQ(p.levelIndex, 0);
     EXPECT_EQ(store.GetString("player_data.corrupt"), c.text);
@@ -136,6 +136,60 @@ TEST_F(PlayerDataTest, UnreadableTextKeepsTheDefaultsAndIsKeptAside) {
     p.Save();
     EXPECT_EQ(store.GetString("player_data.corrupt"), c.text);
   }
+}
+
+// One bad member costs that member only: it keeps its default, a warning names it, every other member is read,
+// and the text as it was is kept aside.
+TEST_F(PlayerDataTest, ABadMemberCostsThatMemberOnly) {
+  struct Case {
+    const char* member;  // "name":value
+    const char* name;
+  };
+  const Case cases[] = {
+      {"\"money\":\"lots\"", "money"},
+      {"\"money\":-5", "money"},
+      {"\"keyCount\":-1", "keyCount"},
+      {"\"levelIndex\":-3", "levelIndex"},
+      {"\"levelIndex\":1.5", "levelIndex"},
+      {"\"levelIndex\":3000000000", "levelIndex"},
+      {"\"isFirstLogin\":1", "isFirstLogin"},
+      {"\"tutorialCompleted\":null", "tutorialCompleted"},
+      {"\"lastOnlineDate\":\"yesterday\"", "lastOnlineDate"},
+      {"\"lastOnlineDate\":\"9999-12-31T23:59:59Z\"", "lastOnlineDate"},  // beyond the nanosecond clock
+      {"\"firstLogInDate\":12", "firstLogInDate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    ResetStatics();
+    store.DeleteAll();
+    gd::Log::Clear();
+    const std::string text = std::string("{\"score\":7,\"renderPipelineIndex\":2,") + c.member + "}";
+    store.SetString("player_data", text);
+
+    PlayerData& p = PlayerData::Instance();
+    EXPECT_EQ(p.score, 7);
+    EXPECT_EQ(p.renderPipelineIndex, 2);
+    EXPECT_EQ(p.money, 0);
+    EXPECT_EQ(p.keyCount, 0);
+    EXPECT_EQ(p.levelIndex, 0);
+    EXPECT_FALSE(p.tutorialCompleted);
+    bool named = false;
+    for (const std::string& w : LinesAt(gd::LogLevel::Warning))
+      named = named || w.find(std::string("member \"") + c.name + "\"") != std::string::npos;
+    EXPECT_TRUE(named);
+    EXPECT_EQ(store.GetString("player_data.corrupt"), text);
+  }
+}
+
+TEST_F(PlayerDataTest, WholeNumbersWrittenWithAFractionReadAsIntegers) {
+  store.SetString("player_data", "{\"money\":12.0,\"keyCount\":3e0,\"levelIndex\":2147483647}");
+  PlayerData& p = PlayerData::Instance();
+  EXPECT_EQ(p.money, 12);
+  EXPECT_EQ(p.keyCount, 3);
+  EXPECT_EQ(p.levelIndex, 2147483647);
+  EXPECT_EQ(gd::Log::Count(gd::LogLevel::Warning), 0u);
+  p.IncreaseLevel();  // saturates instead of overflowing
+  EXPECT_EQ(p.levelIndex, 2147483647);
 }
 
 TEST_F(PlayerDataTest, AnEarlierKeptTextIsNeverOverwritten) {
@@ -305,6 +359,9 @@ TEST_F(PlayerDataTest, DateTextsParseOnlyIsoForms) {
       {"2026-05-01T12:03:07Zjunk", false, {}},
       {"2026-05-01", false, {}},
       {"", false, {}},
+      {"9999-12-31T23:59:59Z", false, {}},  // would overflow the clock's nanosecond count
+      {"1600-01-01T00:00:00Z", false, {}},
+      {"1969-12-31T19:00:00-05:00", true, Date{}},  // the zero date as a zone west of UTC writes it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -82,7 +82,10 @@ TEST_F(PreferencesStoreTest, CrashBeforeRenameKeepsTheOldFileAndTheTempIsNeverRe
   after.SetString("money", "11");
   ASSERT_TRUE(after.Save());
   EXPECT_EQ(PreferencesStore(dataDir).GetString("money"), "11");
-  EXPECT_FALSE(fs::exists(AtomicTempPath(dataDir / "prefs.json")));
+  // The temporary file the stopped save left is cleared by the next one that lands.
+  for (const auto& entry : fs::directory_iterator(dataDir))
+    EXPECT_NE(entry.path().filename().string().rfind(AtomicTempPrefix(dataDir / "prefs.json"), 0), 0u)
+        << entry.path();
 }
 
 TEST_F(PreferencesStoreTest, UnreadableFilesAreKeptAsideAndNeverOverwritten) {
