@@ -81,6 +81,26 @@ TEST(CheckContent, BrokenRecordIsNamedWithFileAndField) {
          WriteJson(r / "Config.json", d);
        },
        "Level_", ".brand: no logo for BMW"},
+      // Limits: accepted once, these hung the generator or filled memory.
+      {"endless_level",
+       [&](const fs::path& r) {
+         json d = ReadJson(r / level3);
+         d["lenght"] = 100000;
+         WriteJson(r / level3, d);
+       },
+       "Level_03.json", "$.lenght: must be from 0 to 500 platforms"},
+      {"huge_leaderboard",
+       [&](const fs::path& r) {
+         json d = ReadJson(r / "Config.json");
+         d["leaderboardEntryCount"] = 2147483647;
+         WriteJson(r / "Config.json", d);
+       },
+       "Config.json", "$.leaderboardEntryCount: must be from 0 to 100 rows"},
+      {"number_out_of_range", [&](const fs::path& r) { std::ofstream(r / level3) << R"({"index": 3, "lenght": 1e999})"; },
+       "Level_03.json", "line 1, column"},
+      {"file_too_large",
+       [&](const fs::path& r) { std::ofstream(r / "Big.json") << "[" << std::string(2 << 20, ' ') << "]"; },
+       "Big.json", "larger than 1048576 bytes"},
       {"no_finish_template", [](const fs::path& r) { fs::remove(r / "Platforms/FinishLine.prefab.json"); }, "Platforms",
        "no template for the platform type FINISH"},
       {"no_first_level", [&](const fs::path& r) { fs::remove(r / "Data/LevelGenerationData/Level_00.json"); },
@@ -161,6 +181,10 @@ TEST_F(DumpLevel, GatesKeysAndPickUpsFollowTheRecord) {
     EXPECT_DOUBLE_EQ(gates[i]["price"].get<double>(), authored[i]["gatePrice"].get<double>()) << i;
     EXPECT_DOUBLE_EQ(gates[i]["value"].get<double>(), authored[i]["pieceValue"].get<double>()) << i;
     EXPECT_EQ(gates[i]["showDescription"], authored[i].value("showDescription", false)) << i;
+    // The labels the runner reads on the gate.
+    EXPECT_EQ(gates[i]["descriptionText"], authored[i].value("showDescription", false) ? "PERFORMANCE" : "") << i;
+    EXPECT_EQ(gates[i]["priceText"].get<std::string>().rfind('$', 0), 0u) << gates[i]["priceText"];
+    EXPECT_EQ(gates[i]["valueText"].get<std::string>().back(), '%') << gates[i]["valueText"];
     EXPECT_DOUBLE_EQ(gates[i]["position"][1].get<double>(), -0.5) << i;
   }
   EXPECT_EQ(dump["keys"].size(), record["keys"].size());
@@ -176,6 +200,8 @@ TEST_F(DumpLevel, OpponentAndCarsOnShowAsTheStandsShowThem) {
   ASSERT_EQ(exitCode, 0) << output;
   EXPECT_EQ(dump["opponent"]["tier"], record["opponentCar"]["carTier"]);
   EXPECT_EQ(dump["opponent"]["id"], record["opponentCar"]["carID"]);
+  EXPECT_FALSE(dump["opponent"]["model"].is_null()) << "no model parked in the opponent's car";
+  EXPECT_GT(std::stoi(dump["opponent"]["powerText"].get<std::string>()), 0);
   const json& cars = dump["carsOnShow"];
   ASSERT_EQ(cars.size(), record["selectableCarsInLevel"].size());
   for (std::size_t i = 0; i < cars.size(); ++i) {

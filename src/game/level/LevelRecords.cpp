@@ -33,8 +33,14 @@ void ReadObjects(gd::FieldReader& fields, std::string_view key, std::vector<T>& 
 
 void CheckRange(gd::FieldReader& fields, std::string_view key, float value, float lo, float hi) {
   if (fields.Has(key) && (value < lo || value > hi))
-    fields.Error(
-        key, "must be from " + std::to_string(static_cast<int>(lo)) + " to " + std::to_string(static_cast<int>(hi)));
+    fields.Error(key, "must be from " + std::to_string(static_cast<long long>(lo)) + " to " +
+                          std::to_string(static_cast<long long>(hi)));
+}
+
+// An array field of at most `most` elements.
+void CheckCount(gd::FieldReader& fields, std::string_view key, std::size_t count, int most, const char* what) {
+  if (count > static_cast<std::size_t>(most))
+    fields.Error(key, std::to_string(count) + " " + what + ", at most " + std::to_string(most));
 }
 
 }  // namespace
@@ -65,6 +71,8 @@ void ReadGateData(gd::FieldReader& fields, GateData& out) {
   ReadEnumField(fields, "brand", out.brand);
   fields.Require("pieceValue", out.pieceValue);
   fields.Require("gatePrice", out.gatePrice);
+  CheckRange(fields, "pieceValue", out.pieceValue, -LevelLimits::kMaxGateAmount, LevelLimits::kMaxGateAmount);
+  CheckRange(fields, "gatePrice", out.gatePrice, -LevelLimits::kMaxGateAmount, LevelLimits::kMaxGateAmount);
   fields.Read("showDescription", out.showDescription);
 }
 
@@ -80,10 +88,13 @@ void ReadLevelSection(gd::FieldReader& fields, LevelSection& out) {
 
   // The layout relies on these; catching them here names the file instead of laying a broken level.
   for (std::int32_t arg : out.patternArgs)
-    if (arg < 0) {
-      fields.Error("patternArgs", "counts cannot be negative");
+    if (arg < 0 || arg > LevelLimits::kMaxPatternCount) {
+      fields.Error("patternArgs",
+                   "counts must be from 0 to " + std::to_string(LevelLimits::kMaxPatternCount) + ", found " +
+                       std::to_string(arg));
       break;
     }
+  CheckCount(fields, "gateDatas", out.gateDatas.size(), LevelLimits::kMaxGatesPerSection, "gates");
   if (out.patternType == CollectiblePatternType::RECTANGLE && !out.patternArgs.empty() && out.patternArgs.size() < 2)
     fields.Error("patternArgs", "RECTANGLE needs two values: row count and column count");
   if (out.isStaticSpacing && out.spacing <= 0) fields.Error("spacing", "must be above 0 when isStaticSpacing is true");
@@ -111,9 +122,13 @@ bool ReadLevelGenerationData(gd::FieldReader& fields, LevelGenerationData& out) 
                             "opponentCar", "selectableCarsInLevel"});
   fields.Require("index", out.index);
   fields.Require("lenght", out.lenght);
-  if (out.lenght < 0) fields.Error("lenght", "cannot be negative");
+  if (out.lenght < 0 || out.lenght > LevelLimits::kMaxLength)
+    fields.Error("lenght", "must be from 0 to " + std::to_string(LevelLimits::kMaxLength) + " platforms, found " +
+                               std::to_string(out.lenght));
   ReadObjects(fields, "keys", out.keys, ReadKeyPositionInfo);
+  CheckCount(fields, "keys", out.keys.size(), LevelLimits::kMaxKeys, "keys");
   ReadObjects(fields, "levelSections", out.levelSections, ReadLevelSection);
+  CheckCount(fields, "levelSections", out.levelSections.size(), LevelLimits::kMaxSections, "sections");
   if (fields.Has("emptyCarValues")) {
     gd::FieldReader child = fields.Child("emptyCarValues");
     ReadCarComponents(child, out.emptyCarValues);
@@ -129,6 +144,7 @@ bool ReadLevelGenerationData(gd::FieldReader& fields, LevelGenerationData& out) 
     ReadCarSelection(child, out.opponentCar);
   }
   ReadObjects(fields, "selectableCarsInLevel", out.selectableCarsInLevel, ReadCarSelection);
+  CheckCount(fields, "selectableCarsInLevel", out.selectableCarsInLevel.size(), LevelLimits::kMaxCarsOnShow, "cars");
   return fields.errors().messages.size() == before;
 }
 

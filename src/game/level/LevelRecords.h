@@ -13,6 +13,18 @@
 
 namespace game {
 
+// What a level record may ask for (docs/content.md), so content that loads cannot hang the generator or fill
+// memory: the reader refuses a record beyond these, and --check-content reports it.
+struct LevelLimits {
+  static constexpr int kMaxLength = 500;  // ordinary platforms ("lenght")
+  static constexpr int kMaxSections = 20;
+  static constexpr int kMaxKeys = 100;
+  static constexpr int kMaxGatesPerSection = 20;
+  static constexpr int kMaxPatternCount = 200;  // each count of patternArgs: pick-ups, rows, columns
+  static constexpr int kMaxCarsOnShow = 10;
+  static constexpr float kMaxGateAmount = 1e6f;  // pieceValue (either sign) and gatePrice
+};
+
 // A "Data/LevelGenerationData/" record. Returns false when anything was wrong.
 bool ReadLevelGenerationData(gd::FieldReader& fields, LevelGenerationData& out);
 void ReadCarSelection(gd::FieldReader& fields, CarSelection& out);

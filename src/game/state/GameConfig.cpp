@@ -124,7 +124,13 @@ void GameConfig::Read(gd::FieldReader& fields) {
   fields.Require("tyreEffectPercentage", tyreEffectPercentage);
   fields.Require("carSelectorTriggerDuration", carSelectorTriggerDuration);
   fields.Require("collectibleValue", collectibleValue);
-  fields.Require("leaderboardEntryCount", leaderboardEntryCount);
+  if (int rows = leaderboardEntryCount; fields.Require("leaderboardEntryCount", rows)) {
+    if (rows >= 0 && rows <= kMaxLeaderboardEntries)
+      leaderboardEntryCount = rows;
+    else
+      fields.Error("leaderboardEntryCount", "must be from 0 to " + std::to_string(kMaxLeaderboardEntries) +
+                                                " rows, found " + std::to_string(rows));
+  }
   fields.Require("adMediationSdkKey", adMediationSdkKey);
   ReadPipelineAssets(fields, pipelineAssets);
   ReadBrandImages(fields, BrandImagesList);

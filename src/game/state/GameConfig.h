@@ -60,7 +60,8 @@ class GameConfig : public ScriptableSingleton<GameConfig> {
   float tyreEffectPercentage = 0;
   float carSelectorTriggerDuration = 5;  // seconds a selector ring takes to fill
   int collectibleValue = 200;            // money of a generated money pick-up
-  int leaderboardEntryCount = 0;
+  int leaderboardEntryCount = 0;  // at most kMaxLeaderboardEntries rows
+  static constexpr int kMaxLeaderboardEntries = 100;
   // Render-quality levels (indices into gd::RenderQuality), indexed by the player record's renderPipelineIndex.
   // Content writes each as the level's name ("Medium") or its index.
   std::vector<int> pipelineAssets;

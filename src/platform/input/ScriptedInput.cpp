@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/storage/JsonFile.h"
 
 namespace gd {
 namespace {
@@ -20,12 +20,15 @@ std::vector<std::string> Split(std::string_view line) {
   return out;
 }
 
+// Seconds and pixels far beyond any screen or run; larger ones would not fit the floats a position is kept in.
+constexpr double kLargestNumber = 1e9;
+
 bool ParseNumber(const std::string& s, double& out) {
   if (s.empty()) return false;
   char* end = nullptr;
   errno = 0;
   out = std::strtod(s.c_str(), &end);
-  return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out);
+  return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out) && std::fabs(out) <= kLargestNumber;
 }
 
 // The finger used by named taps: the lowest one the script does not hold down.
@@ -37,14 +40,13 @@ int FreeFinger(const std::vector<std::pair<int, Vector2>>& down) {
 }  // namespace
 
 std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::string& path, std::vector<std::string>& errors) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    errors.push_back(path + ": cannot open the input script");
+  // A regular file of bounded size: a folder, a FIFO or a device is refused instead of hanging or reading forever.
+  std::string text, why;
+  if (!ReadTextFile(path, text, why, kMaxScriptBytes)) {
+    errors.push_back(path + ": cannot use the input script: it " + why);
     return nullptr;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  return Parse(text.str(), path, errors);
+  return Parse(text, path, errors);
 }
 
 std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const std::string& fileName,

@@ -32,7 +32,10 @@ struct ScriptAction {
 
 class ScriptedInput {
  public:
-  // Reads and parses a script file. On failure the result is null and each bad line adds "<file>:<line>: <what>".
+  static constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+  // Reads and parses a script file (a regular file of at most kMaxScriptBytes). On failure the result is null and
+  // each bad line adds "<file>:<line>: <what>" (an unreadable file: "<file>: <why>").
   static std::unique_ptr<ScriptedInput> Load(const std::string& path, std::vector<std::string>& errors);
   // Parses script text; `fileName` is only used in messages.
   static std::unique_ptr<ScriptedInput> Parse(std::string_view text, const std::string& fileName,

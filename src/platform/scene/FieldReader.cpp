@@ -1,6 +1,8 @@
 #include "platform/scene/FieldReader.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace gd {
 
@@ -70,9 +72,19 @@ bool FieldReader::ReadValue(const json& v, const std::string& path, int& out) {
   return false;
 }
 
+// A JSON number that a float can hold; larger ones would not even become infinity without undefined behaviour.
+static bool FitsFloat(const json& v) {
+  double d = v.get<double>();
+  return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
 bool FieldReader::ReadValue(const json& v, const std::string& path, float& out) {
   if (!v.is_number()) {
     ErrorAt(path, "expected a number");
+    return false;
+  }
+  if (!FitsFloat(v)) {
+    ErrorAt(path, "number out of the 32-bit float range");
     return false;
   }
   out = v.get<float>();
@@ -95,8 +107,9 @@ static bool ReadFloats(FieldReader& r, const json& v, const std::string& path, f
     return false;
   }
   for (std::size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) {
-      r.ErrorAt(path + "[" + std::to_string(i) + "]", "expected a number");
+    if (!v[i].is_number() || !FitsFloat(v[i])) {
+      r.ErrorAt(path + "[" + std::to_string(i) + "]",
+                v[i].is_number() ? "number out of the 32-bit float range" : "expected a number");
       return false;
     }
   }

@@ -22,6 +22,16 @@ std::vector<std::string> ReadLevel(const std::string& text, LevelGenerationData&
   return errors.messages;
 }
 
+// Reading `record` reports a problem that starts with `expected`.
+void ExpectProblem(const std::string& record, const std::string& expected) {
+  LevelGenerationData level;
+  std::vector<std::string> errors = ReadLevel(record, level);
+  bool found = false;
+  for (const std::string& e : errors) found = found || e.find(expected) == 0;
+  EXPECT_TRUE(found) << "expected \"" << expected << "\" for " << record.substr(0, 200)
+                     << (errors.empty() ? "\n(no error)" : "\nfirst error: " + errors.front());
+}
+
 class RecordsTest : public LevelTest {};
 
 TEST_F(RecordsTest, AFullRecordReadsEveryField) {
@@ -72,7 +82,7 @@ TEST_F(RecordsTest, BadValuesNameTheFileAndTheField) {
   } cases[] = {
       {R"({"lenght": 1, )" + car + "}", "L.json: $.index: is missing"},
       {R"({"index": 0, "length": 1, )" + car + "}", "L.json: $.length: unknown field"},
-      {R"({"index": 0, "lenght": -1, )" + car + "}", "L.json: $.lenght: cannot be negative"},
+      {R"({"index": 0, "lenght": -1, )" + car + "}", "L.json: $.lenght: must be from 0 to 500 platforms"},
       {R"({"index": "zero", "lenght": 1, )" + car + "}", "L.json: $.index"},
       {R"({"index": 0, "lenght": 1})", "L.json: $.opponentCar: is missing"},
       {R"({"index": 0, "lenght": 1, "opponentCar": {"carTier": "Z", "carID": 0}})", "L.json: $.opponentCar.carTier"},
@@ -82,7 +92,7 @@ TEST_F(RecordsTest, BadValuesNameTheFileAndTheField) {
       {R"({"index": 0, "lenght": 1, "levelSections": [{"patternType": "RECTANGLE", "patternArgs": [3]}], )" + car + "}",
        "L.json: $.levelSections[0].patternArgs: RECTANGLE needs two values"},
       {R"({"index": 0, "lenght": 1, "levelSections": [{"patternArgs": [-2]}], )" + car + "}",
-       "L.json: $.levelSections[0].patternArgs: counts cannot be negative"},
+       "L.json: $.levelSections[0].patternArgs: counts must be from 0 to 200"},
       {R"({"index": 0, "lenght": 1, "levelSections": [{"reductiveRatio": 1.5}], )" + car + "}",
        "L.json: $.levelSections[0].reductiveRatio: must be from 0 to 1"},
       {R"({"index": 0, "lenght": 1, "levelSections": [{"isStaticSpacing": true}], )" + car + "}",
@@ -95,14 +105,47 @@ TEST_F(RecordsTest, BadValuesNameTheFileAndTheField) {
            car + "}",
        "L.json: $.levelSections[0].gateDatas[0].pieceValue: is missing"},
   };
-  for (const Case& c : cases) {
-    LevelGenerationData level;
-    std::vector<std::string> errors = ReadLevel(c.record, level);
-    bool found = false;
-    for (const std::string& e : errors) found = found || e.find(c.expected) == 0;
-    EXPECT_TRUE(found) << "expected \"" << c.expected << "\" for " << c.record
-                       << (errors.empty() ? "\n(no error)" : "\nfirst error: " + errors.front());
-  }
+  for (const Case& c : cases) ExpectProblem(c.record, c.expected);
+}
+
+// What a record may ask for is bounded, so content that loads can neither hang the generator nor fill memory.
+TEST_F(RecordsTest, RecordsBeyondTheLimitsAreRefused) {
+  const std::string car = R"("opponentCar": {"carTier": "A", "carID": 0})";
+  auto many = [](int n, const std::string& item) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? "," : "") + item;
+    return "[" + out + "]";
+  };
+  const std::string gate = R"({"positionInSection": 0, "pieceType": 0, "pieceValue": 1, "gatePrice": 1})";
+  struct Case {
+    std::string record;
+    std::string expected;
+  } cases[] = {
+      {R"({"index": 0, "lenght": 100000, )" + car + "}", "L.json: $.lenght: must be from 0 to 500 platforms"},
+      {R"({"index": 0, "lenght": 2147483647, )" + car + "}", "L.json: $.lenght: must be from 0 to 500"},
+      {R"({"index": 0, "lenght": 1, "levelSections": [{"patternArgs": [2147483647]}], )" + car + "}",
+       "L.json: $.levelSections[0].patternArgs: counts must be from 0 to 200"},
+      {R"({"index": 0, "lenght": 1, "levelSections": [{"patternType": "RECTANGLE", "patternArgs": [3, 999]}], )" +
+           car + "}",
+       "L.json: $.levelSections[0].patternArgs: counts must be from 0 to 200"},
+      {R"({"index": 0, "lenght": 1, "levelSections": )" + many(21, "{}") + ", " + car + "}",
+       "L.json: $.levelSections: 21 sections, at most 20"},
+      {R"({"index": 0, "lenght": 1, "keys": )" + many(101, R"({"lengthPercent": 1, "widthPercent": 1})") + ", " +
+           car + "}",
+       "L.json: $.keys: 101 keys, at most 100"},
+      {R"({"index": 0, "lenght": 1, "levelSections": [{"gateDatas": )" + many(21, gate) + "}], " + car + "}",
+       "L.json: $.levelSections[0].gateDatas: 21 gates, at most 20"},
+      {R"({"index": 0, "lenght": 1, "selectableCarsInLevel": )" + many(11, R"({"carTier": "A", "carID": 0})") +
+           ", " + car + "}",
+       "L.json: $.selectableCarsInLevel: 11 cars, at most 10"},
+      {R"({"index": 0, "lenght": 1, "levelSections": [{"gateDatas": [{"positionInSection": 0, "pieceType": 0,
+          "pieceValue": 1e30, "gatePrice": 1}]}], )" +
+           car + "}",
+       "L.json: $.levelSections[0].gateDatas[0].pieceValue: must be from -1000000 to 1000000"},
+      {R"({"index": 0, "lenght": 1, "levelSections": [{"reductiveRatio": 1e300}], )" + car + "}",
+       "L.json: $.levelSections[0].reductiveRatio: number out of the 32-bit float range"},
+  };
+  for (const Case& c : cases) ExpectProblem(c.record, c.expected);
 }
 
 TEST_F(RecordsTest, AFaultyRecordIsLeftOutAndTheRestLoad) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -67,6 +69,8 @@ TEST(ScriptedInput, BadLinesNameTheFileAndLine) {
       {"1.0 press 1 2 finger -1", "run.txt:2: finger needs a whole number"},
       {"1.0 click", "run.txt:2: click needs one button name"},
       {"1.0 tap Start Button", "run.txt:2: tap needs one button name"},
+      {"1.0 press 1e300 2", "run.txt:2: press: \"1e300\" is not a number"},  // no float holds it
+      {"1e300 press 1 2", "run.txt:2: expected a time in seconds"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> errors;
@@ -95,7 +99,30 @@ TEST(ScriptedInput, LoadsFromAFileAndReportsAMissingOne) {
 
   EXPECT_FALSE(ScriptedInput::Load(path, errors));
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], path + ": cannot open the input script");
+  EXPECT_EQ(errors[0], path + ": cannot use the input script: it does not exist");
+}
+
+// Only a regular file of bounded size is read: a folder gave an empty script, a FIFO hung, /dev/zero grew for ever.
+TEST(ScriptedInput, WhatIsNoScriptFileIsRefusedAtOnce) {
+  std::string fifo = testing::TempDir() + "gd_script_fifo";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string big = testing::TempDir() + "gd_script_big.txt";
+  std::ofstream(big) << std::string(ScriptedInput::kMaxScriptBytes + 1, '#');
+  const std::pair<std::string, std::string> cases[] = {
+      {testing::TempDir(), "is a folder"},
+      {fifo, "is a FIFO"},
+      {"/dev/zero", "is a device"},
+      {big, "is larger than"},
+  };
+  for (const auto& [path, why] : cases) {
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ScriptedInput::Load(path, errors)) << path;
+    ASSERT_EQ(errors.size(), 1u) << path;
+    EXPECT_NE(errors[0].find(why), std::string::npos) << errors[0];
+  }
+  std::remove(fifo.c_str());
+  std::remove(big.c_str());
 }
 
 // Records the first touch each frame.
