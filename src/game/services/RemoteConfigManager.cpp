@@ -15,35 +15,42 @@ namespace {
 
 enum class ReadAs { Double, Long, Bool };
 
-// One remote key: how the service's value is read and which configuration field it overwrites.
+// One remote key: how the service's value is read, which configuration field it overwrites and the values that
+// make sense for it (docs/remote-settings.md); a value outside them is refused and the field keeps its own.
 struct RemoteKey {
   const char* key;
   ReadAs type;
   float GameConfig::*floatField = nullptr;
   int GameConfig::*intField = nullptr;  // neither: the key is use_vibration
+  double min = 0;
+  double max = 0;
 };
 
-constexpr RemoteKey Float(const char* key, float GameConfig::*field) { return {key, ReadAs::Double, field, nullptr}; }
-constexpr RemoteKey Int(const char* key, int GameConfig::*field) { return {key, ReadAs::Long, nullptr, field}; }
+constexpr RemoteKey Float(const char* key, float GameConfig::*field, double min, double max) {
+  return {key, ReadAs::Double, field, nullptr, min, max};
+}
+constexpr RemoteKey Int(const char* key, int GameConfig::*field, double min, double max) {
+  return {key, ReadAs::Long, nullptr, field, min, max};
+}
 
 // Registration order: the NameFields table's order. The table leaves the circular speed and the ring's trigger
 // time without a default, which would write 0 into them whenever the service lacks them (a frozen walk on the
 // result platform, a division by zero in the rings); they get their current values like the others.
 const RemoteKey kRegistration[] = {
-    Float(NameFields::CHARACTER_FORWARD_SPEED, &GameConfig::characterForwardSpeed),
-    Float(NameFields::CHARACTER_SWIPE_SPEED, &GameConfig::characterSwipeSpeed),
-    Float(NameFields::CHARACTER_CIRCULAR_SPEED, &GameConfig::characterCircularSpeed),
-    Int(NameFields::CURRENT_CHARACTER_MODEL, &GameConfig::currentCharacterModel),
+    Float(NameFields::CHARACTER_FORWARD_SPEED, &GameConfig::characterForwardSpeed, 0.5, 50),
+    Float(NameFields::CHARACTER_SWIPE_SPEED, &GameConfig::characterSwipeSpeed, 1, 400),
+    Float(NameFields::CHARACTER_CIRCULAR_SPEED, &GameConfig::characterCircularSpeed, 0.5, 50),
+    Int(NameFields::CURRENT_CHARACTER_MODEL, &GameConfig::currentCharacterModel, 0, 100),
     {NameFields::USE_VIBRATION, ReadAs::Bool},
-    Int(NameFields::VIBRATION_SHORT, &GameConfig::vibrationShort),
-    Int(NameFields::VIBRATION_MIDDLE, &GameConfig::vibrationMiddle),
-    Int(NameFields::VIBRATION_LONG, &GameConfig::vibrationLong),
-    Int(NameFields::VIBRATION_MAXI, &GameConfig::vibrationMaxi),
-    Int(NameFields::VIBRATION_ULTRA, &GameConfig::vibrationUltra),
-    Float(NameFields::LEVEL_DIFFICULTY_MULTIPLIER, &GameConfig::levelDifficultyMultiplier),
-    Float(NameFields::LEVEL_LENGTH_MULTIPLIER, &GameConfig::levelLengthMultiplier),
-    Float(NameFields::CAR_SELECTOR_TRIGGER_DURATION, &GameConfig::carSelectorTriggerDuration),
-    Int(NameFields::COLLECTIBLE_VALUE, &GameConfig::collectibleValue),
+    Int(NameFields::VIBRATION_SHORT, &GameConfig::vibrationShort, 0, 5000),
+    Int(NameFields::VIBRATION_MIDDLE, &GameConfig::vibrationMiddle, 0, 5000),
+    Int(NameFields::VIBRATION_LONG, &GameConfig::vibrationLong, 0, 5000),
+    Int(NameFields::VIBRATION_MAXI, &GameConfig::vibrationMaxi, 0, 5000),
+    Int(NameFields::VIBRATION_ULTRA, &GameConfig::vibrationUltra, 0, 5000),
+    Float(NameFields::LEVEL_DIFFICULTY_MULTIPLIER, &GameConfig::levelDifficultyMultiplier, 0, 100),
+    Float(NameFields::LEVEL_LENGTH_MULTIPLIER, &GameConfig::levelLengthMultiplier, 0, 100),
+    Float(NameFields::CAR_SELECTOR_TRIGGER_DURATION, &GameConfig::carSelectorTriggerDuration, 0.1, 60),
+    Int(NameFields::COLLECTIBLE_VALUE, &GameConfig::collectibleValue, 1, 100000),
 };
 
 // Write order: the table's order, except that the length multiplier comes before the difficulty multiplier.
@@ -63,7 +70,38 @@ std::string DoubleText(double v) {
   return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
 }
 
+const RemoteKey* Find(std::string_view key) {
+  for (const RemoteKey& k : kRegistration)
+    if (key == k.key) return &k;
+  return nullptr;
+}
+
+std::string BoundText(double v) {
+  return v == static_cast<double>(static_cast<long long>(v)) ? std::to_string(static_cast<long long>(v)) : DoubleText(v);
+}
+
+std::string RangeText(const RemoteKey& k) { return BoundText(k.min) + " to " + BoundText(k.max); }
+
 }  // namespace
+
+gd::ValueKinds RemoteConfigManager::ValueKinds() {
+  gd::ValueKinds kinds;
+  for (const RemoteKey& k : kRegistration)
+    kinds[k.key] = k.type == ReadAs::Bool   ? gd::ValueKind::Bool
+                   : k.type == ReadAs::Long ? gd::ValueKind::Integer
+                                            : gd::ValueKind::Number;
+  return kinds;
+}
+
+std::string RemoteConfigManager::RangeProblem(std::string_view key, const gd::RemoteValue& value) {
+  const RemoteKey* k = Find(key);
+  if (!k || k->type == ReadAs::Bool) return {};
+  // Whole numbers are judged as they would be stored: their low 32 bits.
+  double v = k->type == ReadAs::Long ? static_cast<double>(LowBits(value.asLong)) : value.asDouble;
+  if (v >= k->min && v <= k->max) return {};
+  std::string shown = k->type == ReadAs::Long ? std::to_string(LowBits(value.asLong)) : DoubleText(value.asDouble);
+  return "\"" + std::string(key) + "\": " + shown + " is outside " + RangeText(*k);
+}
 
 RemoteConfigManager& RemoteConfigManager::Instance() {
   if (!instance) instance.reset(new RemoteConfigManager());
@@ -155,8 +193,13 @@ void RemoteConfigManager::FetchComplete(const gd::AsyncResult<>& fetch) {
 void RemoteConfigManager::SetConfigs() {
   if (!_isInitialized) return;
   GameConfig& config = GameConfig::Instance();
+  std::string refused;
   for (const RemoteKey& k : kWrite) {
     gd::RemoteValue v = _client->GetValue(k.key);
+    if (std::string problem = RangeProblem(k.key, v); !problem.empty()) {
+      refused += (refused.empty() ? "" : "; ") + problem;
+      continue;  // the field keeps its value
+    }
     if (k.floatField)
       config.*k.floatField = static_cast<float>(v.asDouble);
     else if (k.intField)
@@ -164,6 +207,7 @@ void RemoteConfigManager::SetConfigs() {
     else
       config.SetUseVibration(v.asBool);
   }
+  if (!refused.empty()) gd::Log::Error("Remote settings: refused, the configuration keeps its value: " + refused);
   LogDatas(*_client);
 }
 

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "game/core/GameStatics.h"
 #include "platform/services/MessagingClient.h"
@@ -28,6 +30,12 @@ class RemoteConfigManager {
   // Copies the fourteen values from the client into GameConfig (write order) and logs them. Does nothing before
   // initialisation. Called when a fetch has succeeded.
   void SetConfigs();
+
+  // The kind each remote key's value must have (the client learns the same from the defaults).
+  static gd::ValueKinds ValueKinds();
+  // Empty when `value` is usable for `key`; otherwise why not, naming the key and its valid range. Keys without a
+  // range (the boolean, unknown keys) are always usable.
+  static std::string RangeProblem(std::string_view key, const gd::RemoteValue& value);
 
   gd::RemoteSettingsClient& client() { return *_client; }
   gd::MessagingClient& messaging() { return *_messaging; }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -24,6 +25,18 @@ std::string_view AnalyticsValueType(const AnalyticsValue& value) {
 
 // [SECTION] the file
 
+namespace {
+// True for a missing or empty file too: there is nothing to end.
+bool EndsWithNewline(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in || in.tellg() <= 0) return true;
+  in.seekg(-1, std::ios::end);
+  char last = '\n';
+  in.get(last);
+  return last == '\n';
+}
+}  // namespace
+
 JsonLinesFile::JsonLinesFile(std::filesystem::path path) : _path(std::move(path)) {}
 
 void JsonLinesFile::WriteLine(std::string_view line) {
@@ -35,6 +48,9 @@ void JsonLinesFile::WriteLine(std::string_view line) {
     std::error_code ec;
     if (_path.has_parent_path()) std::filesystem::create_directories(_path.parent_path(), ec);
     _out.open(_path, std::ios::out | std::ios::app | std::ios::binary);
+    // A run that ended mid-line (a full disk, a kill) left a torn last line: end it, so the first event of this
+    // run is a line of its own instead of being glued onto it.
+    if (_out.is_open() && !EndsWithNewline(_path)) _out << '\n';
   }
   if (_out.is_open()) {
     _out << line << '\n';

@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/services/Services.h"
+#include "platform/storage/JsonFile.h"
 
 namespace gd {
 namespace {
@@ -33,6 +34,7 @@ DocumentRemoteSettingsClient::DocumentRemoteSettingsClient(RemoteSettingsSource 
                                                            std::shared_ptr<HttpTransport> http)
     : _source(std::move(source)), _http(std::move(http)) {
   if (!(_source.timeoutSeconds > 0)) _source.timeoutSeconds = 10;
+  _source.timeoutSeconds = std::min(_source.timeoutSeconds, kMaxTimeoutSeconds);
 }
 
 DocumentRemoteSettingsClient::~DocumentRemoteSettingsClient() {
@@ -141,17 +143,17 @@ DocumentRemoteSettingsClient::Outcome DocumentRemoteSettingsClient::Read(const V
     return FromHttp(response, _source.location, _source.timeoutSeconds, kinds);
   }
   std::string path = StartsWith(_source.location, "file://") ? _source.location.substr(7) : _source.location;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    o.problem = "cannot read " + path + " (" + std::strerror(errno) + ")";
-    return o;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string body = std::move(text).str();
-  if (body.size() > kMaxDocumentBytes) {
-    o.reason = FetchFailureReason::Invalid;
-    o.problem = path + ": the document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
+  // A regular file of bounded size: a FIFO, /dev/zero or a folder is refused at once instead of hanging or
+  // growing without end.
+  std::string body, why;
+  ReadFailure failure = ReadFailure::None;
+  if (!ReadTextFile(path, body, why, kMaxDocumentBytes, &failure)) {
+    if (failure == ReadFailure::TooLarge) {
+      o.reason = FetchFailureReason::Invalid;
+      o.problem = path + ": the document is larger than " + std::to_string(kMaxDocumentBytes) + " bytes";
+    } else {
+      o.problem = "cannot read " + path + " (it " + why + ")";
+    }
     return o;
   }
   if (!ParseRemoteDocument(body, path, kinds, o.values, o.problem)) {
@@ -211,7 +213,7 @@ double DocumentRemoteSettingsClient::ParseRetryAfter(const std::string& value,
   if (v.empty()) return -1;
   if (v.find_first_not_of("0123456789") == std::string::npos) {
     if (v.size() > 9) return -1;  // over thirty years: not a wait anyone means
-    return std::stod(v);
+    return std::min(std::stod(v), kMaxThrottleSeconds);
   }
   // An HTTP date: "Wed, 21 Oct 2015 07:28:00 GMT".
   std::tm tm{};
@@ -219,7 +221,7 @@ double DocumentRemoteSettingsClient::ParseRetryAfter(const std::string& value,
   if (!end || *end) return -1;
   std::time_t when = timegm(&tm);
   double wait = std::difftime(when, std::chrono::system_clock::to_time_t(now));
-  return wait > 0 ? wait : 0;
+  return std::clamp(wait, 0.0, kMaxThrottleSeconds);
 }
 
 }  // namespace gd

@@ -32,6 +32,7 @@ class DocumentRemoteSettingsClient : public RemoteSettingsClient {
  public:
   static constexpr std::size_t kMaxDocumentBytes = 1 << 20;
   static constexpr double kDefaultThrottleSeconds = 60;  // a 429 without a readable Retry-After
+  static constexpr double kMaxThrottleSeconds = 24 * 60 * 60;  // a longer Retry-After waits this long
 
   // `http` may be null: then URL sources are unavailable.
   DocumentRemoteSettingsClient(RemoteSettingsSource source, std::shared_ptr<HttpTransport> http);
@@ -54,7 +55,8 @@ class DocumentRemoteSettingsClient : public RemoteSettingsClient {
   };
   static Outcome FromHttp(const HttpResponse& response, const std::string& url, double timeoutSeconds,
                           const ValueKinds& kinds);
-  // Seconds to wait from a Retry-After value (delta seconds or an HTTP date); negative when unreadable.
+  // Seconds to wait from a Retry-After value (delta seconds or an HTTP date), at most kMaxThrottleSeconds;
+  // negative when unreadable.
   static double ParseRetryAfter(const std::string& value, std::chrono::system_clock::time_point now);
 
  private:

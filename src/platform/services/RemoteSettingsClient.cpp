@@ -4,6 +4,8 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "platform/storage/JsonFile.h"
+
 namespace gd {
 
 // [SECTION] names
@@ -111,11 +113,10 @@ const char* KindText(ValueKind kind) {
 bool ParseRemoteDocument(std::string_view text, std::string_view where, const ValueKinds& kinds, RemoteValues& out,
                          std::string& error) {
   nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    // Say where the parser gave up, so a broken document can be fixed.
-    error = std::string(where) + ": not a JSON document (" + e.what() + ")";
+  std::string why;
+  if (!ParseJson(text, doc, why)) {
+    // Say where the parser gave up (a syntax error, a number out of range), so a broken document can be fixed.
+    error = std::string(where) + ": not a JSON document (" + why + ")";
     return false;
   }
   if (!doc.is_object()) {

@@ -1,9 +1,9 @@
 #include "platform/services/Services.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/storage/JsonFile.h"
 
 namespace gd {
 namespace {
@@ -48,17 +48,15 @@ std::unique_ptr<MessagingClient> Services::CreateMessagingClient() {
 void Services::Reset() { State() = ServiceState{}; }
 
 SettingsFileResult ReadRemoteSettingsFile(const std::string& path, RemoteSettingsSource& out, std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return SettingsFileResult::Absent;
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    error = path + ": cannot be read";
+  std::string text, why;
+  ReadFailure failure = ReadFailure::None;
+  if (!ReadTextFile(path, text, why, kMaxSettingsFileBytes, &failure)) {
+    if (failure == ReadFailure::Missing) return SettingsFileResult::Absent;
+    error = path + ": " + why;
     return SettingsFileResult::Malformed;
   }
-  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  nlohmann::json doc;
+  if (!ParseJson(text, doc, why) || !doc.is_object()) {
     error = path + ": expected a JSON object like {\"source\": \"https://...\"}";
     return SettingsFileResult::Malformed;
   }
@@ -70,8 +68,9 @@ SettingsFileResult ReadRemoteSettingsFile(const std::string& path, RemoteSetting
   RemoteSettingsSource result;
   result.location = source->get<std::string>();
   if (auto timeout = doc.find("timeoutSeconds"); timeout != doc.end()) {
-    if (!timeout->is_number() || !(timeout->get<double>() > 0)) {
-      error = path + ": \"timeoutSeconds\": expected seconds above 0";
+    if (!timeout->is_number() || !(timeout->get<double>() > 0) || timeout->get<double>() > kMaxTimeoutSeconds) {
+      error = path + ": \"timeoutSeconds\": expected seconds above 0, at most " +
+              std::to_string(static_cast<int>(kMaxTimeoutSeconds));
       return SettingsFileResult::Malformed;
     }
     result.timeoutSeconds = timeout->get<double>();

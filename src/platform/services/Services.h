@@ -37,7 +37,11 @@ class Services {
 // The settings file that names the remote-settings source (in the data folder, "remote-settings.json"):
 //   {"source": "https://example.org/geardash.json", "timeoutSeconds": 10}
 // "source" is required; a relative file path in it is taken from the settings file's folder.
+// The file is at most kMaxSettingsFileBytes and a regular file; "timeoutSeconds" is above 0 and at most
+// kMaxTimeoutSeconds.
 enum class SettingsFileResult { Absent, Loaded, Malformed };
+inline constexpr std::size_t kMaxSettingsFileBytes = 64 * 1024;
+inline constexpr double kMaxTimeoutSeconds = 600;
 SettingsFileResult ReadRemoteSettingsFile(const std::string& path, RemoteSettingsSource& out, std::string& error);
 
 }  // namespace gd

@@ -134,9 +134,9 @@ TEST_F(RemoteConfig, FetchedValuesAreWrittenNarrowedAndLogged) {
       {"character_circular_speed", Double(2.5)},
       {"current_character_model", Long(3)},
       {"use_vibration", Bool(false)},
-      {"vibration_short", Long(2147483648LL)},
+      {"vibration_short", Long(4294967321LL)},
       {"vibration_middle", Long(31)},
-      {"vibration_long", Long(-4)},
+      {"vibration_long", Long(4)},
       {"vibration_maxi", Long(101)},
       {"vibration_ultra", Long(201)},
       {"level_difficulty_multiplier", Double(2.25)},
@@ -151,9 +151,9 @@ TEST_F(RemoteConfig, FetchedValuesAreWrittenNarrowedAndLogged) {
   EXPECT_EQ(c.characterCircularSpeed, 2.5f);
   EXPECT_EQ(c.currentCharacterModel, 3);
   EXPECT_FALSE(c.UseVibration());
-  EXPECT_EQ(c.vibrationShort, INT_MIN) << "2^31 keeps its low 32 bits";
+  EXPECT_EQ(c.vibrationShort, 25) << "2^32 + 25 keeps its low 32 bits";
   EXPECT_EQ(c.vibrationMiddle, 31);
-  EXPECT_EQ(c.vibrationLong, -4);
+  EXPECT_EQ(c.vibrationLong, 4);
   EXPECT_EQ(c.vibrationMaxi, 101);
   EXPECT_EQ(c.vibrationUltra, 201);
   EXPECT_EQ(c.levelDifficultyMultiplier, 2.25f);
@@ -166,11 +166,64 @@ TEST_F(RemoteConfig, FetchedValuesAreWrittenNarrowedAndLogged) {
             "Fetched Datas: \n"
             "character_forward_speed: 12.1" +
                 tail + "character_swipe_speed: 35" + tail + "character_circular_speed: 2.5" + tail +
-                "current_character_model: 3" + tail + "use_vibration: False" + tail + "vibration_short: 2147483648" +
-                tail + "vibration_middle: 31" + tail + "vibration_long: -4" + tail + "vibration_maxi: 101" + tail +
+                "current_character_model: 3" + tail + "use_vibration: False" + tail + "vibration_short: 4294967321" +
+                tail + "vibration_middle: 31" + tail + "vibration_long: 4" + tail + "vibration_maxi: 101" + tail +
                 "vibration_ultra: 201" + tail + "level_length_multiplier: 0.1" + tail +
                 "level_difficulty_multiplier: 2.25" + tail + "car_selector_trigger_duration: 1.5" + tail +
                 "collectible_value: 4294967496" + tail);
+}
+
+// Values that parse but make no sense are refused key by key: the field keeps its value, the error names the key
+// and its range, and the other keys of the same answer still apply.
+TEST_F(RemoteConfig, ValuesOutsideTheirKeysRangeAreRefusedByKey) {
+  struct Case {
+    const char* key;
+    RemoteValue value;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"collectible_value", Long(-50), "-50 is outside 1 to 100000"},
+      {"collectible_value", Long(0), "0 is outside 1 to 100000"},
+      {"collectible_value", Long(4294967246LL), "-50 is outside"},  // judged by its low 32 bits, as stored
+      {"character_forward_speed", Double(-1), "-1 is outside 0.5 to 50"},
+      {"character_forward_speed", Double(1e30), "outside 0.5 to 50"},
+      {"character_swipe_speed", Double(0), "0 is outside 1 to 400"},
+      {"character_circular_speed", Double(0), "0 is outside 0.5 to 50"},
+      {"current_character_model", Long(-1), "-1 is outside 0 to 100"},
+      {"vibration_short", Long(-4), "-4 is outside 0 to 5000"},
+      {"vibration_ultra", Long(2147483648LL), "-2147483648 is outside 0 to 5000"},
+      {"level_difficulty_multiplier", Double(-0.5), "-0.5 is outside 0 to 100"},
+      {"level_length_multiplier", Double(1e9), "outside 0 to 100"},
+      {"car_selector_trigger_duration", Double(0), "0 is outside 0.1 to 60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ResetStatics();
+    gd::Log::Clear();
+    GameConfig::Register(std::make_unique<GameConfig>());
+    const std::string before = [] {
+      const GameConfig& g = GameConfig::Instance();
+      return std::to_string(g.collectibleValue) + " " + std::to_string(g.characterForwardSpeed) + " " +
+             std::to_string(g.characterSwipeSpeed) + " " + std::to_string(g.characterCircularSpeed) + " " +
+             std::to_string(g.currentCharacterModel) + " " + std::to_string(g.vibrationShort) + " " +
+             std::to_string(g.vibrationUltra) + " " + std::to_string(g.levelDifficultyMultiplier) + " " +
+             std::to_string(g.levelLengthMultiplier) + " " + std::to_string(g.carSelectorTriggerDuration);
+    }();
+    nextFetch.values = {{c.key, c.value}, {"vibration_middle", Long(33)}};
+    Start();
+    const GameConfig& g = GameConfig::Instance();
+    EXPECT_EQ(std::to_string(g.collectibleValue) + " " + std::to_string(g.characterForwardSpeed) + " " +
+                  std::to_string(g.characterSwipeSpeed) + " " + std::to_string(g.characterCircularSpeed) + " " +
+                  std::to_string(g.currentCharacterModel) + " " + std::to_string(g.vibrationShort) + " " +
+                  std::to_string(g.vibrationUltra) + " " + std::to_string(g.levelDifficultyMultiplier) + " " +
+                  std::to_string(g.levelLengthMultiplier) + " " + std::to_string(g.carSelectorTriggerDuration),
+              before);
+    EXPECT_EQ(g.vibrationMiddle, 33) << "the usable key of the same answer applies";
+    Strings errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(std::string("\"") + c.key + "\": "), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.shown), std::string::npos) << errors[0];
+  }
 }
 
 // The mended fault: a service without the circular speed or the ring's trigger time no longer writes 0 there.

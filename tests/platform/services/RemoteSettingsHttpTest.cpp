@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "ServicesTestSupport.h"
 #include "platform/core/Log.h"
 #include "platform/services/DocumentRemoteSettingsClient.h"
+#include "platform/services/Services.h"
 #include "platform/services/http/CurlHttpTransport.h"
 
 namespace gd {
@@ -113,6 +116,8 @@ TEST_F(RemoteSettingsFetch, FailedAnswersMapToStatusesAndReasons) {
       {"not found", Reply{404, ""}, FetchFailureReason::Error, LogLevel::Warning, "HTTP 404 from"},
       {"malformed", Reply{200, R"({"collectible_value": 3)"}, FetchFailureReason::Invalid, LogLevel::Error,
        "not a JSON document"},
+      {"number out of range", Reply{200, R"({"collectible_value": 1e999})"}, FetchFailureReason::Invalid,
+       LogLevel::Error, "number overflow parsing '1e999'"},  // used to end every client that asked
       {"not an object", Reply{200, "[1, 2]"}, FetchFailureReason::Invalid, LogLevel::Error,
        "expected one JSON object of key -> value, found array"},
       {"wrong types", Reply{200, R"({"collectible_value": "many", "use_vibration": 1, "character_forward_speed": 9})"},
@@ -229,6 +234,77 @@ TEST_F(RemoteSettingsFetch, FileSource) {
   EXPECT_EQ(missing->Info().lastFetchFailureReason, FetchFailureReason::Error);
   EXPECT_TRUE(Log::Contains("cannot read " + (dir / "missing.json").string())) << LogText();
   std::filesystem::remove_all(dir);
+}
+
+// A redirect is followed only to the same scheme and host; a settings server cannot send the game elsewhere.
+TEST_F(RemoteSettingsFetch, RedirectsStayOnTheSameSchemeAndHost) {
+  LocalHttpServer target(Reply{200, R"({"collectible_value": 321})"});
+  const std::string port = target.Url().substr(target.Url().rfind(':') + 1);
+  {
+    LocalHttpServer same(Reply{302, "", {"Location: " + target.Url("/moved.json")}});
+    auto client = Client(same.Url());
+    ASSERT_TRUE(FetchNow(*client).IsCompleted()) << LogText();
+    (void)client->Activate();
+    EXPECT_EQ(client->GetValue("collectible_value").asLong, 321);
+    EXPECT_EQ(target.requests(), 1);
+  }
+  const std::string elsewhere[] = {"http://localhost:" + port + "/settings.json", "https://127.0.0.1:" + port + "/"};
+  for (const std::string& location : elsewhere) {
+    SCOPED_TRACE(location);
+    Log::Clear();
+    LocalHttpServer redirecting(Reply{301, "", {"Location: " + location}});
+    auto client = Client(redirecting.Url());
+    EXPECT_TRUE(FetchNow(*client).IsFaulted());
+    EXPECT_EQ(client->Info().lastFetchFailureReason, FetchFailureReason::Error);
+    EXPECT_TRUE(Log::Contains("refused the redirect from " + redirecting.Url() + " to " + location)) << LogText();
+  }
+  EXPECT_EQ(target.requests(), 1) << "no request reached the other host";
+}
+
+// A file source is a regular file of bounded size: a FIFO would hang the read, /dev/zero would grow without end.
+TEST_F(RemoteSettingsFetch, FileSourcesThatAreNoFilesFailAtOnce) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gd-remote-dev-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const std::string sources[] = {(dir / "fifo").string(), "/dev/zero", "/dev/full", dir.string()};
+  for (const std::string& location : sources) {
+    SCOPED_TRACE(location);
+    Log::Clear();
+    auto client = Client(location);
+    EXPECT_TRUE(FetchNow(*client).IsFaulted());
+    EXPECT_EQ(client->Info().lastFetchFailureReason, FetchFailureReason::Error);
+    EXPECT_TRUE(Log::Contains("cannot read " + location + " (it is a")) << LogText();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(RemoteSettingsFetch, SettingsFileIsBoundedAndItsTimeoutSensible) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gd-remote-file-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  struct Case {
+    std::string text;
+    const char* why;
+  };
+  const Case cases[] = {
+      {R"({"source": "https://example.org/s.json", "timeoutSeconds": 1e300})", "\"timeoutSeconds\""},
+      {R"({"source": "https://example.org/s.json", "timeoutSeconds": 1e999})", "expected a JSON object"},
+      {"{\"source\": \"" + std::string(kMaxSettingsFileBytes, 'x') + "\"}", "larger than"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir / "remote-settings.json", std::ios::trunc) << c.text;
+    RemoteSettingsSource source;
+    std::string error;
+    EXPECT_EQ(ReadRemoteSettingsFile((dir / "remote-settings.json").string(), source, error),
+              SettingsFileResult::Malformed);
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+  }
+  std::filesystem::remove_all(dir);
+  // A Retry-After far in the future waits a day at most, so the throttle time stays a valid clock value.
+  auto now = std::chrono::system_clock::now();
+  EXPECT_EQ(DocumentRemoteSettingsClient::ParseRetryAfter("Fri, 31 Dec 9999 23:59:59 GMT", now),
+            DocumentRemoteSettingsClient::kMaxThrottleSeconds);
+  EXPECT_EQ(DocumentRemoteSettingsClient::ParseRetryAfter("999999999", now),
+            DocumentRemoteSettingsClient::kMaxThrottleSeconds);
 }
 
 TEST_F(RemoteSettingsFetch, DependencyCheckNamesWhatIsMissing) {

@@ -45,6 +45,28 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return t->cancel->load() ? 1 : 0;  // non-zero aborts
 }
 
+constexpr int kMaxRedirects = 5;
+
+// Scheme and host of a URL, lower case; false when it cannot be read.
+bool Origin(const std::string& url, std::string& scheme, std::string& host) {
+  CURLU* u = curl_url();
+  if (!u) return false;
+  char* s = nullptr;
+  char* h = nullptr;
+  bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_SCHEME, &s, 0) == CURLUE_OK && curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK;
+  if (ok) {
+    scheme = s;
+    host = h;
+    for (std::string* part : {&scheme, &host})
+      for (char& c : *part) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  curl_free(s);
+  curl_free(h);
+  curl_url_cleanup(u);
+  return ok;
+}
+
 }  // namespace
 
 CurlHttpTransport::CurlHttpTransport() {
@@ -54,28 +76,6 @@ CurlHttpTransport::CurlHttpTransport() {
 
 HttpResponse CurlHttpTransport::Get(const std::string& url, double timeoutSeconds, std::size_t maxBodyBytes,
                                     const std::atomic<bool>& cancel) {
-  HttpResponse response;
-  CURL* curl = curl_easy_init();
-  if (!curl) {
-    response.error = "libcurl could not start a transfer";
-    return response;
-  }
-  Transfer transfer{&response, maxBodyBytes, &cancel};
-  long timeoutMs = static_cast<long>(timeoutSeconds * 1000);
-  if (timeoutMs < 1) timeoutMs = 1;
-  char errorText[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // timeouts on a worker thread must not use signals
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
   return Perform(url, nullptr, {}, timeoutSeconds, maxBodyBytes, cancel);
 }
 
@@ -88,31 +88,32 @@ HttpResponse CurlHttpTransport::Post(const std::string& url, const std::string& 
 HttpResponse CurlHttpTransport::Perform(const std::string& url, const std::string* postBody,
                                         const std::string& contentType, double timeoutSeconds,
                                         std::size_t maxBodyBytes, const std::atomic<bool>& cancel) {
+  HttpResponse response;
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    response.error = "libcurl could not start a transfer";
+    return response;
+  }
+  Transfer transfer{&response, maxBodyBytes, &cancel};
+  long timeoutMs = static_cast<long>(timeoutSeconds * 1000);
+  if (timeoutMs < 1) timeoutMs = 1;
+  char errorText[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // timeouts on a worker thread must not use signals
+  // Redirects are followed here, one by one, and only to the same scheme and host: a settings server must not be
+  // able to send the game to some other machine (or from https down to http).
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "geardash");
-
-  CURLcode code = curl_easy_perform(curl);
-  if (code == CURLE_OK) {
-    response.outcome = HttpResponse::Outcome::Answered;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-  } else if (transfer.tooLarge) {
-    response.outcome = HttpResponse::Outcome::TooLarge;
-  } else if (code == CURLE_ABORTED_BY_CALLBACK) {
-    response.outcome = HttpResponse::Outcome::Cancelled;
-  } else if (code == CURLE_OPERATION_TIMEDOUT) {
-    response.outcome = HttpResponse::Outcome::TimedOut;
-  } else {
-    response.outcome = HttpResponse::Outcome::Failed;
-    response.error = errorText[0] ? errorText : curl_easy_strerror(code);
-  }
-  curl_easy_cleanup(curl);
-  return response;
-}
-
-}  // namespace gd
   curl_slist* headers = nullptr;
   if (postBody) {
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -125,4 +126,53 @@ HttpResponse CurlHttpTransport::Perform(const std::string& url, const std::strin
     // A redirect must not turn the batch into a GET or send it to another place.
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   }
+
+  std::string scheme, host;
+  if (!Origin(url, scheme, host)) {
+    response.error = "cannot read the URL " + url;
+    curl_easy_cleanup(curl);
+    return response;
+  }
+  std::string current = url;
+  for (int hop = 0;; ++hop) {
+    response.body.clear();
+    response.retryAfter.clear();
+    curl_easy_setopt(curl, CURLOPT_URL, current.c_str());
+    CURLcode code = curl_easy_perform(curl);
+    if (code != CURLE_OK) {
+      if (transfer.tooLarge) {
+        response.outcome = HttpResponse::Outcome::TooLarge;
+      } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+        response.outcome = HttpResponse::Outcome::Cancelled;
+      } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        response.outcome = HttpResponse::Outcome::TimedOut;
+      } else {
+        response.outcome = HttpResponse::Outcome::Failed;
+        response.error = errorText[0] ? errorText : curl_easy_strerror(code);
+      }
+      break;
+    }
+    response.outcome = HttpResponse::Outcome::Answered;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    char* location = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+    if (response.status < 300 || response.status > 399 || !location || postBody) break;
+    std::string next = location, nextScheme, nextHost;
+    if (!Origin(next, nextScheme, nextHost) || nextScheme != scheme || nextHost != host) {
+      response.outcome = HttpResponse::Outcome::Failed;
+      response.error = "refused the redirect from " + current + " to " + next + " (only the same scheme and host)";
+      break;
+    }
+    if (hop >= kMaxRedirects) {
+      response.outcome = HttpResponse::Outcome::Failed;
+      response.error = "more than " + std::to_string(kMaxRedirects) + " redirects from " + url;
+      break;
+    }
+    current = next;
+  }
+  curl_easy_cleanup(curl);
   curl_slist_free_all(headers);
+  return response;
+}
+
+}  // namespace gd
