@@ -104,11 +104,13 @@ void CarBehaviourController::ModifyEngineSound() {
 void CarBehaviourController::SlowDown(float duration) { ChangeCurrentSpeedInTime(0, duration); }
 
 void CarBehaviourController::ApplyNitrous(Nitrous nitrous) {
-  gd::Engine::Current()
-      .tweens()
-      .FromTo([this](float v) { nitrousPower = v; }, nitrousPower, nitrous.factor, 0.5f)
-      .SetTarget(this);
+  gd::Tween ramp = gd::Engine::Current()
+                       .tweens()
+                       .FromTo([this](float v) { nitrousPower = v; }, nitrousPower, nitrous.factor, 0.5f)
+                       .SetTarget(this);
   Timer::Instance().TimerWait(nitrous.durationInSeconds, Guarded([this] { nitrousPower = 1; }));
+  // A burn shorter than its ramp ends on time too: the ramp stops with it, before it could write again.
+  Timer::Instance().TimerWait(nitrous.durationInSeconds, [ramp]() mutable { ramp.Kill(); });
 }
 
 float CarBehaviourController::GetCurrentShiftDuration() const {

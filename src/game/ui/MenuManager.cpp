@@ -68,11 +68,20 @@ void MenuManager::PlayClick() {
 
 // [SECTION] buttons
 
+// A tap is taken once: a second START, or CARS, in the 0.1 s before ON_START would start the level twice or open
+// the showroom over the running level (and its BACK would bring the start screen back over it).
 void MenuManager::StartLevel() {
-  Timer::Instance().TimerWait(0.1f, [this] { Raise(CharacterEventType::ON_START); });
+  if (_startPending) return;
+  _startPending = true;
+  Timer::Instance().TimerWait(0.1f, [this] {
+    _startPending = false;
+    Raise(CharacterEventType::ON_START);
+  });
 }
 
 void MenuManager::EnterShowroom() {
+  if (_startPending || _inShowroom) return;
+  _inShowroom = true;
   if (startMenuView) startMenuView->Out();
   if (constantMenuView) constantMenuView->gameObject()->SetActive(false);
   // The browser first: its own camera move is overridden by the overview's below.
@@ -88,6 +97,8 @@ void MenuManager::EnterShowroom() {
 }
 
 void MenuManager::ExitShowroom() {
+  if (!_inShowroom) return;
+  _inShowroom = false;
   if (showroomView) showroomView->Out();
   if (_cameraFollow) {
     _cameraFollow->SetTargetAsPlayer();

@@ -278,6 +278,18 @@ TEST_F(CarMotionTest, NitrousBurnEndsOnGameTime) {
   EXPECT_EQ(controller->NitrousPower(), 1);
 }
 
+// A burn shorter than the 0.5 s ramp used to stay at full factor for ever: the ramp ended after the burn's end.
+TEST_F(CarMotionTest, ABurnShorterThanItsRampStillEndsOnTime) {
+  CarBehaviourController* controller = MakeController();
+  controller->ApplyNitrous(Nitrous{3, 0.3f});
+  engine.RunFor(0.2, 0.02f);
+  EXPECT_GT(controller->NitrousPower(), 1);
+  engine.RunFor(0.2, 0.02f);  // past the burn's end, before the ramp's
+  EXPECT_EQ(controller->NitrousPower(), 1);
+  engine.RunFor(2.0, 0.02f);
+  EXPECT_EQ(controller->NitrousPower(), 1) << "into the next race";
+}
+
 TEST_F(CarMotionTest, MotionIsAlongTheCarsForwardDirection) {
   CarBehaviourController* controller = MakeDrivenController();
   controller->transform()->SetEulerAngles({0, 90, 0});

@@ -74,6 +74,28 @@ TEST(MenuFlow, TheShowroomOverviewOnceTheTutorialIsDoneLeavesTheTutorialAlone) {
   EXPECT_EQ(TestWorld::Errors(), std::vector<std::string>{});
 }
 
+// The start button's tap is taken once in its 0.1 s before ON_START: a second START, a CARS tap, and a BACK after
+// them change nothing.
+TEST(MenuFlow, TheDelayedStartTapIsTakenOnce) {
+  TestWorld world(Returning());
+  world.Step();
+  int starts = 0;
+  world.Events().SubscribeEvent(CharacterEventType::ON_START, [&] { ++starts; });
+  MenuManager* menus = world.Get<MenuManager>();
+  ASSERT_TRUE(world.ClickButton("StartButton"));
+  menus->StartLevel();          // START again, within the 0.1 s
+  menus->EnterShowroom();       // CARS, within the 0.1 s
+  world.RunFor(0.5);
+  EXPECT_EQ(starts, 1);
+  EXPECT_FALSE(world.Get<StartMenuView>()->shown);
+  EXPECT_FALSE(world.Find("GoBackButton") && world.Find("GoBackButton")->activeInHierarchy())
+      << "no showroom over the running level";
+  menus->ExitShowroom();  // BACK after them
+  world.RunFor(0.5);
+  EXPECT_FALSE(world.Get<StartMenuView>()->shown) << "TAP TO START stays away while the level runs";
+  EXPECT_EQ(starts, 1);
+}
+
 TEST(MenuFlow, DeveloperOverlaysAreOffUntilShown) {
   TestWorld world(Returning());
   world.Step();
