@@ -42,17 +42,34 @@ bool ParseWindowSize(const std::string& s, int& width, int& height) {
   return true;
 }
 
+// A plain decimal number, the whole text: no leading spaces, no sign games, no hex (strtod takes " 1" and "0x10").
+bool ParseDecimal(const std::string& s, double& out) {
+  double v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return false;
+  out = v;
+  return true;
+}
+
 bool ParseSeconds(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end == s.c_str() + s.size() && out >= 0 && out < 1e9;
+  double v = 0;
+  if (!ParseDecimal(s, v) || !(v >= 0 && v < 1e9)) return false;
+  out = v;
+  return true;
 }
 
 bool ParseSkill(const std::string& s, float& out) {
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size() || !(v >= 0 && v <= 1)) return false;
+  double v = 0;
+  if (!ParseDecimal(s, v) || !(v >= 0 && v <= 1)) return false;
   out = static_cast<float>(v);
+  return true;
+}
+
+// A render-quality level the game has (0 .. 4).
+bool ParseQuality(const std::string& s, int& out) {
+  int v = 0;
+  if (!ParseLevel(s, v) || v >= gd::RenderQuality::Instance().count()) return false;
+  out = v;
   return true;
 }
 
@@ -83,7 +100,7 @@ const std::vector<Flag>& Flags() {
       {"--at", "SECONDS", "game time of the --screenshot frame (default 0)",
        [](AppOptions& o, const std::string& v) { return ParseSeconds(v, o.at); }},
       {"--quality", "N", "force render-quality level N (0 cheapest .. 4 richest)",
-       [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.quality); }},
+       [](AppOptions& o, const std::string& v) { return ParseQuality(v, o.quality); }},
       {"--window", "WxH", "window size in pixels (default 540x960)",
        [](AppOptions& o, const std::string& v) { return ParseWindowSize(v, o.windowWidth, o.windowHeight); }},
       {"--bench-frames", "N", "draw N frames from --at seconds on, print the frames per second and exit",

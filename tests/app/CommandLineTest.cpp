@@ -50,6 +50,13 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
       {{"--dump-level"}, "--dump-level"},
       {{"--check-content=1"}, "no value"},
       {{"--log-level", "fatal"}, "message, warning, error or silent"},  // says what would do
+      {{"--quality", "5"}, "'5' for --quality"},  // the help says 0 .. 4
+      {{"--quality", "2147483647"}, "2147483647"},
+      {{"--seconds", " 1"}, "' 1'"},  // strtod would skip the space
+      {{"--seconds", "0x10"}, "0x10"},  // ... and read hex
+      {{"--seconds", "1e999"}, "1e999"},
+      {{"--bot-skill", " 0.5"}, "' 0.5'"},
+      {{"--level", " 3"}, "' 3'"},
   };
   for (const Case& c : cases) {
     AppOptions o;
@@ -84,6 +91,36 @@ TEST(GeardashProgram, BrokenInputScriptIsNamedAndNothingRuns) {
   EXPECT_EQ(RunGeardash("--headless --seconds 1 --data-dir " + dir + " --script " + script, &out), 2);
   EXPECT_NE(out.find(script + ":2:"), std::string::npos) << out;
   EXPECT_EQ(out.find("ran "), std::string::npos) << out;
+}
+
+TEST(GeardashProgram, AScriptThatIsNoFileIsRefusedAndNothingRuns) {
+  const std::string dir = std::string(::testing::TempDir()) + "gd_cli_folder";
+  std::string out;
+  EXPECT_EQ(RunGeardash("--headless --seconds 1 --data-dir " + dir + " --script " + std::string(::testing::TempDir()),
+                        &out),
+            2);
+  EXPECT_NE(out.find("is a folder"), std::string::npos) << out;
+  EXPECT_EQ(out.find("ran "), std::string::npos) << out;
+  out.clear();
+  EXPECT_EQ(RunGeardash("--headless --seconds 1 --data-dir " + dir + " --script /dev/zero", &out), 2);
+  EXPECT_NE(out.find("is a device"), std::string::npos) << out;
+}
+
+// A summary that cannot be written, or a last save that failed, is not a success.
+TEST(GeardashProgram, LostOutputAndFailedSavesMakeTheExitCodeNonZero) {
+  const std::string dir = std::string(::testing::TempDir()) + "gd_cli_full";
+  std::string out;
+  EXPECT_EQ(RunGeardash("--headless --seconds 1 --data-dir " + dir + " --summary /dev/full", &out), 1) << out;
+  EXPECT_NE(out.find("cannot write the summary /dev/full"), std::string::npos) << out;
+
+  // A data folder that is a file: every save fails (the benchmark's save at the end of the first loading).
+  const std::string blocked = std::string(::testing::TempDir()) + "gd_cli_blocked";
+  std::FILE* f = std::fopen(blocked.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  out.clear();
+  EXPECT_EQ(RunGeardash("--headless --seconds 10 --data-dir " + blocked, &out), 3) << out;
+  EXPECT_NE(out.find("the last save of " + blocked + "/prefs.json failed"), std::string::npos) << out;
 }
 
 }  // namespace
