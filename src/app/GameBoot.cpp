@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/CommandLine.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameInstaller.h"
 #include "game/core/GameStatics.h"
@@ -22,6 +23,16 @@
 #include "platform/storage/PreferencesStore.h"
 
 namespace app {
+
+BootOptions BootOptionsFrom(const AppOptions& options) {
+  BootOptions boot;
+  boot.assetsDir = ResolveAssetsDir(options);
+  boot.dataDir = ResolveDataDir(options);
+  boot.seed = options.seed;
+  boot.startLevel = options.level;
+  boot.devOverlays = options.devOverlays;
+  return boot;
+}
 
 GameBoot::GameBoot(BootOptions options) : _options(std::move(options)) {}
 

@@ -26,6 +26,8 @@ class LevelPoolManager;
 
 namespace app {
 
+struct AppOptions;
+
 struct BootOptions {
   std::string assetsDir;   // the content folder (holds Resources/ and Scenes/)
   std::string dataDir;     // the preferences folder; empty: preferences in memory only
@@ -34,6 +36,9 @@ struct BootOptions {
   std::string scene = "Main";
   bool devOverlays = false;  // the developer overlays on (they are off in the scene)
 };
+
+// The boot options a command line asks for (content and data folders resolved); every host boots from these.
+BootOptions BootOptionsFrom(const AppOptions& options);
 
 class GameBoot {
  public:

@@ -8,6 +8,7 @@
 
 #include "app/Bot.h"
 #include "app/GameBoot.h"
+#include "app/HostInput.h"
 #include "app/RunSummary.h"
 #include "game/core/CharacterEventManager.h"
 #include "game/core/PlayerCharacter.h"
@@ -19,14 +20,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
 #include "platform/input/ScriptedInput.h"
-#include "platform/storage/PreferencesStore.h"
 
 namespace app {
 
 namespace {
+constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr double kDefaultSeconds = 10.0;
-// The exit code of a run that played but whose last save of the player's record failed.
-constexpr int kExitSaveFailed = 3;
 // With --levels and no --seconds: a generous bound of simulated time per level, so a stuck run still ends.
 constexpr double kSecondsPerLevelBound = 600.0;
 // The simulated calendar of a headless run starts at 2026-01-01T00:00:00Z.
@@ -106,9 +105,7 @@ bool WriteSummary(const std::string& path, const std::string& json) {
   }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << json << "\n";
-  // The text is only known to have landed once the file is closed (a full disk reports it there).
-  out.close();
-  if (out.fail()) {
+  if (!out) {
     gd::Log::Error("geardash: cannot write the summary " + path);
     return false;
   }
@@ -117,29 +114,13 @@ bool WriteSummary(const std::string& path, const std::string& json) {
 
 }  // namespace
 
-bool LoadInputScript(const AppOptions& options, std::unique_ptr<gd::ScriptedInput>& script) {
-  script.reset();
-  if (options.script.empty()) return true;
-  std::vector<std::string> errors;
-  script = gd::ScriptedInput::Load(options.script, errors);
-  if (script) return true;
-  for (const auto& e : errors) gd::Log::Error(e);
-  gd::Log::Error("geardash: the input script " + options.script + " cannot be used; nothing was run");
-  return false;
-}
-
 int RunHeadless(const AppOptions& options) {
   std::unique_ptr<gd::ScriptedInput> script;
   if (!LoadInputScript(options, script)) return 2;
 
   const auto wallStart = std::chrono::steady_clock::now();
-  std::string dataDir = ResolveDataDir(options);
-  BootOptions bootOptions;
-  bootOptions.assetsDir = ResolveAssetsDir(options);
-  bootOptions.dataDir = dataDir;
-  bootOptions.seed = options.seed;
-  bootOptions.startLevel = options.level;
-  bootOptions.devOverlays = options.devOverlays;
+  const BootOptions bootOptions = BootOptionsFrom(options);
+  const std::string& dataDir = bootOptions.dataDir;
   GameBoot game(bootOptions);
   if (!game.Boot()) return 1;
 
@@ -159,9 +140,8 @@ int RunHeadless(const AppOptions& options) {
   double seconds = options.seconds >= 0 ? options.seconds
                    : levelBound > 0     ? levelBound * kSecondsPerLevelBound
                                         : kDefaultSeconds;
-  gd::Log::Message("geardash: headless run, seed " + std::to_string(options.seed) + ", " +
-                   options.frames.Describe() + ", data in " + dataDir + (options.bot ? ", played by the bot" : ""));
-  gd::FrameTimes frames = options.frames;
+  gd::Log::Message("geardash: headless run, seed " + std::to_string(options.seed) + ", data in " + dataDir +
+                   (options.bot ? ", played by the bot" : ""));
 
   std::unique_ptr<Bot> bot;
   if (options.bot) bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed});
@@ -171,7 +151,8 @@ int RunHeadless(const AppOptions& options) {
   bool warmedUp = false;
   while (engine.time().unscaledTime < seconds - 1e-9) {
     if (bot) bot->BeforeFrame();
-    engine.Tick(frames.Next());
+    engine.Tick(kFrameSeconds);
+    PressKeyButtons(engine.input());
     if (!counter) {  // the first frame generates the first level and opens the level channel
       auto* character = engine.scene().FindObjectOfType<game::PlayerCharacter>(true);
       if (character && character->GetEventManager()) {
@@ -198,13 +179,7 @@ int RunHeadless(const AppOptions& options) {
   std::snprintf(line, sizeof line, "geardash: ran %llu frames, %.2f s of game time",
                 static_cast<unsigned long long>(engine.time().frameCount), engine.time().time);
   gd::Log::Message(line);
-  // A run whose last save failed has lost progress since the last good one: the exit code says so.
-  const gd::PreferencesStore& store = game.preferences();
-  const int exitCode = store.lastSaveFailed() ? kExitSaveFailed : 0;
-  if (exitCode != 0)
-    gd::Log::Error("geardash: the last save of " + store.filePath().string() +
-                   " failed; the progress since the last good save is not on disk");
-  if (options.summary.empty()) return exitCode;
+  if (options.summary.empty()) return 0;
 
   const game::PlayerData& player = game::PlayerData::Instance();
   summary.finalLevelIndex = player.levelIndex;
@@ -221,7 +196,7 @@ int RunHeadless(const AppOptions& options) {
   summary.errors += gd::Log::Count(gd::LogLevel::Error);
   if (options.wallTime)
     summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  return WriteSummary(options.summary, summary.ToJson()) ? exitCode : 1;
+  return WriteSummary(options.summary, summary.ToJson()) ? 0 : 1;
 }
 
 }  // namespace app

@@ -156,12 +156,7 @@ json DumpLevel(const game::LevelGenerator& generator, game::LevelPoolManager& po
 }
 
 int RunLevelDump(const AppOptions& options) {
-  BootOptions boot;
-  boot.assetsDir = ResolveAssetsDir(options);
-  boot.dataDir = ResolveDataDir(options);
-  boot.seed = options.seed;
-  boot.startLevel = options.level;
-  GameBoot game(boot);
+  GameBoot game(BootOptionsFrom(options));
   if (!game.Boot() || !game.RunUntilFirstLevel()) {
     gd::Log::Error("geardash: no level was generated; nothing was written to " + options.dumpLevel);
     return 1;

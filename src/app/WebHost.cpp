@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameBoot.h"
+#include "app/HostInput.h"
 #include "game/state/PlayerData.h"
 #include "game/ui/SplashView.h"
 #include "platform/audio/AudioBackend.h"
@@ -32,8 +33,6 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 // Browser touches get finger ids from 1 up; the mouse is finger 0.
 constexpr int kFirstTouchFinger = 1;
-// The buttons Enter presses, top-most first: the tutorial's OK, the end screen's claim, the start screen's start.
-constexpr const char* kEnterButtons[] = {"OkButton", "ClaimButton", "StartButton"};
 
 struct WebGame {
   std::unique_ptr<GameBoot> boot;
@@ -105,12 +104,6 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   return EM_FALSE;
 }
 
-void PressEnterButton(gd::Input& input) {
-  if (!input.GetKeyDown(gd::Key::Enter) || !input.uiHooks().click) return;
-  for (const char* name : kEnterButtons)
-    if (input.uiHooks().click(name)) return;
-}
-
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"  // EM_ASM names its arguments $0, $1
 // Tells the page how far the start has come ("frame", "splash hidden"), for its timeline.
@@ -146,7 +139,7 @@ void Frame() {
   g.last = now;
   gd::Engine& engine = g.boot->engine();
   engine.Tick(frame);
-  PressEnterButton(engine.input());
+  PressKeyButtons(engine.input());
   g.renderer->Present();
   if (!g.firstFrameMarked) {
     g.firstFrameMarked = true;
@@ -178,10 +171,10 @@ std::string ButtonJson(const char* name) {
 }  // namespace
 
 int RunWeb() {
-  BootOptions options;
-  options.assetsDir = GD_WEB_ASSETS;
-  options.dataDir = "/local";  // in the browser the preferences store keeps its items in localStorage
-  options.seed = AppOptions{}.seed;
+  AppOptions appOptions;  // the browser has no command line: the defaults
+  appOptions.assets = GD_WEB_ASSETS;
+  appOptions.dataDir = "/local";  // in the browser the preferences store keeps its items in localStorage
+  const BootOptions options = BootOptionsFrom(appOptions);
   auto g = std::make_unique<WebGame>();
   g->boot = std::make_unique<GameBoot>(options);
   if (!g->boot->Boot()) return FailToStart("content", "geardash: the game's content could not be loaded");

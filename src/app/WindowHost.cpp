@@ -8,7 +8,7 @@
 
 #include "app/Bot.h"
 #include "app/GameBoot.h"
-#include "app/HeadlessHost.h"
+#include "app/HostInput.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/openal/OpenAlBackend.h"
 #include "platform/core/Engine.h"
@@ -26,14 +26,10 @@ namespace app {
 namespace {
 
 constexpr float kSimulatedFrame = 1.0f / 60.0f;
-// The buttons Enter presses, top-most first: the tutorial's OK, the end screen's claim, the start screen's start.
-constexpr const char* kEnterButtons[] = {"OkButton", "ClaimButton", "StartButton"};
-
-void PressEnterButton(gd::Input& input) {
-  if (!input.GetKeyDown(gd::Key::Enter) || !input.uiHooks().click) return;
-  for (const char* name : kEnterButtons)
-    if (input.uiHooks().click(name)) return;
-}
+constexpr int kNoWindow = -1;
+constexpr const char* kNoDisplay =
+    "geardash: no display to open a window on ($DISPLAY is not set); run it under a virtual one with "
+    "`xvfb-run -a geardash ...`, or pass --headless";
 
 // Forces the --quality level, also over what the game chooses itself.
 void ApplyForcedQuality(int quality) {
@@ -48,174 +44,191 @@ std::string FontPath(const std::string& assetsDir) {
   return std::filesystem::exists(own, ec) ? own.string() : std::string(gd::gl::DefaultFontPath());
 }
 
-}  // namespace
-
-int RunWindowed(const AppOptions& options) {
-  bool capture = !options.screenshot.empty() || options.benchFrames > 0;
-  if (!gd::window::HasDisplay()) {
-    std::string advice =
-        "geardash: no display to open a window on ($DISPLAY is not set); run it under a virtual one with "
-        "`xvfb-run -a geardash ...`, or pass --headless";
-    if (capture) {
-      gd::Log::Error(advice);
-      return 1;
-    }
-    gd::Log::Warning(advice + "; running headless now");
-    return RunHeadless(options);
-  }
-
-  std::unique_ptr<gd::ScriptedInput> script;
-  if (!LoadInputScript(options, script)) return 2;
-
-  BootOptions bootOptions;
-  bootOptions.assetsDir = ResolveAssetsDir(options);
-  bootOptions.dataDir = ResolveDataDir(options);
-  bootOptions.seed = options.seed;
-  bootOptions.startLevel = options.level;
-  bootOptions.devOverlays = options.devOverlays;
-  GameBoot game(bootOptions);
-  if (!game.Boot()) return 1;
-  gd::Engine& engine = game.engine();
-
-  gd::window::WindowOptions windowOptions;
-  windowOptions.width = options.windowWidth;
-  windowOptions.height = options.windowHeight;
-  std::string error;
-  std::unique_ptr<gd::window::Window> window = gd::window::Window::Open(windowOptions, error);
-  if (!window) {
-    if (capture) {
-      gd::Log::Error("geardash: " + error + "; no frame can be drawn");
-      return 1;
-    }
-    gd::Log::Warning("geardash: " + error + "; running headless");
-    return RunHeadless(options);
-  }
+// What both runs share: the window, the booted game drawing into it, and the window's input feeding the game.
+struct WindowGame {
+  std::unique_ptr<gd::window::Window> window;
+  std::unique_ptr<GameBoot> game;
   gd::gl::GlRenderer renderer;
-  if (!renderer.Init(FontPath(bootOptions.assetsDir), error)) {
-    gd::Log::Error("geardash: the renderer could not start: " + error);
-    return 1;
-  }
-  gd::Resources& resources = game.resources();
-  renderer.SetSpriteLoader([&resources](const std::string& name) {
-    gd::ContentErrors errors;  // a missing sprite is reported once by the renderer
-    return resources.LoadJson("Sprites/" + name, &errors);
-  });
-  if (gd::GameObject* sun = engine.scene().Find("Directional Light"))
-    renderer.SetSunRotation(sun->transform().rotation());
-  renderer.SetOffscreen(capture);
-  window->Attach(&engine.input());
-  if (script) engine.input().Play(std::move(script));
+  bool draw = true;  // the renderer draws at the frame's render step
 
-  bool draw = !capture;
-  engine.SetRenderer([&] {
-    if (!draw) return;
-    ApplyForcedQuality(options.quality);
-    renderer.DrawFrame(engine.scene(), gd::Camera::main(engine.scene()));
-  });
-  auto syncSize = [&] {
+  // Opens the window, boots the game and starts the renderer. Nothing when all went well; else the exit code, or
+  // kNoWindow when no window can be opened here (said as a warning: an interactive run then goes on headless; a
+  // capture run, which cannot, says it as an error and gives 1).
+  std::optional<int> Start(const AppOptions& options, bool capture) {
+    auto noWindow = [capture](const std::string& why) {
+      if (capture) {
+        gd::Log::Error(why + "; no frame can be drawn");
+        return 1;
+      }
+      gd::Log::Warning(why + "; running headless now");
+      return kNoWindow;
+    };
+    if (!gd::window::HasDisplay()) return noWindow(kNoDisplay);
+    std::unique_ptr<gd::ScriptedInput> script;
+    if (!LoadInputScript(options, script)) return 2;
+    gd::window::WindowOptions windowOptions;
+    windowOptions.width = options.windowWidth;
+    windowOptions.height = options.windowHeight;
+    std::string error;
+    window = gd::window::Window::Open(windowOptions, error);
+    if (!window) return noWindow("geardash: " + error);
+    const BootOptions bootOptions = BootOptionsFrom(options);
+    game = std::make_unique<GameBoot>(bootOptions);
+    if (!game->Boot()) return 1;
+    gd::Engine& engine = game->engine();
+    if (!renderer.Init(FontPath(bootOptions.assetsDir), error)) {
+      gd::Log::Error("geardash: the renderer could not start: " + error);
+      return 1;
+    }
+    gd::Resources& resources = game->resources();
+    renderer.SetSpriteLoader([&resources](const std::string& name) {
+      gd::ContentErrors errors;  // a missing sprite is reported once by the renderer
+      return resources.LoadJson("Sprites/" + name, &errors);
+    });
+    if (gd::GameObject* sun = engine.scene().Find("Directional Light"))
+      renderer.SetSunRotation(sun->transform().rotation());
+    window->Attach(&engine.input());
+    if (script) engine.input().Play(std::move(script));
+    engine.SetRenderer([this, &engine, quality = options.quality] {
+      if (!draw) return;
+      ApplyForcedQuality(quality);
+      renderer.DrawFrame(engine.scene(), gd::Camera::main(engine.scene()));
+    });
+    return std::nullopt;
+  }
+
+  ~WindowGame() {
+    if (game) game->engine().SetRenderer(nullptr);
+  }
+
+  gd::Engine& engine() { return game->engine(); }
+
+  void SyncSize() {
     int w = 0, h = 0;
     window->FramebufferSize(w, h);
     if (w > 0 && h > 0) {
-      engine.input().SetScreenSize(w, h);
+      engine().input().SetScreenSize(w, h);
       renderer.SetFramebufferSize(w, h);
     }
-  };
-
-  if (capture) {
-    // Simulated clocks, as in a headless run: the picture depends on the seed, the script (or the bot) and the
-    // time only.
-    window->SetSwapInterval(0);
-    syncSize();
-    std::unique_ptr<Bot> bot;
-    if (options.bot) bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed});
-    auto tick = [&] {
-      window->PollEvents();
-      if (bot) bot->BeforeFrame();
-      engine.Tick(kSimulatedFrame);
-    };
-    gd::Time& t = engine.time();
-    auto nextGameTime = [&] { return t.time + std::min(kSimulatedFrame, gd::Time::kMaximumDeltaTime) * t.timeScale; };
-    while (nextGameTime() < options.at - 1e-9) {
-      if (t.unscaledTime > options.at + 600) {
-        gd::Log::Error("geardash: game time stands still (time scale " + std::to_string(t.timeScale) +
-                       "); no frame at " + std::to_string(options.at) + " s");
-        return 1;
-      }
-      tick();
-      PressEnterButton(engine.input());
-    }
-    draw = true;
-    if (options.benchFrames > 0) {
-      auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < options.benchFrames; ++i) {
-        tick();
-        renderer.Present();
-        window->SwapBuffers();
-      }
-      double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      const gd::QualityLevel& q = gd::RenderQuality::Instance().current();
-      int w = 0, h = 0;
-      window->FramebufferSize(w, h);
-      char line[256];
-      std::snprintf(line, sizeof line, "geardash: quality %d \"%s\" at %dx%d: %d frames in %.2f s, %.1f fps",
-                    gd::RenderQuality::Instance().currentIndex(), q.name.c_str(), w, h, options.benchFrames, seconds,
-                    seconds > 0 ? options.benchFrames / seconds : 0.0);
-      std::puts(line);
-      std::fflush(stdout);
-    } else {
-      tick();
-    }
-    if (!options.screenshot.empty()) {
-      std::vector<std::uint8_t> pixels;
-      int w = 0, h = 0;
-      if (!renderer.ReadPixels(pixels, w, h) || !gd::gl::WritePng(options.screenshot, w, h, pixels, error)) {
-        gd::Log::Error("geardash: screenshot " + options.screenshot + ": " + (error.empty() ? "no pixels" : error));
-        return 1;
-      }
-      char line[256];
-      std::snprintf(line, sizeof line, "geardash: wrote %s (%dx%d) at %.2f s of game time", options.screenshot.c_str(),
-                    w, h, engine.time().time);
-      gd::Log::Message(line);
-    }
-    engine.SetRenderer(nullptr);
-    return 0;
   }
+};
+
+}  // namespace
+
+bool WantsCapture(const AppOptions& options) { return !options.screenshot.empty() || options.benchFrames > 0; }
+
+int RunCapture(const AppOptions& options) {
+  WindowGame g;
+  if (std::optional<int> failed = g.Start(options, true)) return *failed;
+  gd::Engine& engine = g.engine();
+  gd::window::Window& window = *g.window;
+  gd::gl::GlRenderer& renderer = g.renderer;
+  renderer.SetOffscreen(true);
+  g.draw = false;
+
+  // Simulated clocks, as in a headless run: the picture depends on the seed, the script (or the bot) and the time
+  // only.
+  window.SetSwapInterval(0);
+  g.SyncSize();
+  std::unique_ptr<Bot> bot;
+  if (options.bot) bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed});
+  auto tick = [&] {
+    window.PollEvents();
+    if (bot) bot->BeforeFrame();
+    engine.Tick(kSimulatedFrame);
+  };
+  gd::Time& t = engine.time();
+  auto nextGameTime = [&] { return t.time + std::min(kSimulatedFrame, gd::Time::kMaximumDeltaTime) * t.timeScale; };
+  while (nextGameTime() < options.at - 1e-9) {
+    if (t.unscaledTime > options.at + 600) {
+      gd::Log::Error("geardash: game time stands still (time scale " + std::to_string(t.timeScale) +
+                     "); no frame at " + std::to_string(options.at) + " s");
+      return 1;
+    }
+    tick();
+    PressKeyButtons(engine.input());
+  }
+  g.draw = true;
+  if (options.benchFrames > 0) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < options.benchFrames; ++i) {
+      tick();
+      renderer.Present();
+      window.SwapBuffers();
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const gd::QualityLevel& q = gd::RenderQuality::Instance().current();
+    int w = 0, h = 0;
+    window.FramebufferSize(w, h);
+    char line[256];
+    std::snprintf(line, sizeof line, "geardash: quality %d \"%s\" at %dx%d: %d frames in %.2f s, %.1f fps",
+                  gd::RenderQuality::Instance().currentIndex(), q.name.c_str(), w, h, options.benchFrames, seconds,
+                  seconds > 0 ? options.benchFrames / seconds : 0.0);
+    std::puts(line);
+    std::fflush(stdout);
+  } else {
+    tick();
+  }
+  if (!options.screenshot.empty()) {
+    std::string error;
+    std::vector<std::uint8_t> pixels;
+    int w = 0, h = 0;
+    if (!renderer.ReadPixels(pixels, w, h) || !gd::gl::WritePng(options.screenshot, w, h, pixels, error)) {
+      gd::Log::Error("geardash: screenshot " + options.screenshot + ": " + (error.empty() ? "no pixels" : error));
+      return 1;
+    }
+    char line[256];
+    std::snprintf(line, sizeof line, "geardash: wrote %s (%dx%d) at %.2f s of game time", options.screenshot.c_str(),
+                  w, h, engine.time().time);
+    gd::Log::Message(line);
+  }
+  return 0;
+}
+
+std::optional<int> RunInteractive(const AppOptions& options) {
+  WindowGame g;
+  if (std::optional<int> failed = g.Start(options, false)) {
+    if (*failed == kNoWindow) return std::nullopt;
+    return *failed;
+  }
+  gd::Engine& engine = g.engine();
+  gd::window::Window& window = *g.window;
 
   // Sound in interactive play only; with no audio device, one warning and the game runs silent.
   std::unique_ptr<gd::OpenAlBackend> audio = gd::OpenAlBackend::Open();
   gd::Audio::SetBackend(audio.get());
 
   // Real clocks. While paused (minimised, or the focus elsewhere) no frame runs and the clocks stand still.
-  window->SetSwapInterval(1);
+  window.SetSwapInterval(1);
   double paused = 0;
   double last = gd::window::Window::Now();
   engine.SetWallClock([&] { return gd::window::Window::Now() - paused; });
   gd::Log::Message("geardash: window " + std::to_string(options.windowWidth) + "x" +
                    std::to_string(options.windowHeight) + ", seed " + std::to_string(options.seed));
-  while (!window->shouldClose()) {
-    window->PollEvents();
-    if (window->paused()) {
+  while (!window.shouldClose()) {
+    window.PollEvents();
+    if (window.paused()) {
       double before = gd::window::Window::Now();
-      window->WaitEvents(0.25);
+      window.WaitEvents(0.25);
       paused += gd::window::Window::Now() - before;
       last = gd::window::Window::Now();
       continue;
     }
-    syncSize();
+    g.SyncSize();
     double now = gd::window::Window::Now();
     auto frame = static_cast<float>(now - last);
     last = now;
     engine.Tick(frame);
-    PressEnterButton(engine.input());
-    renderer.Present();
-    window->SwapBuffers();
+    PressKeyButtons(engine.input());
+    g.renderer.Present();
+    window.SwapBuffers();
     // Honour the game's target frame rate when the display does not hold us back.
     if (int target = engine.time().targetFrameRate; target > 0) {
       double budget = 1.0 / target - (gd::window::Window::Now() - now);
       if (budget > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(budget));
     }
   }
-  engine.SetRenderer(nullptr);
+  gd::Audio::SetBackend(nullptr);
   gd::Log::Message("geardash: window closed");
   return 0;
 }

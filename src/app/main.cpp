@@ -1,5 +1,6 @@
 // geardash: the game's entry point: a window by default, or headless with --headless.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,12 @@ int main(int argc, char** argv) {
   app::ConfigureRemoteSettings(options);
   if (!options.dumpLevel.empty()) return app::RunLevelDump(options);
   app::ConfigureAnalytics(options);
-  // The bot and the run summary belong to headless runs, except that the bot may play up to a drawn frame.
-  const bool drawnFrame = !options.screenshot.empty() || options.benchFrames > 0;
-  if (!options.headless && (!options.bot || drawnFrame) && options.summary.empty())
-    return app::RunWindowed(options);
+  // One host per run, chosen here. The bot and the run summary belong to headless runs, except that the bot may
+  // play up to a drawn frame; where no window can be opened the game plays headless.
+  if (!options.headless && options.summary.empty()) {
+    if (app::WantsCapture(options)) return app::RunCapture(options);
+    if (!options.bot)
+      if (std::optional<int> code = app::RunInteractive(options)) return *code;
+  }
   return app::RunHeadless(options);
 }

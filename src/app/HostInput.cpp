@@ -1,0 +1,31 @@
+#include "app/HostInput.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/input/ScriptedInput.h"
+
+namespace app {
+
+bool LoadInputScript(const AppOptions& options, std::unique_ptr<gd::ScriptedInput>& script) {
+  script.reset();
+  if (options.script.empty()) return true;
+  std::vector<std::string> errors;
+  script = gd::ScriptedInput::Load(options.script, errors);
+  if (script) return true;
+  for (const auto& e : errors) gd::Log::Error(e);
+  gd::Log::Error("geardash: the input script " + options.script + " cannot be used; nothing was run");
+  return false;
+}
+
+void PressKeyButtons(gd::Input& input) {
+  if (!input.uiHooks().click) return;
+  for (const KeyButtons& entry : kKeyButtons) {
+    if (!input.GetKeyDown(entry.key)) continue;
+    for (const char* name : entry.buttons)
+      if (input.uiHooks().click(name)) break;
+  }
+}
+
+}  // namespace app
