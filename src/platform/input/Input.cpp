@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/input/InputRecording.h"
 #include "platform/input/Joystick.h"
 #include "platform/input/ScriptedInput.h"
 
@@ -12,18 +13,31 @@ namespace gd {
 Input::Input() = default;
 Input::~Input() = default;
 
-void Input::PointerDown(int fingerId, Vector2 position) { _queue.push_back({EventKind::Down, fingerId, position}); }
-void Input::PointerMove(int fingerId, Vector2 position) { _queue.push_back({EventKind::Move, fingerId, position}); }
-void Input::PointerUp(int fingerId, Vector2 position) { _queue.push_back({EventKind::Up, fingerId, position}); }
+void Input::PointerDown(int fingerId, Vector2 position) {
+  if (_tap && !_releasingAll) _tap(InputEvent::Pointer(InputEvent::Kind::PointerDown, fingerId, position));
+  _queue.push_back({EventKind::Down, fingerId, position});
+}
+void Input::PointerMove(int fingerId, Vector2 position) {
+  if (_tap && !_releasingAll) _tap(InputEvent::Pointer(InputEvent::Kind::PointerMove, fingerId, position));
+  _queue.push_back({EventKind::Move, fingerId, position});
+}
+void Input::PointerUp(int fingerId, Vector2 position) {
+  if (_tap && !_releasingAll) _tap(InputEvent::Pointer(InputEvent::Kind::PointerUp, fingerId, position));
+  _queue.push_back({EventKind::Up, fingerId, position});
+}
 
 void Input::ReleaseAll() {
+  if (_tap) _tap(InputEvent::Release());
+  _releasingAll = true;
   for (std::size_t k = 0; k < _keys.size(); ++k)
     if (_keys[k].held) KeyUp(static_cast<Key>(k));
   for (const Tracked& t : _tracked)
     if (t.touch.phase != TouchPhase::Ended) PointerUp(t.touch.fingerId, t.touch.position);
+  _releasingAll = false;
 }
 
 void Input::SetScreenSize(int width, int height) {
+  if (_tap) _tap(InputEvent::Screen(width, height));
   if (width <= 0 || height <= 0) {
     Log::Error("Input::SetScreenSize: " + std::to_string(width) + "x" + std::to_string(height) +
                " is not a screen size; keeping " + std::to_string(_screenWidth) + "x" + std::to_string(_screenHeight));
@@ -34,10 +48,14 @@ void Input::SetScreenSize(int width, int height) {
 }
 
 void Input::KeyDown(Key key) {
-  if (key != Key::Count) _keyQueue.emplace_back(key, true);
+  if (key == Key::Count) return;
+  if (_tap && !_releasingAll) _tap(InputEvent::Keyboard(InputEvent::Kind::KeyDown, key));
+  _keyQueue.emplace_back(key, true);
 }
 void Input::KeyUp(Key key) {
-  if (key != Key::Count) _keyQueue.emplace_back(key, false);
+  if (key == Key::Count) return;
+  if (_tap && !_releasingAll) _tap(InputEvent::Keyboard(InputEvent::Kind::KeyUp, key));
+  _keyQueue.emplace_back(key, false);
 }
 
 bool Input::GetKey(Key key) const { return key != Key::Count && _keys[static_cast<std::size_t>(key)].held; }

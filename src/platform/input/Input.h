@@ -21,6 +21,7 @@ namespace gd {
 class GameObject;
 class Joystick;
 class ScriptedInput;
+struct InputEvent;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
@@ -99,6 +100,10 @@ class Input {
   // Screen pixels per canvas pixel for `object`'s canvas.
   float CanvasScaleFor(const GameObject& object) const;
 
+  // Sees every host-side call above as it arrives (InputRecording.h); a focus loss is one ReleaseAll, not the
+  // releases it makes. Empty: none.
+  void SetTap(std::function<void(const InputEvent&)> tap) { _tap = std::move(tap); }
+
   // Scripted input: the script is fed at the start of every frame with the unscaled time.
   void Play(std::unique_ptr<ScriptedInput> script);
   ScriptedInput* script() const { return _script.get(); }
@@ -142,6 +147,8 @@ class Input {
   std::vector<Joystick*> _joysticks;
   std::unique_ptr<ScriptedInput> _script;
   UiInputHooks _ui;
+  std::function<void(const InputEvent&)> _tap;
+  bool _releasingAll = false;  // the tap sees ReleaseAll, not its releases
   int _screenWidth = kDefaultScreenWidth;
   int _screenHeight = kDefaultScreenHeight;
 };

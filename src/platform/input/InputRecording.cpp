@@ -1,0 +1,424 @@
+#include "platform/input/InputRecording.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace gd {
+namespace {
+
+constexpr char kMagic[] = "GDREC";
+constexpr std::size_t kMagicSize = 5;
+// Positions are kept in sixteenths of a pixel when that is exact (it is for every window and browser we met), else
+// as raw floats.
+constexpr float kPositionScale = 16;
+constexpr std::uint8_t kRawPosition = 0x80;
+constexpr std::size_t kMaxJson = 16u << 20;
+
+enum Tag : std::uint8_t {
+  kFrameSame = 0x01,  // a frame as long as the previous one
+  kFrame = 0x02,      // zigzag varint: microseconds more than the previous frame
+  kDown = 0x03,       // varint finger, position
+  kMove = 0x04,
+  kUp = 0x05,
+  kReleaseAll = 0x06,
+  kScreenSize = 0x07,  // varint width, varint height
+  kKeyDown = 0x08,     // one byte: the key
+  kKeyUp = 0x09,
+  kCalendar = 0x0A,  // zigzag varint: microseconds since the previous reading
+  kEnd = 0x0B,       // u32 length, JSON object
+};
+
+std::uint64_t ZigZag(std::int64_t v) {
+  return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63);
+}
+std::int64_t UnZigZag(std::uint64_t v) { return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1); }
+
+void PutVarint(std::string& out, std::uint64_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<char>((v & 0x7F) | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<char>(v));
+}
+
+void PutU32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void PutFloat(std::string& out, float f) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  PutU32(out, bits);
+}
+
+// The value in sixteenths when that is exact and small enough.
+bool Sixteenths(float v, std::int64_t& out) {
+  double scaled = static_cast<double>(v) * kPositionScale;
+  if (!std::isfinite(scaled) || std::fabs(scaled) > 1e9 || scaled != std::floor(scaled)) return false;
+  out = static_cast<std::int64_t>(scaled);
+  return static_cast<float>(static_cast<double>(out) / kPositionScale) == v;
+}
+
+void PutJson(std::string& out, const nlohmann::json& j) {
+  std::string text = j.dump();
+  PutU32(out, static_cast<std::uint32_t>(text.size()));
+  out += text;
+}
+
+class Reader {
+ public:
+  Reader(std::string_view bytes, const std::string& name) : _bytes(bytes), _name(name) {}
+
+  std::size_t offset() const { return _at; }
+  bool atEnd() const { return _at >= _bytes.size(); }
+  std::uint64_t frame = 0;  // frames read so far, for messages
+
+  bool Fail(std::string& error, const std::string& what, std::size_t at) const {
+    error = _name + ": byte " + std::to_string(at) + " (frame " + std::to_string(frame) + "): " + what;
+    return false;
+  }
+
+  bool Byte(std::uint8_t& out, std::string& error) {
+    if (atEnd()) return Fail(error, "the file ends inside a record (truncated)", _at);
+    out = static_cast<std::uint8_t>(_bytes[_at++]);
+    return true;
+  }
+  bool Varint(std::uint64_t& out, std::string& error) {
+    std::size_t start = _at;
+    out = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      std::uint8_t b = 0;
+      if (!Byte(b, error)) return false;
+      out |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+      if (!(b & 0x80)) return true;
+    }
+    return Fail(error, "a number runs on past 10 bytes", start);
+  }
+  bool U32(std::uint32_t& out, std::string& error) {
+    out = 0;
+    for (int i = 0; i < 4; ++i) {
+      std::uint8_t b = 0;
+      if (!Byte(b, error)) return false;
+      out |= static_cast<std::uint32_t>(b) << (8 * i);
+    }
+    return true;
+  }
+  bool Float(float& out, std::string& error) {
+    std::uint32_t bits = 0;
+    if (!U32(bits, error)) return false;
+    std::memcpy(&out, &bits, sizeof out);
+    if (!std::isfinite(out)) return Fail(error, "a position is not a finite number", _at - 4);
+    return true;
+  }
+  bool Json(nlohmann::json& out, const char* what, std::string& error) {
+    std::size_t start = _at;
+    std::uint32_t size = 0;
+    if (!U32(size, error)) return false;
+    if (size > kMaxJson) return Fail(error, std::string("the ") + what + " claims " + std::to_string(size) + " bytes", start);
+    if (_bytes.size() - _at < size) return Fail(error, std::string("the file ends inside the ") + what + " (truncated)", start);
+    out = nlohmann::json::parse(_bytes.substr(_at, size), nullptr, false);
+    if (out.is_discarded() || !out.is_object())
+      return Fail(error, std::string("the ") + what + " is not a JSON object", _at);
+    _at += size;
+    return true;
+  }
+
+ private:
+  std::string_view _bytes;
+  const std::string& _name;
+  std::size_t _at = 0;
+};
+
+}  // namespace
+
+InputEvent InputEvent::Pointer(Kind kind, int finger, Vector2 position) {
+  InputEvent e;
+  e.kind = kind;
+  e.finger = finger;
+  e.position = position;
+  return e;
+}
+
+InputEvent InputEvent::Keyboard(Kind kind, Key key) {
+  InputEvent e;
+  e.kind = kind;
+  e.key = key;
+  return e;
+}
+
+InputEvent InputEvent::Screen(int width, int height) {
+  InputEvent e;
+  e.kind = Kind::ScreenSize;
+  e.width = width;
+  e.height = height;
+  return e;
+}
+
+InputEvent InputEvent::Release() {
+  InputEvent e;
+  e.kind = Kind::ReleaseAll;
+  return e;
+}
+
+void InputEvent::ApplyTo(Input& input) const {
+  switch (kind) {
+    case Kind::PointerDown:
+      input.PointerDown(finger, position);
+      break;
+    case Kind::PointerMove:
+      input.PointerMove(finger, position);
+      break;
+    case Kind::PointerUp:
+      input.PointerUp(finger, position);
+      break;
+    case Kind::ReleaseAll:
+      input.ReleaseAll();
+      break;
+    case Kind::ScreenSize:
+      input.SetScreenSize(width, height);
+      break;
+    case Kind::KeyDown:
+      input.KeyDown(key);
+      break;
+    case Kind::KeyUp:
+      input.KeyUp(key);
+      break;
+  }
+}
+
+// [SECTION] writing
+
+InputRecorder::InputRecorder(nlohmann::json header) : _header(std::move(header)) {
+  if (!_header.is_object()) _header = nlohmann::json::object();
+}
+
+float InputRecorder::Quantize(float seconds) {
+  double micros = std::round(static_cast<double>(seconds) * 1e6);
+  if (!(micros >= 0)) micros = 0;
+  return static_cast<float>(micros / 1e6);
+}
+
+void InputRecorder::Event(const InputEvent& e) {
+  switch (e.kind) {
+    case InputEvent::Kind::PointerDown:
+    case InputEvent::Kind::PointerMove:
+    case InputEvent::Kind::PointerUp: {
+      std::uint8_t tag = e.kind == InputEvent::Kind::PointerDown ? kDown : e.kind == InputEvent::Kind::PointerMove ? kMove : kUp;
+      std::int64_t x = 0, y = 0, lastX = 0, lastY = 0;
+      const bool exact = Sixteenths(e.position.x, x) && Sixteenths(e.position.y, y) &&
+                         Sixteenths(_lastPosition.x, lastX) && Sixteenths(_lastPosition.y, lastY);
+      _body.push_back(static_cast<char>(exact ? tag : tag | kRawPosition));
+      PutVarint(_body, static_cast<std::uint64_t>(std::max(e.finger, 0)));
+      if (exact) {
+        PutVarint(_body, ZigZag(x - lastX));
+        PutVarint(_body, ZigZag(y - lastY));
+      } else {
+        PutFloat(_body, e.position.x);
+        PutFloat(_body, e.position.y);
+      }
+      _lastPosition = e.position;
+      break;
+    }
+    case InputEvent::Kind::ReleaseAll:
+      _body.push_back(static_cast<char>(kReleaseAll));
+      break;
+    case InputEvent::Kind::ScreenSize:
+      // Hosts set the size every frame; only a change is news, and Input ignores a size that is none.
+      if (e.width <= 0 || e.height <= 0 || (e.width == _lastWidth && e.height == _lastHeight)) break;
+      _lastWidth = e.width;
+      _lastHeight = e.height;
+      _body.push_back(static_cast<char>(kScreenSize));
+      PutVarint(_body, static_cast<std::uint64_t>(std::max(e.width, 0)));
+      PutVarint(_body, static_cast<std::uint64_t>(std::max(e.height, 0)));
+      break;
+    case InputEvent::Kind::KeyDown:
+    case InputEvent::Kind::KeyUp:
+      _body.push_back(static_cast<char>(e.kind == InputEvent::Kind::KeyDown ? kKeyDown : kKeyUp));
+      _body.push_back(static_cast<char>(e.key));
+      break;
+  }
+}
+
+void InputRecorder::Frame(float seconds) {
+  auto micros = static_cast<std::int64_t>(std::llround(static_cast<double>(seconds) * 1e6));
+  if (_frames > 0 && micros == _lastFrameMicros) {
+    _body.push_back(static_cast<char>(kFrameSame));
+  } else {
+    _body.push_back(static_cast<char>(kFrame));
+    PutVarint(_body, ZigZag(micros - _lastFrameMicros));
+  }
+  _lastFrameMicros = micros;
+  ++_frames;
+}
+
+void InputRecorder::Calendar(std::int64_t unixMicros) {
+  _body.push_back(static_cast<char>(kCalendar));
+  PutVarint(_body, ZigZag(unixMicros - _lastCalendar));
+  _lastCalendar = unixMicros;
+}
+
+std::string InputRecorder::Bytes(const nlohmann::json& end) const {
+  std::string out(kMagic, kMagicSize);
+  out.push_back(static_cast<char>(kVersion));
+  PutJson(out, _header);
+  out += _body;
+  out.push_back(static_cast<char>(kEnd));
+  PutJson(out, end.is_object() ? end : nlohmann::json::object());
+  return out;
+}
+
+// [SECTION] reading
+
+std::optional<InputRecording> InputRecording::Parse(std::string_view bytes, const std::string& name,
+                                                    std::string& error) {
+  Reader r(bytes, name);
+  if (bytes.size() < kMagicSize || bytes.substr(0, kMagicSize) != std::string_view(kMagic, kMagicSize)) {
+    r.Fail(error, "not a recorded play (it does not start with \"GDREC\")", 0);
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < kMagicSize; ++i) {
+    std::uint8_t ignored = 0;
+    r.Byte(ignored, error);
+  }
+  std::uint8_t version = 0;
+  if (!r.Byte(version, error)) return std::nullopt;
+  if (version != InputRecorder::kVersion) {
+    r.Fail(error, "version " + std::to_string(version) + ", this build reads version " +
+                      std::to_string(InputRecorder::kVersion), kMagicSize);
+    return std::nullopt;
+  }
+  InputRecording rec;
+  if (!r.Json(rec.header, "header", error)) return std::nullopt;
+
+  std::vector<InputEvent> pending;
+  std::int64_t frameMicros = 0, calendar = 0;
+  Vector2 last;
+  while (true) {
+    if (r.atEnd()) {
+      r.Fail(error, "the file ends without its end record (truncated)", r.offset());
+      return std::nullopt;
+    }
+    const std::size_t at = r.offset();
+    std::uint8_t tag = 0;
+    r.Byte(tag, error);
+    const std::uint8_t kind = tag & static_cast<std::uint8_t>(~kRawPosition);
+    const bool raw = (tag & kRawPosition) != 0;
+    if (raw && (kind < kDown || kind > kUp)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02x", tag);
+      r.Fail(error, std::string("unknown record ") + hex, at);
+      return std::nullopt;
+    }
+    switch (kind) {
+      case kFrameSame:
+      case kFrame: {
+        if (kind == kFrame) {
+          std::uint64_t delta = 0;
+          if (!r.Varint(delta, error)) return std::nullopt;
+          frameMicros += UnZigZag(delta);
+        } else if (rec.frames.empty()) {
+          r.Fail(error, "the first frame repeats a frame that is not there", at);
+          return std::nullopt;
+        }
+        if (frameMicros < 0 || frameMicros > 3600ll * 1000000) {
+          r.Fail(error, "a frame of " + std::to_string(frameMicros) + " microseconds", at);
+          return std::nullopt;
+        }
+        rec.frames.push_back({static_cast<float>(static_cast<double>(frameMicros) / 1e6), std::move(pending)});
+        pending.clear();
+        ++r.frame;
+        break;
+      }
+      case kDown:
+      case kMove:
+      case kUp: {
+        InputEvent e;
+        e.kind = kind == kDown ? InputEvent::Kind::PointerDown
+                 : kind == kMove ? InputEvent::Kind::PointerMove
+                                 : InputEvent::Kind::PointerUp;
+        std::uint64_t finger = 0;
+        if (!r.Varint(finger, error)) return std::nullopt;
+        if (finger > 1000000) {
+          r.Fail(error, "finger " + std::to_string(finger) + " is out of range", at);
+          return std::nullopt;
+        }
+        e.finger = static_cast<int>(finger);
+        if (raw) {
+          if (!r.Float(e.position.x, error) || !r.Float(e.position.y, error)) return std::nullopt;
+        } else {
+          std::int64_t lastX = 0, lastY = 0;
+          Sixteenths(last.x, lastX);
+          Sixteenths(last.y, lastY);
+          std::uint64_t dx = 0, dy = 0;
+          if (!r.Varint(dx, error) || !r.Varint(dy, error)) return std::nullopt;
+          e.position = {static_cast<float>(static_cast<double>(lastX + UnZigZag(dx)) / kPositionScale),
+                        static_cast<float>(static_cast<double>(lastY + UnZigZag(dy)) / kPositionScale)};
+        }
+        last = e.position;
+        pending.push_back(e);
+        break;
+      }
+      case kReleaseAll:
+        pending.push_back(InputEvent::Release());
+        break;
+      case kScreenSize: {
+        std::uint64_t w = 0, h = 0;
+        if (!r.Varint(w, error) || !r.Varint(h, error)) return std::nullopt;
+        if (w == 0 || h == 0 || w > 65536 || h > 65536) {
+          r.Fail(error, "a screen of " + std::to_string(w) + "x" + std::to_string(h) + " pixels", at);
+          return std::nullopt;
+        }
+        pending.push_back(InputEvent::Screen(static_cast<int>(w), static_cast<int>(h)));
+        break;
+      }
+      case kKeyDown:
+      case kKeyUp: {
+        std::uint8_t key = 0;
+        if (!r.Byte(key, error)) return std::nullopt;
+        if (key >= static_cast<std::uint8_t>(Key::Count)) {
+          r.Fail(error, "key " + std::to_string(key) + " is not one the game knows", at);
+          return std::nullopt;
+        }
+        pending.push_back(InputEvent::Keyboard(kind == kKeyDown ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp,
+                                               static_cast<Key>(key)));
+        break;
+      }
+      case kCalendar: {
+        std::uint64_t delta = 0;
+        if (!r.Varint(delta, error)) return std::nullopt;
+        calendar += UnZigZag(delta);
+        rec.calendar.push_back(calendar);
+        break;
+      }
+      case kEnd:
+        if (!r.Json(rec.end, "end record", error)) return std::nullopt;
+        if (!r.atEnd()) {
+          r.Fail(error, std::to_string(bytes.size() - r.offset()) + " bytes after the end record", r.offset());
+          return std::nullopt;
+        }
+        rec.after = std::move(pending);
+        return rec;
+      default: {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02x", tag);
+        r.Fail(error, std::string("unknown record ") + hex, at);
+        return std::nullopt;
+      }
+    }
+  }
+}
+
+std::optional<InputRecording> InputRecording::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Parse(bytes, path, error);
+}
+
+}  // namespace gd
