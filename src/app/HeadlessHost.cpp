@@ -9,10 +9,12 @@
 #include "app/Bot.h"
 #include "app/GameBoot.h"
 #include "app/HostInput.h"
+#include "app/LevelReport.h"
 #include "app/RunSummary.h"
 #include "game/core/CharacterEventManager.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/level/LevelPoolManager.h"
+#include "game/services/AnalyticEventManager.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "platform/core/Calendar.h"
@@ -147,16 +149,23 @@ int RunHeadless(const AppOptions& options) {
   if (options.bot) bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed});
   RunSummary summary;
   std::unique_ptr<LevelCounter> counter;
+  std::unique_ptr<LevelReport> report;  // the bot's level lines for balance sweeps
   long long objectsAfterFirstLevel = 0;
   bool warmedUp = false;
   while (engine.time().unscaledTime < seconds - 1e-9) {
     if (bot) bot->BeforeFrame();
     engine.Tick(kFrameSeconds);
+    if (report) report->AfterFrame();
     PressKeyButtons(engine.input());
     if (!counter) {  // the first frame generates the first level and opens the level channel
       auto* character = engine.scene().FindObjectOfType<game::PlayerCharacter>(true);
       if (character && character->GetEventManager()) {
         counter = std::make_unique<LevelCounter>(engine, *character->GetEventManager(), summary);
+        if (bot && game::AnalyticEventManager::Instance().lineSink())
+          report = std::make_unique<LevelReport>(
+              engine, *character->GetEventManager(), *game::AnalyticEventManager::Instance().lineSink(),
+              LevelReportContext{options.botSkill, static_cast<int>(options.frames.NominalFps() + 0.5), options.seed,
+                                 options.level});
         objectsAfterFirstLevel = static_cast<long long>(engine.scene().ObjectCount());
         // What the start-up logged (an absent remote-settings service, say) is kept apart from what play logs.
         summary.startupWarnings = gd::Log::Count(gd::LogLevel::Warning);
@@ -174,6 +183,9 @@ int RunHeadless(const AppOptions& options) {
         game::PlayerData::Instance().levelIndex >= options.untilLevel)
       break;
   }
+
+  // What the collector has not taken yet is sent now, or waits on disk for the next run.
+  game::AnalyticEventManager::Instance().FlushAnalyticsAtExit();
 
   char line[160];
   std::snprintf(line, sizeof line, "geardash: ran %llu frames, %.2f s of game time",

@@ -1,5 +1,6 @@
 #include "app/LevelReport.h"
 
+#include <cmath>
 #include <vector>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -20,6 +21,7 @@ namespace app {
 namespace {
 // A car's pivot sits this far behind its nose: the nose reaches the finish trigger first.
 constexpr float kNoseToPivot = 2.7f;
+double Milli(double seconds) { return std::round(seconds * 1000) / 1000; }
 }  // namespace
 
 struct LevelReport::State {
@@ -63,12 +65,12 @@ struct LevelReport::State {
     line["outcome"] = outcome;
     bool raced = std::string(outcome) != "restarted";
     if (raced && playerCrossed >= 0 && opponentCrossed >= 0) {
-      line["margin"] = opponentCrossed - playerCrossed;
+      line["margin"] = Milli(opponentCrossed - playerCrossed);
       line["marginAtLeast"] = false;
     } else if (raced && (playerCrossed >= 0 || opponentCrossed >= 0)) {
       double first = playerCrossed >= 0 ? playerCrossed : opponentCrossed;
       double atLeast = (raceStopped >= 0 ? raceStopped : engine->time().time) - first;
-      line["margin"] = playerCrossed >= 0 ? atLeast : -atLeast;
+      line["margin"] = Milli(playerCrossed >= 0 ? atLeast : -atLeast);
       line["marginAtLeast"] = true;
     } else {
       line["margin"] = nullptr;
@@ -83,6 +85,7 @@ struct LevelReport::State {
     line["skill"] = context.skill;
     line["fps"] = context.fps;
     line["seed"] = context.seed;
+    line["startLevel"] = context.startLevel;
     sink->WriteLine(line.dump());
   }
 };
