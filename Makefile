@@ -26,6 +26,28 @@ bench: deps build-release
 deps:
 	@scripts/install-deps
 
+.PHONY: analytics-db analytics-test report
+
+# A local ClickHouse for analytics (build/analytics-db, 127.0.0.1:18123; installs clickhouse-server when missing),
+# with the project's schema; prints the URL for geardash --analytics. scripts/analytics-db stop ends it.
+analytics-db:
+	@scripts/analytics-db
+
+# Three bot levels against a local ClickHouse of its own, checked by SQL (CI runs it after make test).
+analytics-test: deps build-asan
+	scripts/analytics/integration-test build/asan/geardash
+
+# The balance report: the bot plays every authored level x skills 0, 0.5, 1 x 30, 60, 120 fps x 5 seeds (and a
+# career per skill and seed) on the release build, in parallel; read back from the local ClickHouse when it runs,
+# else from the runs' files; written to build/report/report.html.
+report: deps build-release
+	rm -rf build/report/runs
+	@url=$$(scripts/analytics-db url 2>/dev/null || true); \
+	python3 tools/report/report.py sweep --geardash build/release/geardash --out build/report --jobs $(JOBS) \
+		$${url:+--analytics "$$url"} && \
+	python3 tools/report/report.py render --runs build/report --out build/report/report.html \
+		$${url:+--clickhouse "http://127.0.0.1:$${GD_ANALYTICS_PORT:-18123}/"}
+
 # The browser build (Debian's emscripten), in build/web/site. Its tools find their Node modules on NODE_PATH.
 HOST ?= 127.0.0.1
 PORT ?= 8080
