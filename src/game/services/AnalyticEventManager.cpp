@@ -53,7 +53,8 @@ AnalyticEventManager::AnalyticEventManager()
 #else
       _queue = std::make_shared<gd::AnalyticsQueue>(gd::MakeFileQueueStore(folder));
 #endif
-      _sink = std::make_shared<gd::AnalyticsLineFanOut>(std::vector<std::shared_ptr<gd::AnalyticsLineSink>>{_file, _queue});
+      _sink = std::make_shared<gd::AnalyticsLineFanOut>(
+          std::vector<std::shared_ptr<gd::AnalyticsLineSink>>{_queue, _file});
       _sender = std::make_unique<gd::AnalyticsSender>(*_queue, delivery, gd::Services::httpTransport());
       gd::Log::Message("Analytics: events go to " + gd::RedactUrl(delivery.url) + " (" +
                        std::to_string(_queue->size()) + " waiting from earlier runs)");

@@ -61,7 +61,8 @@ class AnalyticsLineSink {
   virtual void WriteLine(std::string_view line) = 0;
 };
 
-// Hands each line to every sink, in order (the file first, then the delivery queue).
+// Hands each line to every sink, in order (the delivery queue first: a kill between the two writes then leaves the
+// event still to be delivered, and only the local file short of it).
 class AnalyticsLineFanOut : public AnalyticsLineSink {
  public:
   explicit AnalyticsLineFanOut(std::vector<std::shared_ptr<AnalyticsLineSink>> sinks) : _sinks(std::move(sinks)) {}
