@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test soak bench deps build-debug build-release build-asan format clean web serve test-web
+.PHONY: run test soak bench deps build-debug build-release build-asan format clean web serve test-web fuzz
 
 # Only the program: the tests and benchmarks of the debug tree wait for make test or a full build-debug.
 run: deps
@@ -18,6 +18,14 @@ test: deps build-asan
 soak: deps build-asan
 	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 GD_SOAK_LEVELS=2000 \
 		./test_e2e --gtest_filter='Soak.*'
+
+# The fuzz targets (fuzz/README.md): clang's libFuzzer with ASan and UBSan in build/fuzz, FUZZ_SECONDS each (all at
+# once, nice'd); fails on any finding. Not part of make test.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DGD_FUZZ=ON >/dev/null
+	cmake --build build/fuzz --target fuzz-targets -j $(JOBS)
+	fuzz/run build/fuzz $(FUZZ_SECONDS)
 
 bench: deps build-release
 	./build/release/gd_bench

@@ -101,6 +101,9 @@ TEST(CheckContent, BrokenRecordIsNamedWithFileAndField) {
       {"file_too_large",
        [&](const fs::path& r) { std::ofstream(r / "Big.json") << "[" << std::string(2 << 20, ' ') << "]"; },
        "Big.json", "larger than 1048576 bytes"},
+      // Found by fuzz_content: the message named the folder without the content folder's path.
+      {"no_car_catalogue", [](const fs::path& r) { fs::remove(r / "Data/CarDatas/RaceCars.json"); },
+       "Resources/Data/CarDatas/", "templates: the catalogue needs at least one car catalogue record"},
       {"no_finish_template", [](const fs::path& r) { fs::remove(r / "Platforms/FinishLine.prefab.json"); }, "Platforms",
        "no template for the platform type FINISH"},
       {"no_first_level", [&](const fs::path& r) { fs::remove(r / "Data/LevelGenerationData/Level_00.json"); },

@@ -94,7 +94,8 @@ void AssetManager::Load() {
   LoadCarrying(resources, SHOWROOM_PATH, "ShowroomObject", _errors, _showroomObjects);
 
   if (_carDatas.empty())
-    _errors.Add(std::string(CAR_DATA_PATH) + ": the catalogue needs at least one car catalogue record here");
+    _errors.Add((resources.resourceRoot() / CAR_DATA_PATH).string() +
+                ": templates: the catalogue needs at least one car catalogue record here");
   else
     _raceCars = &_carDatas.front()->RaceCarTemplates;
   for (const std::string& message : _errors.messages) gd::Log::Error(message);
