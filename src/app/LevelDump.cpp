@@ -10,12 +10,16 @@
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelPoolManager.h"
 #include "game/level/PlatformBase.h"
+#include "game/racing/CarBase.h"
+#include "game/racing/CarSelector.h"
+#include "game/racing/ResultPlatformController.h"
 #include "game/runner/CollectibleBase.h"
 #include "game/runner/Gate.h"
 #include "game/state/LevelData.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/WorldText.h"
 
 namespace app {
 namespace {
@@ -50,17 +54,51 @@ const char* CollectibleName(game::CollectibleType type) {
   return "?";
 }
 
-// What the result platform shows for a car: its power, truncated and times three, and its price.
-json Car(game::LevelPoolManager& pool, const game::CarSelection& car, bool withPrice) {
-  json out{{"tier", game::ToString(car.carTier)}, {"id", car.carID}};
-  const game::RaceCarTemplate* model = pool.GetAvailableRaceCarTemplate(car.carTier, car.carID);
-  out["model"] = model ? json(model->name) : json(nullptr);
-  out["powerText"] = std::to_string(static_cast<int>(car.CalculatePower()) * 3);
-  if (withPrice) {
-    out["price"] = car.price;
-    out["priceText"] = car.price <= 0 ? std::string("FREE") : std::to_string(car.price) + "\nKEYS";
-  }
+// What a label shows; null where the object has no such label.
+json Label(const gd::WorldText* label) { return label ? json(label->text) : json(nullptr); }
+
+// The model copy the platform placed: its tier, number and name.
+json Model(const game::RaceCarTemplate* copy) {
+  if (!copy) return {{"tier", nullptr}, {"id", nullptr}, {"model", nullptr}};
+  return {{"tier", game::ToString(copy->tierType)}, {"id", copy->id}, {"model", copy->name}};
+}
+
+// The opponent as the result platform shows it: the model parked in its race car, and the power on the last
+// opponent stand (the one the platform lights).
+json Opponent(const game::ResultPlatformController& platform) {
+  const game::RaceCarTemplate* parked = nullptr;
+  for (const auto& copy : platform.raceCarTemplates())
+    if (copy->spawnedCar && platform.opponentCar && copy->spawnedCar->activeSelf() &&
+        copy->spawnedCar->transform().parent() == platform.opponentCar->transform())
+      parked = copy.get();
+  json out = Model(parked);
+  const gd::WorldText* power = nullptr;
+  for (const game::CarShowArea& area : platform.selectibleCarAreas)
+    if (area.isOpponent) power = area.basePowerText;
+  out["powerText"] = Label(power);
   return out;
+}
+
+// The first `count` stands on offer as they show their cars: the model on the stand, the ring's price and the
+// stand's labels.
+json CarsOnShow(const game::ResultPlatformController& platform, std::size_t count) {
+  json cars = json::array();
+  int stand = 0;
+  for (const game::CarShowArea& area : platform.selectibleCarAreas) {
+    if (area.isOpponent) continue;
+    if (cars.size() == count) break;
+    const game::RaceCarTemplate* copy = platform.SelectableCar(stand);
+    json car = Model(copy);
+    car["stand"] = stand++;
+    gd::Transform* ring = area.spawnPoint ? area.spawnPoint->transform().parent() : nullptr;
+    const game::CarSelector* selector = ring ? ring->gameObject()->GetComponent<game::CarSelector>() : nullptr;
+    car["price"] = selector ? json(selector->requiredKeyCount) : json(nullptr);
+    car["priceText"] = Label(area.priceText);
+    car["powerText"] = Label(area.basePowerText);
+    if (copy && copy->spawnedCar) car["position"] = Vec(copy->spawnedCar->transform().position());
+    cars.push_back(car);
+  }
+  return cars;
 }
 
 }  // namespace
@@ -103,44 +141,28 @@ json DumpLevel(const game::LevelGenerator& generator, game::LevelPoolManager& po
   dump["pickups"] = pickups;
   dump["keys"] = keys;
 
-  // Gates are handed out in record order (first idle in list order), so the n-th active gate is the n-th gate of
-  // the record, which names its cell.
-  std::vector<const game::GateData*> authored;
-  if (record)
-    for (const game::LevelSection& section : record->levelSections)
-      for (const game::GateData& g : section.gateDatas) authored.push_back(&g);
   json gates = json::array();
-  std::size_t n = 0;
   for (const game::Gate* g : pool.gates()) {
     if (!g->Active()) continue;
-    json gate{{"position", Vec(g->transform()->position())},
-              {"pieceType", game::ToString(g->CurrentCarPieceType())},
-              {"brand", game::ToString(g->PieceBrand())},
-              {"quality", game::ToString(g->PieceQuality())},
-              {"price", Round(g->Price())},
-              {"value", Round(g->Value())},
-              {"showDescription", g->showDescription},
-              {"priceText", game::Gate::PriceLabel(g->Price())},
-              {"valueText", game::Gate::ValueLabel(g->Value())},
-              {"descriptionText", g->showDescription ? "PERFORMANCE" : ""}};
-    if (n < authored.size()) gate["cell"] = game::ToString(authored[n]->positionInSection);
-    ++n;
-    gates.push_back(gate);
+    gates.push_back({{"cell", game::ToString(g->Cell())},
+                     {"position", Vec(g->transform()->position())},
+                     {"pieceType", game::ToString(g->CurrentCarPieceType())},
+                     {"brand", game::ToString(g->PieceBrand())},
+                     {"quality", game::ToString(g->PieceQuality())},
+                     {"price", Round(g->Price())},
+                     {"value", Round(g->Value())},
+                     {"showDescription", g->showDescription},
+                     {"priceText", Label(g->priceText)},
+                     {"valueText", Label(g->valueText)},
+                     {"descriptionText", Label(g->descriptionText)}});
   }
   dump["gates"] = gates;
 
-  if (record) {
-    dump["opponent"] = Car(pool, record->opponentCar, false);
-    json cars = json::array();
-    for (std::size_t i = 0; i < record->selectableCarsInLevel.size(); ++i) {
-      json car = Car(pool, record->selectableCarsInLevel[i], true);
-      car["stand"] = i;
-      std::string spawn = "SelectionAreas/SelectionArea" + std::to_string(i) + "/PurchaseArea/Ring/SpawnPoint";
-      if (gd::Transform* point = resultPlatform ? resultPlatform->Find(spawn) : nullptr)
-        car["position"] = Vec(point->position());
-      cars.push_back(car);
-    }
-    dump["carsOnShow"] = cars;
+  const game::ResultPlatformController* platform =
+      resultPlatform ? resultPlatform->gameObject()->GetComponent<game::ResultPlatformController>() : nullptr;
+  if (record && platform) {
+    dump["opponent"] = Opponent(*platform);
+    dump["carsOnShow"] = CarsOnShow(*platform, record->selectableCarsInLevel.size());
   }
 
   dump["totals"] = {{"platforms", platforms.size()},

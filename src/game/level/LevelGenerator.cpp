@@ -308,6 +308,7 @@ void LevelGenerator::GenerateGateBySection(SectionSpace sectionSpace, const std:
     if (!gate) continue;
     gd::Vector3 position = CalculateGatePosition(sectionSpace, lanes, data.positionInSection);
     gate->showDescription = data.showDescription;
+    gate->cell = data.positionInSection;
     gate->gameObject()->transform().SetPosition(position);
     gate->Init(data.pieceType, data.brand, data.pieceQuality, data.gatePrice, data.pieceValue);
     levelData.TotalPowerThatCanBeCollected += static_cast<int>(data.pieceValue);

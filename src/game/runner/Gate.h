@@ -46,6 +46,8 @@ class Gate : public gd::Component {
   game::PieceBrand PieceBrand() const { return _pieceBrand; }
   float Price() const { return gatePrice; }
   float Value() const { return pieceEffectPercentageValue; }
+  // The cell of its section the generator placed it in.
+  GatePosition Cell() const { return cell; }
   // The parent of the current look's part models: what flies away on purchase.
   gd::Transform* carPieceHolder() const { return _carPieceHolder; }
 
@@ -82,6 +84,7 @@ class Gate : public gd::Component {
   float gatePrice = 0;
   float pieceEffectPercentageValue = 0;
   bool showDescription = false;
+  GatePosition cell = GatePosition::CLOSE_RIGHT;
 
  private:
   void SetAppearance();
