@@ -76,8 +76,15 @@
     if (log.length > 200) log.shift();
   }
 
+  // Where analytics go beyond the page's own storage: ?analytics=URL for this visit, else the page's
+  // <meta name="geardash-analytics" content="URL">; none by default. The game accepts http(s) URLs only.
+  var analyticsMeta = document.querySelector('meta[name="geardash-analytics"]');
+  var analyticsUrl = new URLSearchParams(location.search).get('analytics') ||
+      (analyticsMeta && analyticsMeta.content) || '';
+
   window.Module = {
     canvas: document.getElementById('canvas'),
+    analyticsUrl: analyticsUrl,
     print: function (text) { keep(text); console.log(text); },
     printErr: function (text) { keep(text); console.warn(text); },
     // Emscripten reports the packed files' download as "Downloading data... (done/total)".
@@ -132,6 +139,16 @@
     button: function (name) { return call('gd_button', [name]); },
     log: log,
   };
+
+  // A page being hidden may never come back (a phone closes background tabs): the queued analytics go out in a
+  // keep-alive request the browser finishes on its own.
+  function flushAnalytics() {
+    if (document.body.dataset.state === 'running' && Module._gd_analytics_page_hidden) Module._gd_analytics_page_hidden();
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') flushAnalytics();
+  });
+  window.addEventListener('pagehide', flushAnalytics);
 
   var script = document.createElement('script');
   script.src = 'geardash.js';

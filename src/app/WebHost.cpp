@@ -21,6 +21,7 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
+#include "platform/services/AnalyticsSender.h"
 #include "platform/services/Services.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
@@ -175,6 +176,7 @@ int RunWeb() {
   appOptions.assets = GD_WEB_ASSETS;
   appOptions.dataDir = "/local";  // in the browser the preferences store keeps its items in localStorage
   const BootOptions options = BootOptionsFrom(appOptions);
+  gd::AnalyticsDelivery::SetFromPage();  // the page's analytics setting (web/page.js)
   auto g = std::make_unique<WebGame>();
   g->boot = std::make_unique<GameBoot>(options);
   if (!g->boot->Boot()) return FailToStart("content", "geardash: the game's content could not be loaded");

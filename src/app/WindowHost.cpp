@@ -8,6 +8,7 @@
 
 #include "app/Bot.h"
 #include "app/GameBoot.h"
+#include "game/services/AnalyticEventManager.h"
 #include "app/HostInput.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/openal/OpenAlBackend.h"
@@ -229,6 +230,8 @@ std::optional<int> RunInteractive(const AppOptions& options) {
     }
   }
   gd::Audio::SetBackend(nullptr);
+  // What the analytics collector has not taken yet is sent now, or waits on disk for the next run.
+  game::AnalyticEventManager::Instance().FlushAnalyticsAtExit();
   gd::Log::Message("geardash: window closed");
   return 0;
 }

@@ -314,53 +314,55 @@ def lines_chart(labels, series, w=760, h=240, yname=""):
 PICKUP_COLOURS = {"NUTRITIVE": "#2e9e5b", "REDUCTIVE": "#d0393b"}
 
 
-def level_map(dump, scale=5.0):
-    """Top down, the track running up the page: platforms, pick-ups by kind, gates with their prices, keys, and
-    the cars on show with their prices in keys."""
+def level_map(dump, sx=12.0, sz=4.0):
+    """Top down, the track running up the page (across: 12 px a unit, along: 4): platforms, pick-ups by kind,
+    gates with their prices and parts, keys; above the track's end the cars on show, left to right as they stand,
+    with their prices in keys."""
     xs, zs = [], []
     for p in dump.get("platforms", []):
         cx, _, cz = p["centre"]
-        sx, _, sz = p["scale"]
-        xs += [cx - sx / 2, cx + sx / 2]
-        zs += [cz - sz / 2, cz + sz / 2]
-    for c in dump.get("carsOnShow", []):
-        xs.append(c["position"][0])
-        zs.append(c["position"][2])
+        w, _, l = p["scale"]
+        xs += [cx - w / 2, cx + w / 2]
+        zs += [cz - l / 2, cz + l / 2]
     if not xs:
         return "<p>no layout</p>"
-    x0, x1 = min(xs) - 2, max(xs) + 2
-    z0, z1 = min(zs) - 2, max(zs) + 6
-    w, h = (x1 - x0) * scale, (z1 - z0) * scale
+    cars = sorted(dump.get("carsOnShow", []), key=lambda c: c["position"][0])
+    x0, x1 = min(xs) - 0.5, max(xs) + 0.5
+    z0, z1 = min(zs), max(zs)
+    top = 34 if cars else 4  # room for the cars' row
+    w, h = (x1 - x0) * sx, (z1 - z0) * sz + top + 2
     svg = Svg(int(w) + 1, int(h) + 1)
-    px = lambda x: (x - x0) * scale
-    pz = lambda z: h - (z - z0) * scale
+    px = lambda x: (x - x0) * sx
+    pz = lambda z: top + (z1 - z) * sz
     for p in dump.get("platforms", []):
         cx, _, cz = p["centre"]
-        sx, _, sz = p["scale"]
-        fill = "#d9dde3" if p.get("type") == "CLASSIC" else "#c8ccd4"
-        svg.rect(px(cx - sx / 2), pz(cz + sz / 2), sx * scale, sz * scale, fill, f"{p.get('type')} platform",
+        pw, _, pl = p["scale"]
+        fill = "#d9dde3" if p.get("type") == "CLASSIC" else "#c3c8d1"
+        svg.rect(px(cx - pw / 2), pz(cz + pl / 2), pw * sx, pl * sz, fill, f"{p.get('type')} platform",
                  'stroke="#b7bcc6" stroke-width="0.5"')
-    for g in dump.get("gates", []):
-        gx, _, gz = g["position"]
-        svg.rect(px(gx) - 0.8 * scale, pz(gz) - 0.25 * scale, 1.6 * scale, 0.5 * scale, "#3b6fd8",
-                 f"gate {g.get('pieceType')} {g.get('brand')} {g.get('quality')}: {g.get('priceText')} for {g.get('valueText')}")
-        svg.text(px(gx), pz(gz) - 0.5 * scale, g.get("priceText", ""), 8, "middle", "#1d3f8a", "bold")
-        svg.text(px(gx), pz(gz) + 0.25 * scale + 8, g.get("pieceType", "")[:5].lower(), 7, "middle", "#1d3f8a")
     for p in dump.get("pickups", []):
         x, _, z = p["position"]
-        svg.circle(px(x), pz(z), 1.6, PICKUP_COLOURS.get(p.get("kind"), "#777"), f"{p.get('kind')} {p.get('value')}")
+        svg.circle(px(x), pz(z), 1.7, PICKUP_COLOURS.get(p.get("kind"), "#777"), f"{p.get('kind')} {p.get('value')}")
     for k in dump.get("keys", []):
         x, _, z = k["position"]
         cx, cy, r = px(x), pz(z), 4
         svg.add(f'<polygon points="{cx:.1f},{cy - r:.1f} {cx + r:.1f},{cy:.1f} {cx:.1f},{cy + r:.1f} {cx - r:.1f},{cy:.1f}" '
                 f'fill="#f2b705" stroke="#8a6500" stroke-width="0.7"><title>key</title></polygon>')
-    for c in dump.get("carsOnShow", []):
-        x, _, z = c["position"]
-        svg.rect(px(x) - 1.2 * scale, pz(z) - 2 * scale, 2.4 * scale, 4 * scale, "#8a5cd6",
-                 f"stand {c.get('stand')}: {c.get('model')} (tier {c.get('tier')}), power {c.get('powerText')}, "
-                 f"{str(c.get('priceText', '')).replace(chr(10), ' ')}")
-        price = "free" if c.get("price", 0) == 0 else f"{c.get('price')} keys"
-        svg.text(px(x), pz(z) - 2 * scale - 3, price, 8, "middle", "#5b3a9e")
+    for g in dump.get("gates", []):
+        gx, _, gz = g["position"]
+        svg.rect(px(gx) - 10, pz(gz) - 7, 20, 14, "#3b6fd8",
+                 f"gate {g.get('pieceType')} {g.get('brand')} {g.get('quality')}: {g.get('priceText')} "
+                 f"for {g.get('valueText')}", 'rx="2" fill-opacity="0.9"')
+        svg.text(px(gx), pz(gz) - 0.5, str(g.get("priceText", "")).lstrip("$"), 7, "middle", "#fff", "bold")
+        svg.text(px(gx), pz(gz) + 5.5, g.get("pieceType", "")[:4].lower(), 5.5, "middle", "#dfe7f7")
+    if cars:
+        slot = w / len(cars)
+        for i, c in enumerate(cars):
+            cx = slot * (i + 0.5)
+            svg.rect(cx - 7, 14, 14, 18, "#8a5cd6",
+                     f"stand {c.get('stand')}: {c.get('model')} (tier {c.get('tier')}), power {c.get('powerText')}, "
+                     f"{str(c.get('priceText', '')).replace(chr(10), ' ')}", 'rx="2"')
+            svg.text(cx, 10, "free" if c.get("price", 0) == 0 else f"{c.get('price')} keys", 7, "middle", "#5b3a9e")
     return svg.render()
 
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -31,13 +32,38 @@ std::string SecondsText(double s) {
 }
 
 using SteadyClock = std::chrono::steady_clock;
-double SecondsUntil(SteadyClock::time_point t) {
+[[maybe_unused]] double SecondsUntil(SteadyClock::time_point t) {
   return std::chrono::duration<double>(t - SteadyClock::now()).count();
 }
 }  // namespace
 
 void AnalyticsDelivery::Set(AnalyticsDelivery delivery) { DeliveryState() = std::move(delivery); }
 const AnalyticsDelivery& AnalyticsDelivery::Current() { return DeliveryState(); }
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// clang-format off
+EM_JS(char*, gd_analytics_page_url, (), {
+  return allocateUTF8(typeof Module.analyticsUrl === "string" ? Module.analyticsUrl : "");
+});
+// clang-format on
+}  // namespace
+#endif
+
+void AnalyticsDelivery::SetFromPage() {
+#ifdef __EMSCRIPTEN__
+  char* text = gd_analytics_page_url();
+  std::string url = text ? text : "";
+  std::free(text);
+  if (url.empty()) return;
+  std::string error;
+  if (!CheckCollectorUrl(url, error)) {
+    Log::Error("geardash: the page's analytics setting: " + error + "; analytics stay in the browser");
+    return;
+  }
+  Set(AnalyticsDelivery{url});
+#endif
+}
 
 bool CheckCollectorUrl(const std::string& url, std::string& error) {
   std::size_t scheme = url.find("://");
@@ -164,11 +190,31 @@ namespace gd {
 
 // [SECTION] the sender
 
+#ifdef __EMSCRIPTEN__
+namespace {
+AnalyticsSender* g_pageSender = nullptr;  // the one the page's hide event flushes
+}  // namespace
+}  // namespace gd
+
+extern "C" EMSCRIPTEN_KEEPALIVE void gd_analytics_page_hidden() {
+  if (gd::g_pageSender) gd::g_pageSender->FlushKeepAlive();
+}
+
+namespace gd {
+#endif
+
 AnalyticsSender::AnalyticsSender(AnalyticsQueue& queue, AnalyticsDelivery delivery,
                                  std::shared_ptr<HttpTransport> http, AnalyticsSenderOptions options)
-    : _queue(queue), _delivery(std::move(delivery)), _http(std::move(http)), _options(options) {}
+    : _queue(queue), _delivery(std::move(delivery)), _http(std::move(http)), _options(options) {
+#ifdef __EMSCRIPTEN__
+  g_pageSender = this;
+#endif
+}
 
 AnalyticsSender::~AnalyticsSender() {
+#ifdef __EMSCRIPTEN__
+  if (g_pageSender == this) g_pageSender = nullptr;
+#endif
   _state->alive = false;
   _cancel->store(true);
   if (_worker.joinable()) _worker.join();
@@ -274,15 +320,16 @@ Task<> AnalyticsSender::Loop(std::shared_ptr<LoopState> state) {
 }
 
 bool AnalyticsSender::FlushAtExit(double seconds) {
-  auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
-                                           std::chrono::duration<double>(seconds));
   // The loop stops here; whatever it had out is finished on this thread.
   _state->alive = false;
   _state = std::make_shared<LoopState>();
 #ifdef __EMSCRIPTEN__
+  (void)seconds;
   FlushKeepAlive();  // a page cannot wait: the browser finishes the request
   return _queue.empty();
 #else
+  auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(
+                                           std::chrono::duration<double>(seconds));
   if (!_http) return _queue.empty();
   if (_outPending) {
     while (!_out.IsFinished() && SecondsUntil(deadline) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -35,6 +35,9 @@ struct AnalyticsDelivery {
 
   static void Set(AnalyticsDelivery delivery);
   static const AnalyticsDelivery& Current();
+  // Browser: sets the collector from the page's setting (Module.analyticsUrl, web/page.js); a URL that is not
+  // http(s) is logged as an error and ignored. Elsewhere it does nothing.
+  static void SetFromPage();
 };
 
 // Only http:// and https:// URLs with a host are taken; false with `error` saying why (without the URL's
@@ -112,7 +115,7 @@ class AnalyticsSender {
   Batch _outBatch;
   double _backoff = 0;
   double _nextWait = 0;
-  bool _warned = false;
+  [[maybe_unused]] bool _warned = false;  // no HTTP client (said once); the browser always has fetch
   std::uint64_t _delivered = 0, _requests = 0, _failures = 0;
 };
 
