@@ -1,14 +1,23 @@
 #include "game/racing/RaceMenuView.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "game/core/QuillExtensionMethods.h"
 #include "game/racing/Car.h"
+#include "game/racing/CarPaint.h"
+#include "game/racing/RaceRecord.h"
+#include "game/racing/ResultPlatformController.h"
 #include "game/services/AnalyticEventManager.h"
+#include "game/services/AudioManager.h"
+#include "game/services/VibrationManager.h"
+#include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -17,11 +26,11 @@
 
 namespace game {
 
-// [SECTION] index: life cycle, in / out, buttons, shift state, shift bar, countdown, speed
+// [SECTION] index: life cycle, in / out, buttons, shift state, shift bar, countdown, the race's record and
+// progress, speed
 
 namespace {
 
-constexpr gd::Color kShiftNowColor{48.0f / 255, 203.0f / 255, 113.0f / 255, 1};
 constexpr float kShortBarWidth = 50;
 constexpr float kBarHeight = 25;
 constexpr float kFullBarWidth = 400;
@@ -82,6 +91,18 @@ void RaceMenuView::OnDestroy() {
 
 void RaceMenuView::In() {
   gameObject()->SetActive(true);
+  // A new race: the gear label counts from 0 again, not from where the last race ended.
+  _currentGear = 0;
+  _platform = gameObject()->scene().FindObjectOfType<ResultPlatformController>();
+  RaceRecord::Current() = RaceRecord();
+  _nitrousPressedAt = -1;
+  PlaceProgressMarker(playerProgressMarker, 0);
+  PlaceProgressMarker(opponentProgressMarker, 0);
+  // Each car's dot in the car's paint (the chosen model is parked in the player's car by now).
+  if (_platform) {
+    PaintMarker(playerProgressMarker, _platform->playerCar);
+    PaintMarker(opponentProgressMarker, _platform->opponentCar);
+  }
   if (nitrousButton) nitrousButton->interactable = true;
   if (nitrousFill) {
     Tweens().KillAll(nitrousFill);  // a burn left over from the last race must not drain the new fill
@@ -98,23 +119,45 @@ void RaceMenuView::In() {
   }
 }
 
-void RaceMenuView::Out() { gameObject()->SetActive(false); }
+void RaceMenuView::Out() {
+  RaceRecord& record = RaceRecord::Current();
+  if (record.started && record.stoppedAt < 0) record.stoppedAt = Now() - record.startTime;
+  ShowYouMarker(false);
+  gameObject()->SetActive(false);
+}
 
 // [SECTION] buttons
 
 void RaceMenuView::GearUp() {
   _currentGear += 1;
   ResetShiftBar();
+  RaceRecord& record = RaceRecord::Current();
+  if (record.started) record.requests.push_back({static_cast<float>(Now() - record.startTime), true});
+  Feedback("shift-clunk", GameConfig::Instance().vibrationShort);
   QuillExtensionMethods::SafeInvoke(Car::OnGearUp);
 }
 
 void RaceMenuView::GearDown() {
   _currentGear -= 1;
+  RaceRecord& record = RaceRecord::Current();
+  if (record.started) record.requests.push_back({static_cast<float>(Now() - record.startTime), false});
+  Feedback("shift-clunk", GameConfig::Instance().vibrationShort);
   QuillExtensionMethods::SafeInvoke(Car::OnGearDown);
+}
+
+void RaceMenuView::Feedback(const char* sound, long vibrationMs) {
+  if (AudioManager* audio = AudioManager::Instance()) audio->Play(sound, true);
+  VibrationManager::Vibrate(vibrationMs);
 }
 
 void RaceMenuView::UseNitrous() {
   AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_NITROUS_USED);
+  RaceRecord& record = RaceRecord::Current();
+  const Nitrous& burn = LevelData::Instance().CarNitrous;
+  record.nitrous = {true, record.started ? static_cast<float>(Now() - record.startTime) : 0.0f, burn.factor,
+                    burn.durationInSeconds};
+  if (!record.started) _nitrousPressedAt = Now();
+  Feedback("nitrous-whoosh", GameConfig::Instance().vibrationMiddle);
   if (nitrousButton) {
     gd::Transform& button = *nitrousButton->transform();
     Tweens().KillAll(&button);
@@ -155,6 +198,8 @@ void RaceMenuView::ChangeButtonInteractable(bool isActive) {
   if (gearUpButton) gearUpButton->interactable = gearUpUsable;
   if (gearDownButton) gearDownButton->interactable = g > 0 && isActive;
   if (shiftButton) shiftButton->interactable = g < c && isActive;
+  PaintSecondary(gearUpButton);
+  PaintSecondary(gearDownButton);
   if (!gearUpButton) return;
   gd::Transform& button = *gearUpButton->transform();
   // A grow still running when the button closes again would outlast the shrink and leave it large.
@@ -165,12 +210,28 @@ void RaceMenuView::ChangeButtonInteractable(bool isActive) {
     gd::Tweens::Scale(button, gearUpButtonOriginalScale, 0.15f);
 }
 
+// The secondary buttons draw no disabled look of their own: the view dims the fill and the caption.
+void RaceMenuView::PaintSecondary(gd::Button* button) {
+  if (!button) return;
+  const bool usable = button->interactable;
+  if (auto* image = button->gameObject()->GetComponent<gd::Image>()) image->color = usable ? secondaryColor : secondaryDisabledColor;
+  for (gd::Transform* child : button->transform()->children())
+    if (auto* caption = child->gameObject()->GetComponent<gd::Text>())
+      caption->color = usable ? secondaryCaptionColor : secondaryDisabledCaptionColor;
+}
+
 void RaceMenuView::ChangeButtonSprite(bool isActive) {
-  if (buttonImage) buttonImage->sprite = isActive ? availableShiftSprite : notAvailableShiftSprite;
+  if (!buttonImage) return;
+  buttonImage->sprite = isActive ? availableShiftSprite : notAvailableShiftSprite;
+  buttonImage->color = isActive ? availableShiftColor : notAvailableShiftColor;
 }
 
 void RaceMenuView::ChangeButtonText(bool isActive) {
-  if (shiftText) shiftText->text = _currentGear < _shiftCount && isActive ? "SHIFT NOW" : "GET READY";
+  if (!shiftText) return;
+  const bool shiftNow = _currentGear < _shiftCount && isActive;
+  shiftText->text = shiftNow ? "SHIFT NOW" : "GET READY";
+  // The caption follows the fill the sprite change just set.
+  shiftText->color = isActive ? availableCaptionColor : notAvailableCaptionColor;
 }
 
 void RaceMenuView::ChangeGearText(bool shiftAvailable) {
@@ -179,7 +240,7 @@ void RaceMenuView::ChangeGearText(bool shiftAvailable) {
   if (shiftAvailable && _currentGear < _shiftCount) {
     Tweens().KillAll(label);  // one blink at a time, should the buttons be opened twice
     label->text = "SHIFT NOW";
-    label->color = kShiftNowColor;
+    label->color = shiftNowColor;
     Tweens()
         .To([label] { return label->alpha(); }, [label](float a) { label->SetAlpha(a); }, 0.5f, 0.25f)
         .SetLoops(-1, gd::LoopType::Yoyo)
@@ -266,7 +327,9 @@ gd::Routine RaceMenuView::CountDown(int startTime, float interval) {
     countDownText->gameObject()->SetActive(true);
   }
   SetButton(false);
+  ShowYouMarker(true);
   for (int t = startTime; t > 0; --t) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->Play("countdown-beep", true);
     if (countDownText) {
       countDownText->text = std::to_string(t);
       countDownText->gameObject()->SetActive(true);
@@ -279,7 +342,103 @@ gd::Routine RaceMenuView::CountDown(int startTime, float interval) {
       countDownText->transform()->SetLocalScale({0, 0, 0});
     }
   }
+  ShowYouMarker(false);
+  if (AudioManager* audio = AudioManager::Instance()) audio->Play("countdown-go", true);
+  StartSignal();
   SetButton(true);
+}
+
+// [SECTION] the race's record and progress
+
+namespace {
+
+float FrontOf(const CarBase* car) {
+  if (!car) return 0;
+  if (auto* box = car->gameObject()->GetComponent<gd::BoxCollider>()) return box->bounds().max.z;
+  return car->transform()->position().z;
+}
+
+// The finish trigger counts a car from the moment its box touches the trigger's near face.
+float LineOf(const ResultPlatformController* platform) {
+  if (!platform || !platform->finishTrigger) return 0;
+  return platform->finishTrigger->bounds().min.z;
+}
+
+GearTables TablesOf(const CarBase* car) {
+  if (!car) return {};
+  return {car->carComponents.speedByGear, car->carComponents.gearTransmissionTimes};
+}
+
+}  // namespace
+
+double RaceMenuView::Now() const { return gd::Engine::Current().time().time; }
+
+float RaceMenuView::Progress(float startFront, float front, float line) {
+  const float length = line - startFront;
+  if (!(length > 0)) return 0;
+  return std::clamp((front - startFront) / length, 0.0f, 1.0f);
+}
+
+void RaceMenuView::ShowYouMarker(bool shown) {
+  if (!_platform || !_platform->playerCar || youMarker.empty()) return;
+  if (gd::Transform* marker = _platform->playerCar->transform()->Find(youMarker)) marker->gameObject()->SetActive(shown);
+}
+
+// The moment the countdown ends: what the coach needs to know about the two cars, from where they stand now.
+void RaceMenuView::StartSignal() {
+  RaceRecord& record = RaceRecord::Current();
+  record.started = true;
+  record.startTime = Now();
+  if (record.nitrous.used && _nitrousPressedAt >= 0)
+    record.nitrous.at = static_cast<float>(_nitrousPressedAt - record.startTime);
+  if (!_platform) return;
+  const CarBase* player = _platform->playerCar;
+  const CarBase* opponent = _platform->opponentCar;
+  const float line = LineOf(_platform);
+  record.player = TablesOf(player);
+  record.opponent = TablesOf(opponent);
+  _playerLane = {FrontOf(player), FrontOf(player), record.startTime};
+  _opponentLane = {FrontOf(opponent), FrontOf(opponent), record.startTime};
+  record.playerDistance = line - _playerLane.startFront;
+  record.opponentDistance = line - _opponentLane.startFront;
+}
+
+// A car's crossing, placed between the two steps it fell between.
+void RaceMenuView::FixedUpdate() {
+  RaceRecord& record = RaceRecord::Current();
+  if (!record.started || record.stoppedAt >= 0 || !_platform) return;
+  const float line = LineOf(_platform);
+  const double now = gd::Engine::Current().time().fixedTime;
+  auto follow = [&](Lane& lane, const CarBase* car, float& crossedAt) {
+    const float front = FrontOf(car);
+    if (crossedAt < 0 && front >= line) {
+      const float covered = front - lane.lastFront;
+      const double share = covered > 0 ? (line - lane.lastFront) / covered : 1.0;
+      crossedAt = static_cast<float>(lane.lastTime + (now - lane.lastTime) * share - record.startTime);
+    }
+    lane.lastFront = front;
+    lane.lastTime = now;
+  };
+  follow(_playerLane, _platform->playerCar, record.playerTime);
+  follow(_opponentLane, _platform->opponentCar, record.opponentTime);
+}
+
+void RaceMenuView::LateUpdate() {
+  if (!RaceRecord::Current().started || !_platform) return;
+  const float line = LineOf(_platform);
+  PlaceProgressMarker(playerProgressMarker, Progress(_playerLane.startFront, FrontOf(_platform->playerCar), line));
+  PlaceProgressMarker(opponentProgressMarker,
+                      Progress(_opponentLane.startFront, FrontOf(_platform->opponentCar), line));
+}
+
+void RaceMenuView::PaintMarker(gd::RectTransform* marker, const CarBase* car) {
+  if (!marker || !car) return;
+  if (auto* dot = marker->gameObject()->GetComponent<gd::Image>()) dot->color = BodyPaint(*car->transform());
+}
+
+void RaceMenuView::PlaceProgressMarker(gd::RectTransform* marker, float progress) {
+  if (!marker || !progressBar) return;
+  marker->anchoredPosition.x = progress * progressBar->sizeDelta.x;
 }
 
 // [SECTION] speed

@@ -24,6 +24,9 @@ class Text;
 
 namespace game {
 
+class CarBase;
+class ResultPlatformController;
+
 class RaceMenuView : public gd::Component {
  public:
   // false while a shift is under way (buttons off), true when the next shift may be asked for.
@@ -59,9 +62,14 @@ class RaceMenuView : public gd::Component {
   // "1ST", "2ND", "3RD", "4TH", ... "11TH", "12TH", "13TH", "21ST" ...
   static std::string GearLabel(int gear);
 
+  // How far along the strip a car's front is: 0 at its start, 1 at the line (clamped).
+  static float Progress(float startFront, float front, float line);
+
   void Awake() override;
   void OnEnable() override;
   void Update() override;  // the keyboard presses the race buttons on the desktop
+  void FixedUpdate() override;  // the cars' crossings, for the end screen
+  void LateUpdate() override;   // the progress bar follows the cars
   void OnDestroy() override;
 
   gd::Button* shiftButton = nullptr;
@@ -80,15 +88,52 @@ class RaceMenuView : public gd::Component {
   gd::Image* shiftFillImage = nullptr;     // the shift bar's colour
   gd::Color badShiftColor{0.91f, 0.30f, 0.24f, 1};
   gd::Color goodShiftColor{0.19f, 0.80f, 0.44f, 1};
+  // The shift button's fill and caption in its two states: light on dark while it waits, dark on bright when a
+  // shift is due, so the caption reads either way.
+  gd::Color availableShiftColor{0.24f, 0.88f, 0.50f, 1};
+  gd::Color notAvailableShiftColor{0.11f, 0.15f, 0.20f, 0.92f};
+  gd::Color availableCaptionColor{0.04f, 0.18f, 0.09f, 1};
+  gd::Color notAvailableCaptionColor{0.81f, 0.85f, 0.86f, 1};
+  gd::Color shiftNowColor{48.0f / 255, 203.0f / 255, 113.0f / 255, 1};  // the blinking "SHIFT NOW" of the gear label
+  // The gear-up and gear-down buttons' fill and caption while usable and while not (they draw no disabled look
+  // of their own).
+  gd::Color secondaryColor{0.27f, 0.35f, 0.39f, 1};
+  gd::Color secondaryDisabledColor{0.12f, 0.16f, 0.18f, 1};
+  gd::Color secondaryCaptionColor = gd::Color::White();
+  gd::Color secondaryDisabledCaptionColor{0.56f, 0.64f, 0.68f, 1};
+  // The progress bar: its track and the two cars' markers, tinted in the cars' paints at the start.
+  gd::RectTransform* progressBar = nullptr;
+  gd::RectTransform* playerProgressMarker = nullptr;
+  gd::RectTransform* opponentProgressMarker = nullptr;
+  // The player's race car's child that says "YOU" during the countdown.
+  std::string youMarker = "YouMarker";
 
   int shiftCount() const { return _shiftCount; }
   int currentGear() const { return _currentGear; }
+  ResultPlatformController* platform() const { return _platform; }
 
  private:
   void FillShiftBar(float targetWidth, float duration);
   void UpdateSpeedText(int speed);
   void ResetShiftBar();
   gd::Routine CountDown(int startTime, float interval);
+  void StartSignal();
+  void ShowYouMarker(bool shown);
+  void PaintSecondary(gd::Button* button);
+  void PlaceProgressMarker(gd::RectTransform* marker, float progress);
+  void PaintMarker(gd::RectTransform* marker, const CarBase* car);
+  void Feedback(const char* sound, long vibrationMs);
+  double Now() const;
+
+  // The race being driven, found when the controls come in.
+  ResultPlatformController* _platform = nullptr;
+  struct Lane {
+    float startFront = 0;
+    float lastFront = 0;
+    double lastTime = 0;
+  };
+  Lane _playerLane, _opponentLane;
+  double _nitrousPressedAt = -1;  // game time, when pressed before the start signal
 
   int _shiftCount = 0;              // gears - 1
   int _currentGear = 0;             // upshifts minus downshifts requested in this race

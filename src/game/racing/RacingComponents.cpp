@@ -9,6 +9,7 @@
 #include "game/racing/FinishLineCamTrigger.h"
 #include "game/racing/FinishTrigger.h"
 #include "game/racing/OpponentCar.h"
+#include "game/racing/OpponentPaint.h"
 #include "game/racing/RaceMenuView.h"
 #include "game/racing/RaceStartTrigger.h"
 #include "game/racing/ResultPlatformController.h"
@@ -124,7 +125,22 @@ void RegisterRacingComponents(gd::ComponentRegistry& registry) {
     f.ReadRef("shiftFillImage", v.shiftFillImage);
     f.Read("badShiftColor", v.badShiftColor);
     f.Read("goodShiftColor", v.goodShiftColor);
+    f.Read("availableShiftColor", v.availableShiftColor);
+    f.Read("notAvailableShiftColor", v.notAvailableShiftColor);
+    f.Read("availableCaptionColor", v.availableCaptionColor);
+    f.Read("notAvailableCaptionColor", v.notAvailableCaptionColor);
+    f.Read("shiftNowColor", v.shiftNowColor);
+    f.Read("secondaryColor", v.secondaryColor);
+    f.Read("secondaryDisabledColor", v.secondaryDisabledColor);
+    f.Read("secondaryCaptionColor", v.secondaryCaptionColor);
+    f.Read("secondaryDisabledCaptionColor", v.secondaryDisabledCaptionColor);
+    f.ReadRef("progressBar", v.progressBar);
+    f.ReadRef("playerProgressMarker", v.playerProgressMarker);
+    f.ReadRef("opponentProgressMarker", v.opponentProgressMarker);
+    f.Read("youMarker", v.youMarker);
   });
+  registry.Register<OpponentPaint>("OpponentPaint",
+                                   [](OpponentPaint& p, gd::FieldReader& f) { f.Read("paintCount", p.paintCount); });
   registry.Register<CarSelectionMenu>("CarSelectionMenu", [](CarSelectionMenu& m, gd::FieldReader& f) {
     f.ReadRef("basePowerText", m.basePowerText);
     f.ReadRef("additionalPowerText", m.additionalPowerText);

@@ -3,6 +3,7 @@
 #include "game/core/GameStatics.h"
 #include "game/core/Timer.h"
 #include "game/racing/CarBehaviourController.h"
+#include "game/services/PlayerSettings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTweens.h"
 #include "platform/core/Engine.h"
@@ -23,6 +24,7 @@ AudioManager* AudioManager::Instance() { return g_instance; }
 void AudioManager::Awake() {
   if (!g_instance) {
     g_instance = this;
+    PlayerSettings::Instance().Apply();  // the player's sound switch, from the last session
     CarBehaviourController::OnChangeEngineSoundPitch.Add(
         this, [this](float from, float to, float duration) { ChangeEngineSoundPitch(from, to, duration); });
   }

@@ -4,6 +4,7 @@
 
 #include "game/services/AudioManager.h"
 #include "game/services/BenchmarkManager.h"
+#include "game/services/RunMusic.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/resources/Resources.h"
@@ -83,6 +84,7 @@ void ReadSounds(AudioManager& audio, gd::FieldReader& f) {
 
 void RegisterServiceComponents(gd::ComponentRegistry& registry) {
   registry.Register<AudioManager>("AudioManager", ReadSounds);
+  registry.Register<RunMusic>("RunMusic", [](RunMusic& m, gd::FieldReader& f) { f.Read("sound", m.sound); });
   registry.Register<BenchmarkManager>("BenchmarkManager", [](BenchmarkManager& b, gd::FieldReader& f) {
     if (f.Read("benchmarkDuration", b.benchmarkDuration) && !(b.benchmarkDuration > 0)) {
       f.Error("benchmarkDuration", "expected seconds above 0");

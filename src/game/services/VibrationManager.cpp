@@ -1,6 +1,7 @@
 #include "game/services/VibrationManager.h"
 
 #include "game/core/GameStatics.h"
+#include "game/services/PlayerSettings.h"
 #include "game/state/GameConfig.h"
 #include "platform/haptics/Haptics.h"
 
@@ -19,7 +20,7 @@ StaticReset g_reset{[] { g_device = &g_platformDevice; }};
 }  // namespace
 
 void VibrationManager::Vibrate(long miliseconds) {
-  if (!GameConfig::Instance().UseVibration()) return;
+  if (!GameConfig::Instance().UseVibration() || !PlayerSettings::Instance().vibration()) return;
   g_device->Vibrate(miliseconds);
 }
 

@@ -1,6 +1,6 @@
-// The device's vibrator (gd::haptics), gated by the configuration's vibration switch. On the desktop there is none,
-// so the calls do nothing; the web build vibrates through the browser (navigator.vibrate). Nothing in the game calls Vibrate or
-// Cancel yet; haptic moments may.
+// The device's vibrator (gd::haptics), gated by the configuration's vibration switch and the player's (the start
+// screen's, PlayerSettings). On the desktop there is none, so the calls do nothing; the web build vibrates through
+// the browser (navigator.vibrate). The race buzzes briefly on a shift, on nitrous and on a win.
 #pragma once
 
 namespace game {
@@ -15,7 +15,7 @@ class VibrationManager {
     virtual void Cancel() = 0;
   };
 
-  // Vibrates for `miliseconds` unless the configuration's UseVibration is off.
+  // Vibrates for `miliseconds` unless the configuration's UseVibration or the player's switch is off.
   static void Vibrate(long miliseconds = 50);
   static void Cancel();
   // No Android here: false on the desktop and the web.

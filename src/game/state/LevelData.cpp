@@ -38,6 +38,7 @@ void LevelData::AppendCurrentBalance(int value) {
     return;
   }
   _balance = gd::mathf::AddSaturated(_balance, value);
+  _moneyGained = gd::mathf::AddSaturated(_moneyGained, value);
   AppendLevelBalance(value);
   PlayerData::Instance().AddMoney(value);
   MoneyChanged();
@@ -49,6 +50,7 @@ void LevelData::SubtractCurrentBalance(int value) {
     return;
   }
   _balance -= value;
+  _moneySpent = gd::mathf::AddSaturated(_moneySpent, value);
   SubtractLevelBalance(value);
   PlayerData::Instance().SubtractMoney(value);
   MoneyChanged();
@@ -87,6 +89,8 @@ void LevelData::Reset() {
   IsCarSelected = false;
   _balance = PlayerData::Instance().money;
   _levelBalance = 0;
+  _moneyGained = 0;
+  _moneySpent = 0;
   NotEnoughMoneyTimes = 0;
   TotalPowerThatCanBeCollected = 0;
   ConstantMenuView::OnKeyCollected.Invoke();

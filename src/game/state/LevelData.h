@@ -34,6 +34,10 @@ class LevelData {
   int Balance() const { return _balance; }
   // Money gained in this level, less payments while it covers them; never below 0.
   int LevelBalance() const { return _levelBalance; }
+  // Everything gained and everything paid (gates, reductive pick-ups) since the last reset; the end screen shows
+  // them.
+  int MoneyGained() const { return _moneyGained; }
+  int MoneySpent() const { return _moneySpent; }
   // Power percentage collected through gates.
   int CollectedPower() const { return _collectedPower; }
 
@@ -51,6 +55,8 @@ class LevelData {
  private:
   int _balance = 0;
   int _levelBalance = 0;
+  int _moneyGained = 0;
+  int _moneySpent = 0;
   int _collectedPower = 0;
 };
 

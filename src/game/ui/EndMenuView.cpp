@@ -1,8 +1,16 @@
 #include "game/ui/EndMenuView.h"
 
+#include <cmath>
+#include <string>
+
 #include "game/core/Timer.h"
+#include "game/racing/RaceRecord.h"
+#include "game/services/AudioManager.h"
+#include "game/services/VibrationManager.h"
+#include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"
 #include "game/ui/HighscoreTable.h"
+#include "game/ui/MenuManager.h"
 #include "game/ui/UiPoints.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -14,6 +22,7 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace game {
 
@@ -27,6 +36,10 @@ void EndMenuView::Read(EndMenuView& view, gd::FieldReader& fields) {
   fields.Read("spreadingPower", view.spreadingPower);
   fields.ReadRefs("successItems", view.successItems);
   fields.ReadRefs("failedItems", view.failedItems);
+  fields.ReadRef("raceTimeText", view.raceTimeText);
+  fields.ReadRef("marginText", view.marginText);
+  fields.ReadRef("moneyText", view.moneyText);
+  fields.ReadRef("coachText", view.coachText);
 }
 
 // [SECTION] the money pool
@@ -70,7 +83,28 @@ void EndMenuView::In() {
     if (item) item->gameObject()->SetActive(!won);
   for (gd::Button* button : claimButtons)
     if (button) button->interactable = true;
+  WriteRaceFigures(won);
+  if (AudioManager* audio = AudioManager::Instance()) audio->Play(won ? "race-win" : "race-lose", true);
+  if (won) VibrationManager::Vibrate(GameConfig::Instance().vibrationMaxi);
   gameObject()->SetActive(true);
+}
+
+void EndMenuView::WriteRaceFigures(bool won) {
+  const RaceSummary race = Summarise(RaceRecord::Current(), won);
+  if (raceTimeText) raceTimeText->text = race.known ? "TIME " + SecondsText(race.playerTime) : "";
+  if (marginText) {
+    marginText->text = !race.known || !std::isfinite(race.margin)
+                           ? std::string(race.known ? (won ? "WON" : "LOST") : "")
+                           : std::string(won ? "WON BY " : "LOST BY ") + SecondsText(race.margin);
+  }
+  if (moneyText) {
+    const LevelData& level = LevelData::Instance();
+    std::string money = "EARNED +$" + std::to_string(level.MoneyGained());
+    if (level.MoneySpent() > 0) money += "  SPENT -$" + std::to_string(level.MoneySpent());
+    if (won) money += "  WIN BONUS +$" + std::to_string(MenuManager::WIN_BONUS);
+    moneyText->text = money;
+  }
+  if (coachText) coachText->text = race.known ? CoachLine(race.coach, won) : "";
 }
 
 void EndMenuView::Out() {

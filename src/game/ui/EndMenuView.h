@@ -21,13 +21,16 @@ class FieldReader;
 class GameObject;
 class Prefab;
 class RectTransform;
+class Text;
 }  // namespace gd
 
 namespace game {
 
 class EndMenuView : public gd::Component {
  public:
-  // Shows the success items when the level was won, the failure items otherwise; claim buttons interactable.
+  // Shows the success items when the level was won, the failure items otherwise; claim buttons interactable. The
+  // race's figures (its time, the margin, the money of this level) and the coach's line are written from the
+  // race just driven (RaceRecord), and the win or lose sting plays.
   void In();
   // Hides the screen and the leaderboard.
   void Out();
@@ -56,12 +59,17 @@ class EndMenuView : public gd::Component {
   float spreadingPower = 250;  // radius of the spray: canvas pixels for UI points, world units otherwise
   std::vector<gd::RectTransform*> successItems;
   std::vector<gd::RectTransform*> failedItems;
+  gd::Text* raceTimeText = nullptr;  // "TIME 12.34 s"
+  gd::Text* marginText = nullptr;    // "WON BY 0.62 s" / "LOST BY 1.20 s"
+  gd::Text* moneyText = nullptr;     // "EARNED +$120  SPENT -$80", and the claim's bonus after a win
+  gd::Text* coachText = nullptr;     // what the late shifts cost
 
   static void Read(EndMenuView& view, gd::FieldReader& fields);
 
   void Awake() override;
 
  private:
+  void WriteRaceFigures(bool won);
   void CreateMoneyEffectPool();
   gd::GameObject* MakeMoneyIcon();
 

@@ -9,6 +9,7 @@
 #include "game/ui/MenuButton.h"
 #include "game/ui/MenuManager.h"
 #include "game/ui/PlayerView.h"
+#include "game/ui/SettingToggle.h"
 #include "game/ui/ShowroomManager.h"
 #include "game/ui/ShowroomObject.h"
 #include "game/ui/ShowroomRotator.h"
@@ -52,6 +53,8 @@ void RegisterMenuComponents(gd::ComponentRegistry& registry) {
   registry.Register<ShowroomObject>("ShowroomObject", ShowroomObject::Read);
   registry.Register<ShowroomRotator>("ShowroomRotator", ShowroomRotator::Read);
   registry.Register<MenuButton>("MenuButton", MenuButton::Read);
+  registry.Register<SettingToggle>("SettingToggle",
+                                   [](SettingToggle& t, gd::FieldReader& f) { f.Require("setting", t.setting); });
 }
 
 }  // namespace game

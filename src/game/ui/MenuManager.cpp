@@ -150,7 +150,7 @@ gd::Routine MenuManager::FinishLevelAfterReward() {
 void MenuManager::ProcessPlayerData() {
   PlayerData& player = PlayerData::Instance();
   player.IncreaseLevel();
-  player.AddMoney(5);
+  player.AddMoney(WIN_BONUS);
   player.Save();
 }
 

@@ -39,6 +39,8 @@ class MenuManager : public gd::Component {
  public:
   // (base power, additional power, duration); exactly one listener, this manager's, assigned at creation.
   static inline Hook<float, float, float> OnCarSelected;
+  // The money a won level's claim adds (the end screen names it).
+  static constexpr int WIN_BONUS = 5;
 
   void OnInitialize(CharacterBase* characterBase);
   // Fills the header's texts and subscribes to the level channel.

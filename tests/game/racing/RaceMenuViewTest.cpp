@@ -2,6 +2,7 @@
 // the hooks as the player's car drives them, the gear label, the shift bar's figures, the countdown and nitrous.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "game/racing/Car.h"
 #include "game/racing/RaceMenuView.h"
 #include "game/services/AnalyticEventManager.h"
+#include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -30,6 +32,7 @@ class RaceMenuViewTest : public ::testing::Test {
     ResetStatics();
     gd::Log::SetPrintLevel(gd::LogLevel::Silent);
     gd::Log::Clear();
+    GameConfig::Register(std::make_unique<GameConfig>());  // the presses buzz, which asks the configuration
     gd::GameObject* root = engine.scene().CreateObject("RaceMenu");
     root->SetActive(false);  // authored inactive: the menus bring it in
     view = root->AddComponent<RaceMenuView>();
@@ -463,6 +466,31 @@ TEST_F(RaceMenuViewTest, PressesWithoutACarOnlyMoveTheCounters) {
   EXPECT_EQ(view->currentGear(), 1);
   EXPECT_FALSE(view->nitrousButton->interactable);
   EXPECT_EQ(gd::Log::Count(gd::LogLevel::Error), 0u);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(RaceMenuViewTest, NextRacesCountdownShowsGearZeroNotWhereTheLastRaceEnded) {
+  ListenAsTheCar();
+  view->In();
+  RaceMenuView::OnShiftCountDetermined.Invoke(5);
+  FinishShift();
+  for (int i = 0; i < 5; ++i) {
+    Press(view->shiftButton->interactable ? view->shiftButton : view->gearUpButton);
+    FinishShift();
+  }
+  EXPECT_EQ(view->currentShiftText->text, "5TH");
+  view->Out();
+
+  view->In();
+  view->StartCountDown(3, 1);
+  Frames(1);
+  EXPECT_EQ(view->currentShiftText->text, "0TH");
+  EXPECT_EQ(view->shiftText->text, "GET READY");
 }
 
 }  // namespace

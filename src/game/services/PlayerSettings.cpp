@@ -1,0 +1,57 @@
+#include "game/services/PlayerSettings.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/core/Log.h"
+#include "platform/storage/PreferencesStore.h"
+
+namespace game {
+
+PlayerSettings& PlayerSettings::Instance() {
+  if (!_instance) _instance.reset(new PlayerSettings());
+  return *_instance;
+}
+
+// Without a store (a bare test world) the switches just live in memory.
+PlayerSettings::PlayerSettings() {
+  if (!gd::PreferencesStore::HasCurrent()) return;
+  const std::string text = gd::PreferencesStore::Current().GetString(PREFS_KEY);
+  if (text.empty()) return;
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  const auto sound = j.is_object() ? j.find("sound") : j.end();
+  const auto vibration = j.is_object() ? j.find("vibration") : j.end();
+  const bool soundOk = j.is_object() && (sound == j.end() || sound->is_boolean());
+  const bool vibrationOk = j.is_object() && (vibration == j.end() || vibration->is_boolean());
+  if (!soundOk || !vibrationOk) {
+    gd::Log::Warning(std::string("Settings under \"") + PREFS_KEY + "\" could not be read (" + text +
+                     "); sound and vibration are on");
+    return;
+  }
+  if (sound != j.end()) _sound = sound->get<bool>();
+  if (vibration != j.end()) _vibration = vibration->get<bool>();
+}
+
+void PlayerSettings::SetSound(bool on) {
+  _sound = on;
+  Apply();
+  Save();
+}
+
+void PlayerSettings::SetVibration(bool on) {
+  _vibration = on;
+  Save();
+}
+
+void PlayerSettings::Apply() const { gd::Audio::SetMuted(!_sound); }
+
+void PlayerSettings::Save() const {
+  if (!gd::PreferencesStore::HasCurrent()) return;
+  nlohmann::ordered_json j = {{"sound", _sound}, {"vibration", _vibration}};
+  gd::PreferencesStore& store = gd::PreferencesStore::Current();
+  store.SetString(PREFS_KEY, j.dump());
+  store.Save();  // a failure is logged by the store
+}
+
+}  // namespace game

@@ -1,0 +1,205 @@
+// What the race tells the player, in the booted game: the "YOU" marker during the countdown, the progress bar that
+// follows both cars, the opponent's paint kept apart from every car on offer, the race's sounds, and the end
+// screen's time, margin, money and coach line, driven by taps on the race controls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "e2e/RaceDriver.h"
+#include "game/racing/CarPaint.h"
+#include "game/racing/RaceRecord.h"
+#include "game/services/AudioManager.h"
+#include "game/state/PlayerData.h"
+#include "game/ui/EndMenuView.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+namespace {
+
+using e2e::RaceDriver;
+using test::TestWorld;
+
+test::TestWorldOptions ReturningPlayer() {
+  test::TestWorldOptions options;
+  options.playerData = R"({"tutorialCompleted":true,"keyCount":50,"isPerformanceMeasured":true})";
+  return options;
+}
+
+// Taps the big shift button (the gear-up button for the last gear) `delay` seconds after it lights up, and nitrous
+// with the last shift, as a thumb would.
+struct Thumb : gd::Component {
+  TestWorld* world = nullptr;
+  RaceMenuView* view = nullptr;
+  float delay = 0;
+  double litAt = -1;
+  int taps = 0;
+  void Update() override {
+    gd::Button* button = view->shiftButton->interactable ? view->shiftButton : view->gearUpButton;
+    const double now = gd::Engine::Current().time().time;
+    if (!button->interactable || !view->gameObject()->activeInHierarchy()) {
+      litAt = -1;
+      return;
+    }
+    if (litAt < 0) litAt = now;
+    if (now - litAt < delay - 1e-6) return;
+    if (button == view->gearUpButton) world->ClickButton("Canvas/RaceMenu/NitrousButton");
+    world->ClickButton(button == view->shiftButton ? "Canvas/RaceMenu/ShiftButton" : "Canvas/RaceMenu/GearUpButton");
+    ++taps;
+    litAt = -1;
+  }
+};
+
+struct Played {
+  AudioManager* audio;
+  long Count(const std::string& name) const {
+    return std::count(audio->played().begin(), audio->played().end(), name);
+  }
+};
+
+// The run's start and the track's end, a car chosen, then the race tapped through with `delay`; returns at the end
+// screen.
+void DriveRace(TestWorld& world, RaceDriver& race, float delay, std::vector<std::string>* countdownChecks = nullptr) {
+  race.StartAndEndTrack();
+  race.ChooseCar(1);
+  auto* view = world.Get<RaceMenuView>();
+  auto* thumb = world.engine().scene().CreateObject("Thumb")->AddComponent<Thumb>();
+  thumb->world = &world;
+  thumb->view = view;
+  thumb->delay = delay;
+  gd::Transform* marker = race.PlayerCar()->transform()->Find("YouMarker");
+  ASSERT_NE(marker, nullptr);
+  for (int i = 0; i < 60 * 90 && !world.Get<EndMenuView>()->shown(); ++i) {
+    world.Step();
+    if (!countdownChecks || race.log.race < 0) continue;
+    const bool counting = view->countDownText->gameObject()->activeSelf();
+    if (marker->gameObject()->activeSelf() != counting)
+      countdownChecks->push_back("the marker " + std::string(counting ? "hides" : "shows") + " at " +
+                                 std::to_string(race.Now() - race.log.race) + " s after ON_RACE");
+  }
+}
+
+TEST(RaceFeedback, MarkerShowsDuringTheCountdownOnlyAndTheBarFollowsTheCars) {
+  TestWorld world(ReturningPlayer());
+  RaceDriver race(world);
+  race.StartAndEndTrack();
+  race.ChooseCar(1);
+  auto* view = world.Get<RaceMenuView>();
+  gd::GameObject* marker = race.PlayerCar()->transform()->Find("YouMarker")->gameObject();
+  EXPECT_FALSE(marker->activeSelf());
+  for (int i = 0; i < 600 && race.log.race < 0; ++i) world.Step();
+  ASSERT_GE(race.log.race, 0);
+  world.Step();
+  EXPECT_TRUE(marker->activeSelf());
+  EXPECT_EQ(view->currentShiftText->text, "0TH");
+  world.RunFor(2.9);
+  EXPECT_TRUE(marker->activeSelf());
+  world.RunFor(0.2);  // the countdown is over
+  EXPECT_FALSE(marker->activeSelf());
+
+  // Both cars on the bar, at their share of the way from their start to the line, each in its car's paint.
+  ASSERT_NE(view->progressBar, nullptr);
+  const float width = view->progressBar->sizeDelta.x;
+  world.ClickButton("Canvas/RaceMenu/ShiftButton");
+  world.RunFor(4);
+  const RaceRecord& record = RaceRecord::Current();
+  const float line = view->platform()->finishTrigger->bounds().min.z;
+  auto share = [&](CarBase* car, float distance) {
+    const float front = car->gameObject()->GetComponent<gd::BoxCollider>()->bounds().max.z;
+    return (front - (line - distance)) / distance;
+  };
+  const float player = share(race.PlayerCar(), record.playerDistance);
+  const float opponent = share(race.OpponentCar(), record.opponentDistance);
+  EXPECT_GT(player, 0.01f);
+  EXPECT_GT(opponent, player);  // the opponent shifts by itself, on time; the player has launched only
+  EXPECT_NEAR(view->playerProgressMarker->anchoredPosition.x, player * width, width * 0.01f);
+  EXPECT_NEAR(view->opponentProgressMarker->anchoredPosition.x, opponent * width, width * 0.01f);
+  auto paint = [](gd::RectTransform* dot) { return dot->gameObject()->GetComponent<gd::Image>()->color; };
+  EXPECT_LT(PaintDistance(paint(view->playerProgressMarker), BodyPaint(*race.PlayerCar()->transform())), 1e-3f);
+  EXPECT_LT(PaintDistance(paint(view->opponentProgressMarker), BodyPaint(*race.OpponentCar()->transform())), 1e-3f);
+  EXPECT_TRUE(TestWorld::Errors().empty()) << TestWorld::Errors().front();
+}
+
+TEST(RaceFeedback, EndScreenExplainsAWonRaceAndTheRaceSounds) {
+  TestWorld world(ReturningPlayer());
+  RaceDriver race(world);
+  std::vector<std::string> markerFaults;
+  DriveRace(world, race, 0.0f, &markerFaults);
+  EXPECT_TRUE(markerFaults.empty()) << markerFaults.front();
+  auto* end = world.Get<EndMenuView>();
+  ASSERT_TRUE(end->shown());
+  ASSERT_TRUE(LevelData::Instance().IsLevelCompleted) << "tapping on time wins the first level";
+  const RaceSummary summary = Summarise(RaceRecord::Current(), true);
+  ASSERT_GT(RaceRecord::Current().playerTime, 0) << "the winner crossed the line";
+  EXPECT_EQ(end->raceTimeText->text, "TIME " + SecondsText(RaceRecord::Current().playerTime));
+  EXPECT_EQ(end->marginText->text, "WON BY " + SecondsText(summary.margin));
+  EXPECT_GT(summary.margin, 0);
+  EXPECT_LT(summary.coach.lateShiftCost, 0.1f) << "a thumb that taps the frame the button lights is on time";
+  EXPECT_EQ(end->coachText->text, "Perfect shifts!");
+  const LevelData& level = LevelData::Instance();
+  std::string money = "EARNED +$" + std::to_string(level.MoneyGained());
+  if (level.MoneySpent() > 0) money += "  SPENT -$" + std::to_string(level.MoneySpent());
+  EXPECT_EQ(end->moneyText->text, money + "  WIN BONUS +$5");
+
+  const Played played{AudioManager::Instance()};
+  EXPECT_EQ(played.Count("countdown-beep"), 3);
+  EXPECT_EQ(played.Count("countdown-go"), 1);
+  EXPECT_EQ(played.Count("shift-clunk"), 5) << "one a shift";
+  EXPECT_EQ(played.Count("nitrous-whoosh"), 1);
+  EXPECT_EQ(played.Count("race-win"), 1);
+  EXPECT_EQ(played.Count("race-lose"), 0);
+  EXPECT_EQ(played.Count("run-music"), 1);
+  EXPECT_FALSE(AudioManager::Instance()->Find("run-music")->Source->isPlaying()) << "the music is the run's";
+  EXPECT_TRUE(TestWorld::Errors().empty()) << TestWorld::Errors().front();
+}
+
+TEST(RaceFeedback, LateShiftsAreCountedAgainstShiftingOnTime) {
+  TestWorld world(ReturningPlayer());
+  RaceDriver race(world);
+  DriveRace(world, race, 1.5f);
+  auto* end = world.Get<EndMenuView>();
+  ASSERT_TRUE(end->shown());
+  const bool won = LevelData::Instance().IsLevelCompleted;
+  const RaceSummary summary = Summarise(RaceRecord::Current(), won);
+  // Five shifts, each 1.5 s late: the late launch costs all of its 1.5 s, the later ones part of theirs.
+  EXPECT_GT(summary.coach.lateShiftCost, 1.5f);
+  EXPECT_LT(summary.coach.lateShiftCost, 7.5f);
+  EXPECT_EQ(end->coachText->text.rfind("Late shifts cost " + SecondsText(summary.coach.lateShiftCost), 0), 0u)
+      << end->coachText->text;
+  EXPECT_EQ(end->marginText->text, std::string(won ? "WON BY " : "LOST BY ") + SecondsText(summary.margin));
+  if (!won) {
+    EXPECT_EQ(AudioManager::Instance()->played().back(), "race-lose");
+    EXPECT_EQ(summary.coach.onTimeWins, summary.coach.onTimeTime < summary.opponentTime);
+  }
+  EXPECT_TRUE(TestWorld::Errors().empty()) << TestWorld::Errors().front();
+}
+
+TEST(RaceFeedback, OpponentPaintDiffersFromEveryCarOnOfferOnEveryAuthoredLevel) {
+  TestWorld world(ReturningPlayer());
+  world.Step();
+  auto* platform = world.Get<ResultPlatformController>();
+  for (int level = 0; level < 15; ++level) {
+    PlayerData::Instance().levelIndex = level;
+    world.Raise(CharacterEventType::ON_FINISH);
+    world.Step(2);
+    world.Raise(CharacterEventType::ON_START);
+    ASSERT_EQ(LevelData::Instance().CurrentLevelIndex, level);
+    platform = world.Get<ResultPlatformController>();
+    const gd::Color opponent = BodyPaint(*platform->opponentCar->transform());
+    int offered = 0;
+    for (int i = 0; RaceCarTemplate* car = platform->SelectableCar(i); ++i, ++offered)
+      EXPECT_GE(PaintDistance(opponent, BodyPaint(car->spawnedCar->transform())), kDistinctPaint)
+          << "level " << level << ", stand " << i << " (" << car->name << ")";
+    EXPECT_EQ(offered, 3) << "level " << level;
+  }
+  EXPECT_TRUE(TestWorld::Errors().empty()) << TestWorld::Errors().front();
+}
+
+}  // namespace
+}  // namespace game
