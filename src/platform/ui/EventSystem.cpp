@@ -1,6 +1,8 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -36,11 +38,72 @@ void CollectTargets(GameObject& o, std::vector<GameObject*>& out) {
 
 }  // namespace
 
+// The canvases and selectables of a scene, active or not, found again only when its objects or components change:
+// searching every component of the scene at each touch cost more than the rest of the frame.
+struct EventSystem::Lookups {
+  std::uint64_t version = ~std::uint64_t{0};
+  std::vector<Canvas*> canvases;
+  std::vector<Selectable*> selectables;
+
+  void Refresh(const Scene& scene) {
+    if (version == scene.version()) return;
+    version = scene.version();
+    canvases = scene.FindObjectsOfType<Canvas>(true);
+    selectables = scene.FindObjectsOfType<Selectable>(true);
+  }
+};
+
+Selectable* EventSystem::HitTestIn(const Scene& scene, Vector2 screenPoint, Lookups& lookups) {
+  lookups.Refresh(scene);
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : lookups.canvases)
+    if (c->isActiveAndEnabled() && c->isRootCanvas()) canvases.push_back(c);
+  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+  std::vector<GameObject*> targets;
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    targets.clear();
+    CollectTargets(*(*it)->gameObject(), targets);
+    for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
+      if (!(*t)->GetComponent<RectTransform>()->ContainsScreenPoint(screenPoint)) continue;
+      // The top-most target decides: a press on a label or image inside a button belongs to the button.
+      Selectable* s = nullptr;
+      for (const Transform* p = &(*t)->transform(); p && !s; p = p->parent())
+        for (Selectable* candidate : p->gameObject()->GetComponents<Selectable>())
+          if (candidate->enabled()) {
+            s = candidate;
+            break;
+          }
+      return s && s->IsInteractable() ? s : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+bool EventSystem::HandlePointerIn(const Scene& scene, const Touch& touch, Lookups& lookups) {
+  if (touch.phase == TouchPhase::Began) {
+    Selectable* hit = HitTestIn(scene, touch.position, lookups);
+    if (!hit) return false;
+    hit->_pressedFinger = touch.fingerId;
+    return true;
+  }
+  if (touch.phase != TouchPhase::Ended) return false;
+  lookups.Refresh(scene);
+  for (Selectable* s : lookups.selectables) {
+    if (!s->isActiveAndEnabled() || s->_pressedFinger != touch.fingerId) continue;
+    s->_pressedFinger = -1;
+    if (HitTestIn(scene, touch.position, lookups) == s) s->Click();
+    break;
+  }
+  return false;
+}
+
 void EventSystem::Install(Scene& scene, Input& input) {
   if (input.hasUiHooks()) return;
   Scene* s = &scene;
   UiInputHooks hooks;
-  hooks.pointer = [s](const Touch& touch) { return HandlePointer(*s, touch); };
+  hooks.pointer = [s, lookups = std::make_shared<Lookups>()](const Touch& touch) {
+    return HandlePointerIn(*s, touch, *lookups);
+  };
   hooks.locate = [s](std::string_view name, Vector2& centre) {
     Selectable* sel = FindSelectable(*s, name);
     RectTransform* r = sel ? sel->GetComponent<RectTransform>() : nullptr;
@@ -64,44 +127,13 @@ void EventSystem::Install(Scene& scene, Input& input) {
 void EventSystem::OnEnable() { Install(gameObject()->scene(), Engine::Current().input()); }
 
 Selectable* EventSystem::HitTest(const Scene& scene, Vector2 screenPoint) {
-  std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
-  std::erase_if(canvases, [](Canvas* c) { return !c->isRootCanvas(); });
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-  std::vector<GameObject*> targets;
-  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-    targets.clear();
-    CollectTargets(*(*it)->gameObject(), targets);
-    for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
-      if (!(*t)->GetComponent<RectTransform>()->ContainsScreenPoint(screenPoint)) continue;
-      // The top-most target decides: a press on a label or image inside a button belongs to the button.
-      Selectable* s = nullptr;
-      for (const Transform* p = &(*t)->transform(); p && !s; p = p->parent())
-        for (Selectable* candidate : p->gameObject()->GetComponents<Selectable>())
-          if (candidate->enabled()) {
-            s = candidate;
-            break;
-          }
-      return s && s->IsInteractable() ? s : nullptr;
-    }
-  }
-  return nullptr;
+  Lookups lookups;
+  return HitTestIn(scene, screenPoint, lookups);
 }
 
 bool EventSystem::HandlePointer(const Scene& scene, const Touch& touch) {
-  if (touch.phase == TouchPhase::Began) {
-    Selectable* hit = HitTest(scene, touch.position);
-    if (!hit) return false;
-    hit->_pressedFinger = touch.fingerId;
-    return true;
-  }
-  if (touch.phase != TouchPhase::Ended) return false;
-  for (Selectable* s : scene.FindObjectsOfType<Selectable>()) {
-    if (s->_pressedFinger != touch.fingerId) continue;
-    s->_pressedFinger = -1;
-    if (HitTest(scene, touch.position) == s) s->Click();
-    break;
-  }
-  return false;
+  Lookups lookups;
+  return HandlePointerIn(scene, touch, lookups);
 }
 
 Selectable* EventSystem::FindSelectable(const Scene& scene, std::string_view nameOrPath) {

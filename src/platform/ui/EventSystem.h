@@ -32,6 +32,12 @@ class EventSystem : public Component {
   static Selectable* FindSelectable(const Scene& scene, std::string_view nameOrPath);
 
   void OnEnable() override;
+
+ private:
+  // What the installed pass keeps between touches (EventSystem.cpp).
+  struct Lookups;
+  static Selectable* HitTestIn(const Scene& scene, Vector2 screenPoint, Lookups& lookups);
+  static bool HandlePointerIn(const Scene& scene, const Touch& touch, Lookups& lookups);
 };
 
 }  // namespace gd
