@@ -1,6 +1,7 @@
 #include "game/level/LevelGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/core/PlayerCharacter.h"
@@ -41,6 +42,7 @@ void LevelGenerator::Init() {
   }
   _counter = PlayerData::Instance().levelIndex;
   FillDictionary(25, 2);
+  WarmPools();
   GenerateLevel(GenerationType::NEW);
 }
 
@@ -53,6 +55,62 @@ void LevelGenerator::FillDictionary(int classicPlatformCount, int finishPlatform
   for (int i = 0; i < finishPlatformCount; ++i)
     if (PlatformBase* p = _levelPoolManager->GetAvailablePlatform(PlatformType::FINISH))
       _platformDictionary[PlatformType::FINISH].push_back(p);
+}
+
+// Making copies is most of a generation's cost; made here, on the loading screen, later levels' frames make few or
+// none. Keys and gates: as many as the largest authored level has. Pick-ups: each kind's expected share of the
+// largest level's cells, plus the square root of its cells (about two standard deviations of the random split), so
+// a generation rarely makes more than a handful; warming every cell for both kinds would double the pooled
+// pick-ups, and every frame walks them. Each draw activates its copy, so the next one is new; the generation puts
+// them all back.
+void LevelGenerator::WarmPools() {
+  const AssetManager* assets = _levelPoolManager ? _levelPoolManager->assetManager() : nullptr;
+  if (!assets) return;
+  std::size_t nutritive = 0, reductive = 0, keys = 0, gates = 0;
+  for (const auto& record : assets->levelGenerationDatas()) {
+    double n = 0, r = 0, cells = 0;
+    std::size_t g = 0;
+    for (const LevelSection& section : record->levelSections) {
+      const double c = MostPickUps(section, _collectibleLaneCount);
+      const double ratio = std::clamp(static_cast<double>(section.reductiveRatio), 0.0, 1.0);
+      n += c * (1 - ratio);
+      r += c * ratio;
+      cells += c;
+      g += section.gateDatas.size();
+    }
+    const double margin = std::sqrt(cells);
+    if (r > 0) reductive = std::max(reductive, static_cast<std::size_t>(std::ceil(r + margin)));
+    if (n > 0) nutritive = std::max(nutritive, static_cast<std::size_t>(std::ceil(n + margin)));
+    keys = std::max(keys, record->keys.size());
+    gates = std::max(gates, g);
+  }
+  // A kind without a template is left to the generation, which reports it where it is needed.
+  auto draw = [&](CollectibleType type, std::size_t count) {
+    for (std::size_t i = 0; i < count && assets->GetCollectible(type); ++i)
+      if (!_levelPoolManager->GetAvailableCollectible(type)) return;
+  };
+  draw(CollectibleType::NUTRITIVE, nutritive);
+  draw(CollectibleType::REDUCTIVE, reductive);
+  draw(CollectibleType::KEY, keys);
+  for (std::size_t i = 0; i < gates && assets->GetGate(); ++i)
+    if (!_levelPoolManager->GetAvailableGate()) break;
+}
+
+int LevelGenerator::MostPickUps(const LevelSection& section, int laneCount) {
+  const std::vector<std::int32_t>& args = section.patternArgs;
+  switch (section.patternType) {
+    case CollectiblePatternType::NONE:
+      return args.empty() || laneCount < 2 ? 0 : std::max(args[0], 0) + laneCount - 2;
+    case CollectiblePatternType::RECTANGLE:
+      if (args.size() < 2) return 0;  // the generation reports it
+      break;
+    case CollectiblePatternType::TRIANGLE:
+      break;
+  }
+  int cells = 0;
+  for (const std::vector<float>& row : GetCollectibleLocationsBySection(std::vector<float>(laneCount), section))
+    cells += static_cast<int>(row.size());
+  return cells;
 }
 
 // [SECTION] one generation

@@ -41,7 +41,8 @@ class LevelGenerator : public gd::Component {
   void OnInitialize(LevelPoolManager* levelPoolManager, CharacterBase* characterBase,
                     BenchmarkManager* benchmarkManager);
   // Start-up: subscribes to the level channel, takes the saved level index as the counter, warms the platform
-  // pool (25 classic, 2 finish) and generates the first level.
+  // pool (25 classic, 2 finish), warms the pick-up, key and gate pools for the largest authored level and
+  // generates the first level.
   void Init();
 
   const std::optional<Level>& CurrentLevel() const { return _currentLevel; }
@@ -63,6 +64,9 @@ class LevelGenerator : public gd::Component {
   static Rows RectanglePattern(const std::vector<float>& lanes, const std::vector<std::int32_t>& args);
   // Scattered rows of 0 to (lanes - 1) random lanes until the count is reached. args: [collectible count].
   static Rows NoPattern(const std::vector<float>& lanes, const std::vector<std::int32_t>& args);
+  // The most pick-ups a section can place across `laneCount` lanes: its pattern's cells; scattered rows stop once
+  // their count is reached, so they overshoot it by laneCount - 2 at the most.
+  static int MostPickUps(const LevelSection& section, int laneCount);
   // The gate's place for a cell: columns lanes[3], lanes[2], lanes[1] (right, centre, left); rows at the section's
   // start, one third of it and its end; y -0.5. A value that is no cell gives the origin.
   static gd::Vector3 CalculateGatePosition(SectionSpace sectionSpace, const std::vector<float>& lanes,
@@ -76,6 +80,7 @@ class LevelGenerator : public gd::Component {
   void SelectLevelSettings(GenerationType generationType);
   void SetLevelData();
   void FillDictionary(int classicPlatformCount, int finishPlatformCount);
+  void WarmPools();
   void GenerateKeys(float startPositionOnAxisZ, float finishPositionOnAxisZ, float platformWidth);
   void GenerateCollectibles(float startPositionOnAxisZ, float finishPositionOnAxisZ);
   void CreateCollectiblesInSpecifiedLocations(SectionSpace sectionSpace, const LevelSection& sectionData);

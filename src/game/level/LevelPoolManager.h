@@ -30,6 +30,7 @@ class LevelPoolManager : public gd::Component {
 
   // Injection: the catalogue; the lists start empty.
   void OnInitialize(AssetManager* assetManager);
+  const AssetManager* assetManager() const { return _assetManager; }
 
   // Each returns an active object owned by the pool; the caller positions and initialises it. nullptr (and an
   // error naming the folder) when the catalogue has no template of the kind.

@@ -121,7 +121,9 @@ void Scene::RunStarts() {
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = _pendingStart[i];
     if (c->_started) continue;
-    if (c->isActiveAndEnabled() && c->_activatedFrame < _frame) {
+    // One that went inactive before its first frame waits outside the list: its next activation queues it again.
+    if (!c->isActiveAndEnabled()) continue;
+    if (c->_activatedFrame < _frame) {
       c->_started = true;
       c->Start();
     } else {
