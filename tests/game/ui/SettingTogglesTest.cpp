@@ -1,0 +1,54 @@
+// The start screen's sound and vibration toggles in the booted game: they show the stored switches, a tap flips
+// and saves one (to the preferences file, beside the untouched player record) and the mix follows at once.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "game/services/PlayerSettings.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/ui/Toggle.h"
+#include "support/TestWorld.h"
+
+namespace game {
+namespace {
+
+using test::TestWorld;
+
+nlohmann::json SavedPrefs(const TestWorld& world) {
+  std::ifstream in(std::filesystem::path(world.dataDir) / "prefs.json");
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+TEST(SettingToggles, TapsFlipSaveAndApplyTheSwitches) {
+  test::TestWorldOptions options;
+  options.playerData = R"({"tutorialCompleted":true,"isPerformanceMeasured":true})";
+  TestWorld world(options);
+  ASSERT_TRUE(world.loaded);
+  world.Step();
+  auto* sound = world.Find("Canvas/StartMenu/SettingsGroup/SoundToggle")->GetComponent<gd::Toggle>();
+  auto* vibration = world.Find("Canvas/StartMenu/SettingsGroup/VibrationToggle")->GetComponent<gd::Toggle>();
+  ASSERT_NE(sound, nullptr);
+  ASSERT_NE(vibration, nullptr);
+  EXPECT_TRUE(sound->isOn());
+  EXPECT_TRUE(vibration->isOn());
+  EXPECT_FALSE(gd::Audio::muted());
+  const std::string record = SavedPrefs(world).value("player_data", "");
+
+  ASSERT_TRUE(world.ClickButton("Canvas/StartMenu/SettingsGroup/SoundToggle"));
+  EXPECT_TRUE(gd::Audio::muted());
+  ASSERT_TRUE(world.ClickButton("Canvas/StartMenu/SettingsGroup/VibrationToggle"));
+  EXPECT_FALSE(PlayerSettings::Instance().vibration());
+  const nlohmann::json saved = SavedPrefs(world);
+  EXPECT_EQ(saved.value("player_settings", ""), R"({"sound":false,"vibration":false})");
+  EXPECT_EQ(saved.value("player_data", ""), record);
+
+  ASSERT_TRUE(world.ClickButton("Canvas/StartMenu/SettingsGroup/SoundToggle"));
+  EXPECT_FALSE(gd::Audio::muted());
+  EXPECT_TRUE(TestWorld::Errors().empty()) << TestWorld::Errors().front();
+}
+
+}  // namespace
+}  // namespace game
