@@ -106,6 +106,14 @@ TEST(GeardashProgram, AScriptThatIsNoFileIsRefusedAndNothingRuns) {
   EXPECT_NE(out.find("is a device"), std::string::npos) << out;
 }
 
+// The last level index overflowed the generation counter (UBSan ends the run at the first overflow).
+TEST(GeardashProgram, TheLastLevelIndexRunsWithoutOverflow) {
+  const std::string dir = std::string(::testing::TempDir()) + "gd_cli_last_level";
+  std::string out;
+  EXPECT_EQ(RunGeardash("--headless --seconds 1 --level 2147483647 --data-dir " + dir, &out), 0) << out;
+  EXPECT_NE(out.find("ran 60 frames"), std::string::npos) << out;
+}
+
 // A summary that cannot be written, or a last save that failed, is not a success.
 TEST(GeardashProgram, LostOutputAndFailedSavesMakeTheExitCodeNonZero) {
   const std::string dir = std::string(::testing::TempDir()) + "gd_cli_full";
