@@ -28,8 +28,8 @@ TEST(SettingToggles, TapsFlipSaveAndApplyTheSwitches) {
   TestWorld world(options);
   ASSERT_TRUE(world.loaded);
   world.Step();
-  auto* sound = world.Find("Canvas/StartMenu/SettingsGroup/SoundToggle")->GetComponent<gd::Toggle>();
-  auto* vibration = world.Find("Canvas/StartMenu/SettingsGroup/VibrationToggle")->GetComponent<gd::Toggle>();
+  auto* sound = world.Find("Canvas/StartMenu/ButtonGroupRight/SoundToggle")->GetComponent<gd::Toggle>();
+  auto* vibration = world.Find("Canvas/StartMenu/ButtonGroupRight/VibrationToggle")->GetComponent<gd::Toggle>();
   ASSERT_NE(sound, nullptr);
   ASSERT_NE(vibration, nullptr);
   EXPECT_TRUE(sound->isOn());
@@ -37,15 +37,15 @@ TEST(SettingToggles, TapsFlipSaveAndApplyTheSwitches) {
   EXPECT_FALSE(gd::Audio::muted());
   const std::string record = SavedPrefs(world).value("player_data", "");
 
-  ASSERT_TRUE(world.ClickButton("Canvas/StartMenu/SettingsGroup/SoundToggle"));
+  ASSERT_TRUE(world.ClickButton("Canvas/StartMenu/ButtonGroupRight/SoundToggle"));
   EXPECT_TRUE(gd::Audio::muted());
-  ASSERT_TRUE(world.ClickButton("Canvas/StartMenu/SettingsGroup/VibrationToggle"));
+  ASSERT_TRUE(world.ClickButton("Canvas/StartMenu/ButtonGroupRight/VibrationToggle"));
   EXPECT_FALSE(PlayerSettings::Instance().vibration());
   const nlohmann::json saved = SavedPrefs(world);
   EXPECT_EQ(saved.value("player_settings", ""), R"({"sound":false,"vibration":false})");
   EXPECT_EQ(saved.value("player_data", ""), record);
 
-  ASSERT_TRUE(world.ClickButton("Canvas/StartMenu/SettingsGroup/SoundToggle"));
+  ASSERT_TRUE(world.ClickButton("Canvas/StartMenu/ButtonGroupRight/SoundToggle"));
   EXPECT_FALSE(gd::Audio::muted());
   EXPECT_TRUE(TestWorld::Errors().empty()) << TestWorld::Errors().front();
 }
