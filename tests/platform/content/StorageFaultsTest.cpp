@@ -183,7 +183,7 @@ TEST_F(StorageFaults, SeveralProcessesSavingAtOnceAllSucceed) {
 // A child saves 1, 2, 3, ... and reports each completed save on a pipe; it is killed at a random moment. The file
 // must parse and hold the last reported count, or the one after it (saved, killed before it could report).
 TEST_F(StorageFaults, KilledAtRandomMomentsTheRecordNeverGoesBack) {
-  std::mt19937 random(20261224);
+  std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed() + 20261224);
   long lastCompleted = 0;
   for (int round = 0; round < 30; ++round) {
     int pipeFds[2];
@@ -222,7 +222,7 @@ TEST_F(StorageFaults, KilledAtRandomMomentsTheRecordNeverGoesBack) {
 // Saves with write, fsync and rename failing at random through the storage layer's seam: a failed save reports
 // false and leaves the last good record; a good one lands.
 TEST_F(StorageFaults, InjectedWriteFsyncAndRenameFailuresNeverCostACompletedSave) {
-  std::mt19937 random(7);
+  std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed() + 7);
   int failures = 0;
   auto maybeFail = [&](int error) {
     if (std::uniform_int_distribution<int>(0, 3)(random) != 0) return false;
@@ -249,6 +249,7 @@ TEST_F(StorageFaults, InjectedWriteFsyncAndRenameFailuresNeverCostACompletedSave
     EXPECT_EQ(StoredCount(), lastGood) << "after save " << n;
   }
   SetFileSystemCallsForTest({});
+  RecordProperty("injectedFailures", failures);
   EXPECT_GT(failures, 10);
   EXPECT_GT(lastGood, 30);
   for (const auto& entry : fs::directory_iterator(dataDir))  // failed saves leave no temporary files behind
