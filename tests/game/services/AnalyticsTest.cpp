@@ -11,6 +11,10 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <thread>
 #include <variant>
 
 #include "TelemetryFixture.h"
@@ -18,6 +22,8 @@
 #include "game/services/AnalyticEventManager.h"
 #include "game/services/AnalyticsEventNames.h"
 #include "game/state/PlayerData.h"
+#include "platform/services/AnalyticsSender.h"
+#include "platform/services/Services.h"
 
 namespace game::test {
 namespace {
@@ -297,6 +303,87 @@ TEST_F(AnalyticsFileTest, StringsDoublesAndOddTextStayValidJson) {
   EXPECT_EQ(nlohmann::json::parse(lines[2])["value"], nullptr);
   EXPECT_EQ(nlohmann::json::parse(lines[2])["type"], "double");
 }
+
+// [SECTION] delivery to a collector
+
+
+// Takes every POST as the collector would, on the sender's worker thread.
+class RecordingTransport : public gd::HttpTransport {
+ public:
+  gd::HttpResponse Get(const std::string&, double, std::size_t, const std::atomic<bool>&) override { return {}; }
+  gd::HttpResponse Post(const std::string& url, const std::string& body, const std::string&, double, std::size_t,
+                        const std::atomic<bool>&) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    urls.push_back(url);
+    bodies.push_back(body);
+    gd::HttpResponse r;
+    r.outcome = gd::HttpResponse::Outcome::Answered;
+    r.status = 200;
+    return r;
+  }
+  std::mutex mutex;
+  std::vector<std::string> urls, bodies;
+};
+
+class AnalyticsDeliveryTest : public AnalyticsFileTest {
+ protected:
+  void TearDown() override {
+    AnalyticsFileTest::TearDown();  // the manager (and its sender) go before the transport does
+    gd::AnalyticsDelivery::Set({});
+    gd::Services::Reset();
+  }
+  gd::Engine engine;
+};
+
+TEST_F(AnalyticsDeliveryTest, WithoutACollectorTheFileIsTheOnlySink) {
+  gd::PreferencesStore store(dir / "data");
+  gd::PreferencesStore::SetCurrent(&store);
+  auto http = std::make_shared<RecordingTransport>();
+  gd::Services::SetHttpTransport(http);
+  AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_STARTED);
+  AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_FINISHED);
+  AnalyticEventManager::Instance().FlushAnalyticsAtExit();
+  EXPECT_EQ(AnalyticEventManager::Instance().queue(), nullptr);
+  EXPECT_EQ(ReadLines(dir / "data" / "analytics.jsonl").size(), 5u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "data" / "analytics-queue.jsonl"));
+  EXPECT_TRUE(http->bodies.empty());
+}
+
+TEST_F(AnalyticsDeliveryTest, TheLevelsEndSendsTheFilesObjectsWithAnIdEach) {
+  gd::PreferencesStore store(dir / "data");
+  gd::PreferencesStore::SetCurrent(&store);
+  auto http = std::make_shared<RecordingTransport>();
+  gd::Services::SetHttpTransport(http);
+  gd::AnalyticsDelivery::Set({"http://127.0.0.1:1/in"});
+  AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_STARTED);
+  AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_CAR_SELECTED);
+  EXPECT_EQ(AnalyticEventManager::Instance().queue()->size(), 3u);  // nothing is sent before the level ends
+  AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_FINISHED);
+  for (int i = 0; i < 2000 && !AnalyticEventManager::Instance().queue()->empty(); ++i) {
+    engine.Tick(1.0f / 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(AnalyticEventManager::Instance().queue()->empty());
+  std::vector<nlohmann::json> file = ReadLines(dir / "data" / "analytics.jsonl");
+  std::vector<nlohmann::json> sent;
+  std::set<std::string> ids;
+  for (const std::string& body : http->bodies) {
+    std::istringstream in(body);
+    for (std::string line; std::getline(in, line);) sent.push_back(nlohmann::json::parse(line));
+  }
+  ASSERT_EQ(sent.size(), file.size());
+  const nlohmann::json session = sent.front()["session"];
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    ids.insert(sent[i]["id"].get<std::string>());
+    EXPECT_EQ(sent[i]["session"], session);
+    sent[i].erase("id");
+    sent[i].erase("session");
+    EXPECT_EQ(sent[i], file[i]) << i;  // the same objects, in the same order
+  }
+  EXPECT_EQ(ids.size(), sent.size());
+  EXPECT_EQ(http->urls.front(), "http://127.0.0.1:1/in");
+}
+
 
 }  // namespace
 }  // namespace game::test
