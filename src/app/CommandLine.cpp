@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <functional>
@@ -43,10 +44,25 @@ bool ParseWindowSize(const std::string& s, int& width, int& height) {
 }
 
 // A plain decimal number, the whole text: no leading spaces, no sign games, no hex (strtod takes " 1" and "0x10").
+// Digits with an optional fraction and exponent, checked by hand: the browser build's library has no floating-point
+// std::from_chars.
 bool ParseDecimal(const std::string& s, double& out) {
-  double v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return false;
+  std::size_t i = 0, digits = 0;
+  auto isDigit = [&](std::size_t at) { return at < s.size() && s[at] >= '0' && s[at] <= '9'; };
+  while (isDigit(i)) ++i, ++digits;
+  if (i < s.size() && s[i] == '.')
+    for (++i; isDigit(i); ++i) ++digits;
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (!isDigit(i)) return false;
+    while (isDigit(i)) ++i;
+  }
+  if (i != s.size()) return false;
+  errno = 0;
+  double v = std::strtod(s.c_str(), nullptr);
+  if (errno == ERANGE) return false;
   out = v;
   return true;
 }
