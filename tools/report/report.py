@@ -176,6 +176,13 @@ class Svg:
         t = f"<title>{esc(title)}</title>" if title else ""
         self.add(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{r}" fill="{fill}" {extra}>{t}</circle>')
 
+    def legend(self, x, h, series):
+        """A row of colour swatches and names along the bottom edge."""
+        for name, colour, _ in series:
+            self.rect(x, h - 12, 10, 10, colour)
+            self.text(x + 14, h - 3, name, 10)
+            x += 14 + 7 * len(name) + 16
+
     def render(self):
         return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {self.w} {self.h}" width="{self.w}" '
                 f'height="{self.h}" role="img">' + "".join(self.parts) + "</svg>")
@@ -216,11 +223,7 @@ def bars(title_y, labels, series, w=760, h=260, ymax=None, fmt="{:.0f}", legend=
             svg.rect(x0 + si * bw, top + ph - bh, bw - 1, bh, colour, f"{label}, {name}: {fmt.format(v)}")
         svg.text(left + gi * group + group / 2, h - bottom + 14, label, 10, "middle", "#555")
     if legend:
-        x = left
-        for name, colour, _ in series:
-            svg.rect(x, h - 12, 10, 10, colour)
-            svg.text(x + 14, h - 3, name, 10)
-            x += 14 + 7 * len(name) + 16
+        svg.legend(left, h, series)
     return svg.render()
 
 
@@ -301,11 +304,7 @@ def lines_chart(labels, series, w=760, h=240, yname=""):
                     (colour, " ".join(f"{x:.1f},{y:.1f}" for x, y in pts)))
         for (x, y), v in zip(pts, [v for v in values if v is not None]):
             svg.circle(x, y, 2.5, colour, f"{name}: {v:.0f}")
-    x = left
-    for name, colour, _ in series:
-        svg.rect(x, h - 12, 10, 10, colour)
-        svg.text(x + 14, h - 3, name, 10)
-        x += 14 + 7 * len(name) + 16
+    svg.legend(left, h, series)
     return svg.render()
 
 

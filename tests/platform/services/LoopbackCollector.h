@@ -31,19 +31,14 @@ class LoopbackCollector {
   };
 
   explicit LoopbackCollector(std::vector<Step> script = {}) : _script(std::move(script)) {
-    _listen = ListenOnLoopback(_port);
-    _thread = std::thread([this] { Serve(); });
+    _server.Start([this] { Serve(); });
   }
-  ~LoopbackCollector() {
-    _stop = true;
-    _thread.join();
-    close(_listen);
-  }
+  ~LoopbackCollector() { _server.Stop(); }
   LoopbackCollector(const LoopbackCollector&) = delete;
   LoopbackCollector& operator=(const LoopbackCollector&) = delete;
 
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/collect?token=secret"; }
-  int port() const { return _port; }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_server.port()) + "/collect?token=secret"; }
+  int port() const { return _server.port(); }
 
   struct Taken {
     std::map<std::string, std::string> byId;  // id -> line (the first copy)
@@ -66,9 +61,9 @@ class LoopbackCollector {
 
   void Serve() {
     std::vector<int> held;
-    while (!_stop) {
-      if (!Wait(_listen, 10)) continue;
-      int c = accept(_listen, nullptr, nullptr);
+    while (!_server.stopping()) {
+      if (!Wait(_server.fd(), 10)) continue;
+      int c = accept(_server.fd(), nullptr, nullptr);
       if (c < 0) continue;
       Step step;
       {
@@ -80,7 +75,7 @@ class LoopbackCollector {
       std::string request;
       char buf[4096];
       std::size_t headEnd = std::string::npos, length = 0;
-      while (!_stop && Wait(c, 2000)) {
+      while (!_server.stopping() && Wait(c, 2000)) {
         ssize_t n = read(c, buf, sizeof buf);
         if (n <= 0) break;
         request.append(buf, static_cast<std::size_t>(n));
@@ -132,10 +127,7 @@ class LoopbackCollector {
 
   std::vector<Step> _script;
   std::size_t _next = 0;
-  int _listen = -1;
-  int _port = 0;
-  std::thread _thread;
-  std::atomic<bool> _stop{false};
+  LoopbackListener _server;  // last: its thread stops before the members it serves go
   std::atomic<int> _requests{0};
   std::mutex _mutex;
   Taken _taken;

@@ -46,6 +46,34 @@ inline bool WaitReadable(int fd, int ms) {
   return poll(&p, 1, ms) > 0;
 }
 
+// The listening socket and serving thread of a loopback test server. The owner's loop watches stopping(); the
+// owner calls Stop() first in its destructor, so the loop never outlives what it uses.
+class LoopbackListener {
+ public:
+  LoopbackListener() { _fd = ListenOnLoopback(_port); }
+  ~LoopbackListener() {
+    Stop();
+    close(_fd);
+  }
+  LoopbackListener(const LoopbackListener&) = delete;
+  LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+  void Start(std::function<void()> serve) { _thread = std::thread(std::move(serve)); }
+  void Stop() {
+    _stop = true;
+    if (_thread.joinable()) _thread.join();
+  }
+  int fd() const { return _fd; }
+  int port() const { return _port; }
+  bool stopping() const { return _stop.load(); }
+
+ private:
+  int _fd = -1;
+  int _port = 0;
+  std::thread _thread;
+  std::atomic<bool> _stop{false};
+};
+
 // Answers every request with the same reply; `silent` accepts and reads the request but never answers.
 class LocalHttpServer {
  public:
@@ -59,19 +87,14 @@ class LocalHttpServer {
   };
 
   explicit LocalHttpServer(Reply reply) : _reply(std::move(reply)) {
-    _listen = ListenOnLoopback(_port);
-    _thread = std::thread([this] { Serve(); });
+    _server.Start([this] { Serve(); });
   }
-  ~LocalHttpServer() {
-    _stop = true;
-    _thread.join();
-    close(_listen);
-  }
+  ~LocalHttpServer() { _server.Stop(); }
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
   std::string Url(const std::string& path = "/settings.json") const {
-    return "http://127.0.0.1:" + std::to_string(_port) + path;
+    return "http://127.0.0.1:" + std::to_string(_server.port()) + path;
   }
   int requests() const { return _requests.load(); }
   std::string lastRequest() {
@@ -84,13 +107,13 @@ class LocalHttpServer {
 
   void Serve() {
     std::vector<int> held;  // silent connections stay open until the server stops
-    while (!_stop) {
-      if (!Wait(_listen, 20)) continue;
-      int c = accept(_listen, nullptr, nullptr);
+    while (!_server.stopping()) {
+      if (!Wait(_server.fd(), 20)) continue;
+      int c = accept(_server.fd(), nullptr, nullptr);
       if (c < 0) continue;
       std::string request;
       char buf[1024];
-      while (request.find("\r\n\r\n") == std::string::npos && !_stop && Wait(c, 1000)) {
+      while (request.find("\r\n\r\n") == std::string::npos && !_server.stopping() && Wait(c, 1000)) {
         ssize_t n = read(c, buf, sizeof buf);
         if (n <= 0) break;
         request.append(buf, static_cast<std::size_t>(n));
@@ -121,10 +144,7 @@ class LocalHttpServer {
   }
 
   Reply _reply;
-  int _listen = -1;
-  int _port = 0;
-  std::thread _thread;
-  std::atomic<bool> _stop{false};
+  LoopbackListener _server;  // last: its thread stops before the members it serves go
   std::atomic<int> _requests{0};
   std::mutex _mutex;
   std::string _lastRequest;
