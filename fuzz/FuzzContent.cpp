@@ -10,6 +10,7 @@
 
 #include "FuzzSupport.h"
 #include "app/ContentCheck.h"
+#include "platform/storage/JsonFile.h"
 
 namespace {
 
@@ -48,10 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   fs::path file = Content() / slot.path;
   fuzz::WriteFile(file, text);
-  std::vector<std::string> problems = app::CheckContent(Content().string());
-  // Each problem names a file of the folder (or the folder itself).
-  for (const std::string& p : problems)
-    if (p.rfind(Content().string(), 0) != 0) fuzz::Fail("a problem that names no file: " + p);
+  // Text that is no JSON stops at the file's first read: check that read alone (it must name the file and the
+  // place), and spend the whole check on the inputs that get further.
+  nlohmann::json doc;
+  std::string error;
+  if (!gd::ReadJsonFile(file, doc, error)) {
+    if (error.rfind(file.string() + ": ", 0) != 0) fuzz::Fail("a read error that does not name its file: " + error);
+  } else {
+    std::vector<std::string> problems = app::CheckContent(Content().string());
+    // Each problem names a file of the folder (or the folder itself).
+    for (const std::string& p : problems)
+      if (p.rfind(Content().string(), 0) != 0) fuzz::Fail("a problem that names no file: " + p);
+  }
   if (slot.original)
     fuzz::WriteFile(file, fuzz::ReadFile(fs::path(GD_SOURCE_DIR) / "assets" / slot.original));
   else
