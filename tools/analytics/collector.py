@@ -56,8 +56,12 @@ def serve(opts):
                 store.flush()
             self.answer(200)
 
+        def do_OPTIONS(self):  # a browser's preflight
+            self.answer(204, {"Access-Control-Allow-Methods": "POST", "Access-Control-Allow-Headers": "Content-Type"})
+
         def answer(self, status, headers=None):
             self.send_response(status)
+            self.send_header("Access-Control-Allow-Origin", "*")  # a page on another origin may post
             for k, v in (headers or {}).items():
                 self.send_header(k, v)
             self.send_header("Content-Length", "0")
