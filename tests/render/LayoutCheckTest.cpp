@@ -80,7 +80,8 @@ double Luminance(double r, double g, double b) {
 }
 
 // The contrast most of the text's box reaches: the value that nine tenths of its pixels reach or beat, each the
-// text's colour laid over the background pixel against that pixel.
+// text's colour laid over the background pixel against that pixel. The box counts from the bottom, the image's
+// rows from the top.
 double Contrast(const gd::Rect& box, gd::Color color, const std::vector<std::uint8_t>& background, int w, int h) {
   std::vector<double> ratios;
   int x0 = std::max(0, static_cast<int>(std::floor(box.xMin()))), x1 = std::min(w, static_cast<int>(box.xMax()));
@@ -247,36 +248,40 @@ class Walker {
   void Capture(const std::string& screen) {
     gd::Scene& scene = _game->engine().scene();
     const gd::Camera* camera = gd::Camera::main(scene);
-    std::vector<std::uint8_t> background, frame;
+    // The frame without texts (what they are read against), with the world labels only (where each shows), and
+    // whole.
+    std::vector<std::uint8_t> background, labels, frame;
     int w = 0, h = 0;
-    _renderer.SetDrawText(false);
+    _renderer.SetDrawText(false, false);
     _renderer.DrawFrame(scene, camera);
     _renderer.ReadPixels(background, w, h);
-    _renderer.SetDrawText(true);
+    _renderer.SetDrawText(false, true);
+    _renderer.DrawFrame(scene, camera);
+    _renderer.ReadPixels(labels, w, h);
+    _renderer.SetDrawText(true, true);
     _renderer.DrawFrame(scene, camera);
     _renderer.ReadPixels(frame, w, h);
-    // ReadPixels gives rows from the top; the boxes count from the bottom, as Contrast expects of its image.
-    std::vector<std::uint8_t> bottomUp(background.size());
-    auto row = static_cast<std::size_t>(w * 4);
-    for (int y = 0; y < h; ++y)
-      std::copy_n(background.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * row), row,
-                  bottomUp.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(h - 1 - y) * row));
     json texts = json::array(), buttons = json::array();
     for (const gd::gl::DrawnText& t : _renderer.drawnTexts()) {
       if (t.color.a < 0.1f) continue;  // fading out or not yet in
-      auto [inkTop, inkBottom] = Ink(t.bounds, background, frame, w, h);
+      auto [inkTop, inkBottom] = Ink(t.bounds, background, t.world ? labels : frame, w, h);
+      const gd::Transform* root = t.object ? &t.object->transform() : nullptr;
+      while (root && root->parent()) root = root->parent();
       texts.push_back({{"object", t.object ? t.object->name() : ""},
                        {"text", t.text},
                        {"box", Box(t.bounds)},
                        {"world", t.world},
                        {"depth", t.depth},
-                       {"contrast", Contrast(t.bounds, t.color, bottomUp, w, h)},
+                       {"root", reinterpret_cast<std::uintptr_t>(root)},
+                       {"contrast", Contrast(t.bounds, t.color, background, w, h)},
                        {"inkTop", inkTop},
                        {"inkBottom", inkBottom}});
     }
     for (const gd::gl::DrawnButton& b : _renderer.drawnButtons())
       buttons.push_back({{"object", b.object ? b.object->name() : ""}, {"box", Box(b.bounds)}});
-    _screens[screen] = {{"width", w}, {"height", h}, {"texts", texts}, {"buttons", buttons}};
+    json panels = json::array();
+    for (const gd::Rect& r : _renderer.drawnPanels()) panels.push_back(Box(r));
+    _screens[screen] = {{"width", w}, {"height", h}, {"texts", texts}, {"buttons", buttons}, {"panels", panels}};
     if (!_shotsDir.empty()) {
       std::string error;
       gd::gl::WritePng(_shotsDir + "/" + _shape.name + "-" + _walk.name + "-" + screen + ".png", w, h, frame, error);
@@ -346,9 +351,12 @@ std::vector<std::string> Faults(const json& screen) {
   double minButton = std::min(w, h) * kMinButtonMm / kPhoneShortSideMm;
   // Texts under a readable size are details of something far away (the sign on a distant coin), not read.
   std::vector<const json*> shown;
+  // A world label that left no mark on the frame is hidden behind a panel of the UI or something solid.
   for (const json& t : screen["texts"]) {
     Box2 b = BoxOf(t["box"]);
-    if (OnScreen(b, w, h) && b.y1 - b.y0 >= kMinReadablePixels) shown.push_back(&t);
+    double area = std::max(1.0, (b.x1 - b.x0) * (b.y1 - b.y0));
+    bool hidden = t["world"].get<bool>() && t["inkTop"].get<int>() + t["inkBottom"].get<int>() < area * 0.05;
+    if (OnScreen(b, w, h) && b.y1 - b.y0 >= kMinReadablePixels && !hidden) shown.push_back(&t);
   }
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const json& t = *shown[i];
@@ -357,13 +365,26 @@ std::vector<std::string> Faults(const json& screen) {
     if (double c = t["contrast"]; c < kMinContrast)
       faults.push_back(Name(t) + " stands out only " + std::to_string(c).substr(0, 4) + ":1 from what is behind it");
     int inkTop = t["inkTop"], inkBottom = t["inkBottom"];
-    if (inkBottom > 20 && inkTop * 4 < inkBottom) faults.push_back(Name(t) + " is drawn without its upper half");
-    // Two world labels far apart in depth are on different things, one passing in front of the other; at about
-    // the same depth they are signs of one thing and must not cover each other.
+    // (A label partly behind a nearer one, a marker over a car before the stands, or under a panel of the UI is
+    // covered, not cut.)
+    bool oneLine = t["text"].get<std::string>().find('\n') == std::string::npos;
+    bool covered = std::any_of(shown.begin(), shown.end(), [&](const json* u) {
+      return u != &t && (*u)["world"].get<bool>() && (*u)["depth"].get<double>() < t["depth"].get<double>() &&
+             Overlap(b, BoxOf((*u)["box"]), 0);
+    });
+    if (t["world"].get<bool>())
+      for (const json& panel : screen["panels"]) covered = covered || Overlap(b, BoxOf(panel), 0);
+    if (oneLine && !covered && inkBottom > 20 && inkTop * 4 < inkBottom)
+      faults.push_back(Name(t) + " is drawn without its upper half");
+    // World labels of different things pass in front of one another as the camera moves (the runner's money
+    // through a gate, a car before the stands); the signs of one thing (one template, about one depth), and
+    // anything over a screen's own texts, must not cover each other.
     for (std::size_t j = i + 1; j < shown.size(); ++j) {
       const json& u = *shown[j];
       bool bothWorld = t["world"].get<bool>() && u["world"].get<bool>();
-      if (bothWorld && std::abs(t["depth"].get<double>() - u["depth"].get<double>()) > kSameThingDepth) continue;
+      if (bothWorld && (t["root"] != u["root"] ||
+                        std::abs(t["depth"].get<double>() - u["depth"].get<double>()) > kSameThingDepth))
+        continue;
       if (Overlap(b, BoxOf(u["box"]), 1)) faults.push_back(Name(t) + " overlaps " + Name(u));
     }
   }
@@ -398,7 +419,7 @@ class LayoutCheck : public ::testing::TestWithParam<Shape> {
   std::unique_ptr<gd::test::VirtualDisplay> _xvfb;
 };
 
-TEST_P(LayoutCheck, DISABLED_EveryScreenReadsWhole) {
+TEST_P(LayoutCheck, EveryScreenReadsWhole) {
   const Shape& shape = GetParam();
   const char* shots = std::getenv("GD_LAYOUT_SHOTS");
   if (shots) fs::create_directories(shots);

@@ -205,7 +205,9 @@ void MenuManager::OnFinish() {
 
 void MenuManager::OnRestart() {
   CallTrace::Record("MenuManager.OnRestart");
-  if (startMenuView) startMenuView->In();
+  // A first-time player's replay opens on the tutorial's overview (generation ran before us): the start screen
+  // waits for its BACK, as on the first start.
+  if (startMenuView && !_inShowroom) startMenuView->In();
   if (constantMenuView) constantMenuView->UpdateLevelText();
   if (raceMenuView) raceMenuView->Out();
   if (endMenuView) endMenuView->Out();

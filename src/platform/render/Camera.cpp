@@ -1,5 +1,6 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -16,6 +17,12 @@ Vector2 HalfExtents(float fieldOfView, Vector2 screenSize) {
 }
 }  // namespace
 
+float Camera::DrawnFieldOfView(float aspect) const {
+  if (keepWidthFromAspect <= 0 || aspect <= 0 || aspect >= keepWidthFromAspect) return fieldOfView;
+  float halfWidth = std::tan(fieldOfView * 0.5f * kDeg2Rad) * keepWidthFromAspect;
+  return std::min(2 * std::atan(halfWidth / aspect) / kDeg2Rad, 170.0f);
+}
+
 Camera* Camera::main() { return main(Engine::Current().scene()); }
 
 Camera* Camera::main(const Scene& scene) {
@@ -29,7 +36,7 @@ Camera* Camera::main(const Scene& scene) {
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world, Vector2 screenSize) const {
   Vector3 local = transform()->InverseTransformDirection(world - transform()->position());
-  Vector2 half = HalfExtents(fieldOfView, screenSize);
+  Vector2 half = HalfExtents(DrawnFieldOfView(screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f), screenSize);
   // A point on the camera plane has no projection; keep it finite.
   float depth = std::fabs(local.z) > 1e-6f ? local.z : 1e-6f;
   float ndcX = local.x / (depth * half.x);
@@ -38,7 +45,7 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world, Vector2 screenSize) const {
 }
 
 Ray Camera::ScreenPointToRay(Vector2 screen, Vector2 screenSize) const {
-  Vector2 half = HalfExtents(fieldOfView, screenSize);
+  Vector2 half = HalfExtents(DrawnFieldOfView(screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f), screenSize);
   float ndcX = screenSize.x > 0 ? screen.x / screenSize.x * 2 - 1 : 0;
   float ndcY = screenSize.y > 0 ? screen.y / screenSize.y * 2 - 1 : 0;
   Vector3 local{ndcX * half.x, ndcY * half.y, 1};  // on the plane at distance 1
@@ -47,7 +54,7 @@ Ray Camera::ScreenPointToRay(Vector2 screen, Vector2 screenSize) const {
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector2 screen, float depth, Vector2 screenSize) const {
-  Vector2 half = HalfExtents(fieldOfView, screenSize);
+  Vector2 half = HalfExtents(DrawnFieldOfView(screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f), screenSize);
   float ndcX = screenSize.x > 0 ? screen.x / screenSize.x * 2 - 1 : 0;
   float ndcY = screenSize.y > 0 ? screen.y / screenSize.y * 2 - 1 : 0;
   return transform()->position() + transform()->rotation() * (Vector3{ndcX * half.x, ndcY * half.y, 1} * depth);

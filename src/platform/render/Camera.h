@@ -31,7 +31,14 @@ class Camera : public Component {
   // The world point under the pixel at `depth` in front of the camera (the inverse of WorldToScreenPoint).
   Vector3 ScreenToWorldPoint(Vector2 screen, float depth, Vector2 screenSize) const;
 
+  // The vertical field of view drawn on a screen of `aspect` (width / height): `fieldOfView`, widened on screens
+  // narrower than `keepWidthFromAspect` so that they show as much across as that shape does.
+  float DrawnFieldOfView(float aspect) const;
+
   float fieldOfView = 60;  // vertical, degrees
+  // 0: the vertical field of view holds on every shape. Above 0 (e.g. 9 / 16): the width seen at that aspect holds
+  // on narrower screens, so a tall phone sees more above and below instead of less at the sides.
+  float keepWidthFromAspect = 0;
   float nearClip = 0.3f;
   float farClip = 1000;
   Color clearColor{0.19f, 0.30f, 0.47f, 1};

@@ -37,6 +37,10 @@ void ReadCamera(Camera& c, FieldReader& f) {
     c.farClip = c.nearClip + 1000;
   }
   f.Read("clearColor", c.clearColor);
+  if (f.Read("keepWidthFromAspect", c.keepWidthFromAspect) && c.keepWidthFromAspect < 0) {
+    f.Error("keepWidthFromAspect", "expected a width-to-height ratio above 0, or 0 for none");
+    c.keepWidthFromAspect = 0;
+  }
 }
 
 void ReadMeshRenderer(MeshRenderer& m, FieldReader& f) {

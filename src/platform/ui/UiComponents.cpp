@@ -86,6 +86,9 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     ReadFontSize(f, t.fontSize);
     ReadAlignment(f, t.alignment);
     f.Read("bold", t.bold);
+    f.Read("plate", t.plate);
+    f.Read("keepOnScreen", t.keepOnScreen);
+    f.Read("hideWhenCut", t.hideWhenCut);
   });
   registry.Register<Image>("Image", [](Image& i, FieldReader& f) {
     f.Read("sprite", i.sprite);

@@ -1,5 +1,5 @@
 // The menu flow's side paths in the booted game: the rewarded claim, an end screen with nothing earned, the showroom
-// overview once the tutorial is done, and the developer overlays.
+// overview once the tutorial is done, a restart before it is done, and the developer overlays.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,6 +94,29 @@ TEST(MenuFlow, TheDelayedStartTapIsTakenOnce) {
   world.RunFor(0.5);
   EXPECT_FALSE(world.Get<StartMenuView>()->shown) << "TAP TO START stays away while the level runs";
   EXPECT_EQ(starts, 1);
+}
+
+// The fourth refusal on the first level restarts it while the tutorial is unfinished: the replay opens on the
+// tutorial's overview alone, and its BACK leads to the start screen with the overview's bar gone.
+TEST(MenuFlow, ARestartBeforeTheTutorialEndsShowsOnlyTheTutorialsOverview) {
+  TestWorld world;
+  world.RunFor(4);
+  ASSERT_TRUE(world.Get<TutorialView>()->shown());
+  ASSERT_TRUE(world.ClickButton("GoBackButton"));
+  world.RunFor(1);
+  ASSERT_TRUE(world.ClickButton("StartButton"));
+  world.RunFor(1);
+  world.Raise(CharacterEventType::ON_RESTART);
+  world.RunFor(1.5);
+  EXPECT_FALSE(world.Get<StartMenuView>()->shown) << "TAP TO START stays away from the overview";
+  EXPECT_TRUE(world.Get<TutorialView>()->shown());
+  ASSERT_TRUE(world.Find("GoBackButton") && world.Find("GoBackButton")->activeInHierarchy());
+  ASSERT_TRUE(world.ClickButton("GoBackButton"));
+  world.RunFor(1);
+  EXPECT_TRUE(world.Get<StartMenuView>()->shown);
+  EXPECT_FALSE(world.Get<TutorialView>()->shown());
+  gd::GameObject* bar = world.Find("LockStatusText");
+  EXPECT_FALSE(bar && bar->activeInHierarchy()) << "the SHOWROOM bar leaves with the overview";
 }
 
 TEST(MenuFlow, DeveloperOverlaysAreOffUntilShown) {

@@ -47,6 +47,7 @@ namespace {
 
 constexpr int kMeshCount = 7;
 constexpr float kFontBakeHeight = 64;
+constexpr float kLabelPull = 0.6f;  // world units a world label is drawn nearer the camera
 
 struct Instance {
   float model[16];
@@ -220,7 +221,7 @@ struct GlRenderer::Impl {
   std::vector<std::size_t> transparentOrder;
   std::size_t transparentBase = 0;
   std::vector<DrawnText> worldTexts;  // this frame's world labels on screen
-  bool drawText = true;
+  bool drawUiText = true, drawWorldText = true;
 
   ~Impl();
   GLuint Sprite(const std::string& name, const SpriteLoader& loader);
@@ -250,6 +251,7 @@ struct GlRenderer::Impl {
   void BindInstances(const Mesh& m, std::size_t firstInstance, bool instanced);
   void DrawUnlit(const View& view, bool fog, Stats& stats);
   void UploadAndDrawUnlit(Stats& stats);
+  void GatherWorldLabel(const WorldText& label, const View& view);
   Rect ScreenBounds(const View& view, Vector3 origin, Vector3 right, Vector3 up) const;
 };
 
@@ -431,6 +433,7 @@ struct GlRenderer::Impl::View {
   Vector3 position, forward, right, up;
   Mat4 viewProj;
   float drawDistance = 0, fogStart = 0, fogEnd = 0;
+  float pixelsPerUnit = 1;  // screen pixels per world unit at a depth of one unit
   Vector3 toLight;
 };
 
@@ -447,8 +450,9 @@ GlRenderer::Impl::View GlRenderer::Impl::ViewOf(const Camera& camera, const Qual
   float aspect = static_cast<float>(width) / static_cast<float>(height);
   float farClip = std::max(camera.farClip, camera.nearClip + 0.01f);
   v.viewProj =
-      Mat4::Perspective(camera.fieldOfView, aspect, camera.nearClip, farClip) * Mat4::View(v.position, rotation);
+      Mat4::Perspective(camera.DrawnFieldOfView(aspect), aspect, camera.nearClip, farClip) * Mat4::View(v.position, rotation);
   v.drawDistance = std::min(quality.drawDistance, farClip);
+  v.pixelsPerUnit = static_cast<float>(height) * 0.5f / std::tan(camera.DrawnFieldOfView(aspect) * 0.5f * kDeg2Rad);
   // Fog thickens from half the draw distance to its end, into the sky colour.
   v.fogStart = quality.fog ? v.drawDistance * 0.45f : 0;
   v.fogEnd = quality.fog ? v.drawDistance : 0;
@@ -743,28 +747,63 @@ void GlRenderer::Impl::DrawTransparent(const Scene& scene, const View& view, Sta
   // World labels face the camera and keep their size in world units.
   unlitVerts.clear();
   unlitBatches.clear();
-  if (font) {
-    for (const WorldText* label : scene.FindObjectsOfType<WorldText>()) {
-      if (label->text.empty() || label->color.a <= 0) continue;
-      const Transform& t = *label->transform();
-      Vector3 p = t.position();
-      if (Vector3::Dot(p - view.position, view.forward) <= 0 || Vector3::Distance(p, view.position) > view.drawDistance)
-        continue;
-      Vector3 scale = t.lossyScale();
-      glyphs.clear();
-      font->Layout(label->text, label->fontSize, label->alignment, {0, 0, 0, 0}, glyphs);
-      if (glyphs.empty()) continue;
-      Vector3 r = view.right * scale.x, u = view.up * scale.y;
-      worldTexts.push_back({label->gameObject(), label->text, ScreenBounds(view, p, r, u), label->color, true,
-                            Vector3::Dot(p - view.position, view.forward)});
-      if (!drawText) continue;
-      for (const GlyphQuad& q : glyphs)
-        Quad(p + r * q.min.x + u * q.min.y, p + r * q.max.x + u * q.min.y, p + r * q.max.x + u * q.max.y,
-             p + r * q.min.x + u * q.max.y, label->color, fontTexture, true, q.uvMin, q.uvMax);
-    }
-  }
+  if (font)
+    for (const WorldText* label : scene.FindObjectsOfType<WorldText>()) GatherWorldLabel(*label, view);
   DrawUnlit(view, false, stats);
   glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::Impl::GatherWorldLabel(const WorldText& label, const View& view) {
+  if (label.text.empty() || label.color.a <= 0) return;
+  const Transform& t = *label.transform();
+  Vector3 p = t.position();
+  float depth = Vector3::Dot(p - view.position, view.forward);
+  if (depth <= 0 || Vector3::Distance(p, view.position) > view.drawDistance) return;
+  Vector3 scale = t.lossyScale();
+  glyphs.clear();
+  font->Layout(label.text, label.fontSize, label.alignment, {0, 0, 0, 0}, glyphs);
+  if (glyphs.empty()) return;
+  // A label turned to the camera leans out of the sign it stands on, and what leans behind the sign would be
+  // hidden: it is drawn a little nearer the camera, shrunk to keep its size on screen.
+  float pull = std::min(kLabelPull, depth * 0.25f);
+  float shrink = (depth - pull) / depth;
+  p += (view.position - p).Normalized() * pull;
+  depth -= pull;
+  Vector3 r = view.right * (scale.x * shrink), u = view.up * (scale.y * shrink);
+  Rect bounds = ScreenBounds(view, p, r, u);
+  if (label.keepOnScreen) {
+    // Screen pixels to world units at the label's depth, then the least slide that keeps the box on screen.
+    float unitsPerPixel = depth / view.pixelsPerUnit;
+    auto slide = [](float lo, float hi, float limit) {
+      const float margin = 4;
+      if (hi - lo > limit - 2 * margin) return 0.0f;
+      if (lo < margin) return margin - lo;
+      if (hi > limit - margin) return limit - margin - hi;
+      return 0.0f;
+    };
+    float dx = slide(bounds.xMin(), bounds.xMax(), static_cast<float>(width));
+    float dy = slide(bounds.yMin(), bounds.yMax(), static_cast<float>(height));
+    p += view.right * (dx * unitsPerPixel) + view.up * (dy * unitsPerPixel);
+    bounds.x += dx;
+    bounds.y += dy;
+  }
+  if (label.hideWhenCut && (bounds.xMin() < 0 || bounds.yMin() < 0 || bounds.xMax() > static_cast<float>(width) ||
+                            bounds.yMax() > static_cast<float>(height)))
+    return;
+  worldTexts.push_back({label.gameObject(), label.text, bounds, label.color, true, depth});
+  auto corner = [&](float x, float y) { return p + r * x + u * y; };
+  if (label.plate.a > 0) {
+    Rect box = GlyphBounds(glyphs);
+    float padX = label.fontSize * 0.22f, padY = label.fontSize * 0.1f;
+    Color plate = label.plate;
+    plate.a *= label.color.a;
+    Quad(corner(box.xMin() - padX, box.yMin() - padY), corner(box.xMax() + padX, box.yMin() - padY),
+         corner(box.xMax() + padX, box.yMax() + padY), corner(box.xMin() - padX, box.yMax() + padY), plate, white);
+  }
+  if (!drawWorldText) return;
+  for (const GlyphQuad& q : glyphs)
+    Quad(corner(q.min.x, q.min.y), corner(q.max.x, q.min.y), corner(q.max.x, q.max.y), corner(q.min.x, q.max.y),
+         label.color, fontTexture, true, q.uvMin, q.uvMax);
 }
 
 Rect GlRenderer::Impl::ScreenBounds(const View& view, Vector3 origin, Vector3 right, Vector3 up) const {
@@ -801,7 +840,7 @@ void GlRenderer::Impl::Composite(bool offscreen, Stats& stats) {
 }
 
 void GlRenderer::Impl::DrawUi(const Scene& scene, const SpriteLoader& loader, Stats& stats) {
-  ui.SetDrawText(drawText);
+  ui.SetDrawText(drawUiText);
   ui.Build(scene, {static_cast<float>(width), static_cast<float>(height)}, font.get());
   stats.uiVertices = static_cast<int>(ui.vertices().size());
   if (ui.vertices().empty()) return;
@@ -844,7 +883,10 @@ void GlRenderer::DrawFrame(const Scene& scene, const Camera* camera) {
   glBindVertexArray(0);
 }
 
-void GlRenderer::SetDrawText(bool on) { _impl->drawText = on; }
+void GlRenderer::SetDrawText(bool ui, bool world) {
+  _impl->drawUiText = ui;
+  _impl->drawWorldText = world;
+}
 
 std::vector<DrawnText> GlRenderer::drawnTexts() const {
   std::vector<DrawnText> all = _impl->ui.texts();
@@ -853,6 +895,7 @@ std::vector<DrawnText> GlRenderer::drawnTexts() const {
 }
 
 const std::vector<DrawnButton>& GlRenderer::drawnButtons() const { return _impl->ui.buttons(); }
+const std::vector<Rect>& GlRenderer::drawnPanels() const { return _impl->ui.panels(); }
 
 // ============================================================================================================
 // [SECTION] targets and read-back

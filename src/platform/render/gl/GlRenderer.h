@@ -71,11 +71,12 @@ class GlRenderer : public RenderBackend {
   const Stats& stats() const { return _stats; }
 
   // For layout checks: the last frame's texts (the UI's, then the world labels', in screen pixels from the
-  // bottom-left) and its buttons. Off, texts are laid out and listed but not drawn, which gives the picture they
-  // are read against.
-  void SetDrawText(bool on);
+  // bottom-left) and its buttons. Texts switched off are laid out and listed but not drawn, which gives the
+  // picture they are read against.
+  void SetDrawText(bool ui, bool world);
   std::vector<DrawnText> drawnTexts() const;
   const std::vector<DrawnButton>& drawnButtons() const;
+  const std::vector<Rect>& drawnPanels() const;  // the UI's mostly opaque images
 
  private:
   struct Impl;

@@ -44,6 +44,41 @@ float ShapeDistance(const std::string& shape, float x, float y) {
   return std::hypot(x, y) - 1;  // circle
 }
 
+// Distance from (x, y) to the segment a-b, in the same units.
+float SegmentDistance(float x, float y, float ax, float ay, float bx, float by) {
+  float dx = bx - ax, dy = by - ay;
+  float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+  return std::hypot(x - ax - t * dx, y - ay - t * dy);
+}
+
+float BoxDistance(float x, float y, float cx, float cy, float hx, float hy, float round) {
+  float qx = std::fabs(x - cx) - hx + round, qy = std::fabs(y - cy) - hy + round;
+  return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - round;
+}
+
+// The symbols icons draw, as signed distances in units of the half-size (negative inside; y down).
+float SymbolDistance(const std::string& symbol, float x, float y) {
+  if (symbol == "chevron-left" || symbol == "chevron-right") {
+    float s = symbol == "chevron-left" ? 1.0f : -1.0f;
+    return std::min(SegmentDistance(x, y, 0.22f * s, -0.5f, -0.25f * s, 0),
+                    SegmentDistance(x, y, -0.25f * s, 0, 0.22f * s, 0.5f)) - 0.13f;
+  }
+  if (symbol == "car") {
+    float body = BoxDistance(x, y, 0, 0.08f, 0.62f, 0.2f, 0.12f);
+    float cabin = BoxDistance(x, y, -0.05f, -0.2f, 0.34f, 0.16f, 0.12f);
+    float wheels = std::min(std::hypot(x + 0.36f, y - 0.3f), std::hypot(x - 0.36f, y - 0.3f)) - 0.15f;
+    return std::min({body, cabin, wheels});
+  }
+  if (symbol == "robot") {
+    float head = BoxDistance(x, y, 0, 0.1f, 0.46f, 0.4f, 0.1f);
+    float eyes = std::min(std::hypot(x + 0.18f, y - 0.02f), std::hypot(x - 0.18f, y - 0.02f)) - 0.1f;
+    float mouth = BoxDistance(x, y, 0, 0.3f, 0.2f, 0.04f, 0.02f);
+    float antenna = std::min(SegmentDistance(x, y, 0, -0.3f, 0, -0.52f) - 0.04f, std::hypot(x, y + 0.58f) - 0.08f);
+    return std::min(std::max({head, -eyes, -mouth}), antenna);
+  }
+  return 1;  // none
+}
+
 }  // namespace
 
 Color RgbaImage::At(int x, int y) const {
@@ -86,8 +121,13 @@ bool RasterizeSprite(const nlohmann::json& d, const Font* font, RgbaImage& out, 
     return true;
   };
   std::string kind = d.value("kind", std::string());
-  if (kind != "ring" && kind != "disc" && kind != "badge") {
-    error = "\"kind\": expected \"ring\", \"disc\" or \"badge\"";
+  if (kind != "ring" && kind != "disc" && kind != "badge" && kind != "icon") {
+    error = "\"kind\": expected \"ring\", \"disc\", \"badge\" or \"icon\"";
+    return false;
+  }
+  std::string symbol = d.value("symbol", std::string());
+  if (kind == "icon" && symbol != "chevron-left" && symbol != "chevron-right" && symbol != "car" && symbol != "robot") {
+    error = "\"symbol\": expected \"chevron-left\", \"chevron-right\", \"car\" or \"robot\"";
     return false;
   }
   const nlohmann::json* size = d.contains("size") ? &d["size"] : nullptr;
@@ -128,6 +168,9 @@ bool RasterizeSprite(const nlohmann::json& d, const Font* font, RgbaImage& out, 
         float outer = (r - 1) * half;
         float dist = kind == "disc" ? outer : std::max(outer, (1 - thickness - r) * half);
         Blend(out, x, y, fill, Coverage(dist));
+      } else if (kind == "icon") {
+        // A symbol alone, in the fill colour (the button's image tints it; its own colour is the plate behind).
+        Blend(out, x, y, fill, Coverage(SymbolDistance(symbol, px, py) * half));
       } else {
         float dist = ShapeDistance(shape, px, py) * half;
         Blend(out, x, y, border, Coverage(dist));

@@ -1,5 +1,5 @@
-// Sprites are small JSON descriptions under "Sprites/" (kind "ring", "disc" or "badge"); this turns one into an
-// RGBA image. Also the soft disc used for particles and blob shadows. Pure CPU work.
+// Sprites are small JSON descriptions under "Sprites/" (kind "ring", "disc", "badge" or "icon": a symbol such as
+// "chevron-left" or "car" in the fill colour); this turns one into an RGBA image. Also the soft disc used for particles and blob shadows. Pure CPU work.
 #pragma once
 
 #include <cstdint>

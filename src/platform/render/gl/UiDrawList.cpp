@@ -19,6 +19,15 @@ namespace {
 
 Color Faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
+// Whether `image` is the target graphic of a button (on its object or the one above) that cannot be pressed now:
+// it is drawn dimmed, so a disabled arrow looks disabled.
+bool ShowsDisabled(const GameObject& object, const Image* image) {
+  for (const Transform* t = &object.transform(); t; t = t == &object.transform() ? t->parent() : nullptr)
+    if (const Selectable* s = t->gameObject()->GetComponent<Selectable>(); s && s->targetGraphic == image)
+      return !s->interactable;
+  return false;
+}
+
 }  // namespace
 
 Rect GlyphBounds(const std::vector<GlyphQuad>& glyphs) {
@@ -46,6 +55,7 @@ void UiDrawList::Build(const Scene& scene, Vector2 screenSize, const Font* font)
   _batches.clear();
   _texts.clear();
   _buttons.clear();
+  _panels.clear();
   _font = font;
   _screen = screenSize;
   std::vector<Canvas*> canvases;
@@ -85,6 +95,8 @@ void UiDrawList::Visit(const GameObject& object, float parentAlpha, Vector2 offs
     const Image* image = object.GetComponent<Image>();
     if (image && image->enabled() && drawOwnImage && image->color.a * alpha > 0) {
       Color color = Faded(image->color, alpha);
+      if (ShowsDisabled(object, image)) color = {color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, color.a * 0.45f};
+      if (color.a >= 0.5f) _panels.push_back({min.x, min.y, max.x - min.x, max.y - min.y});
       UiTexture texture = image->sprite.empty() ? UiTexture::White : UiTexture::Sprite;
       float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
       if (image->type == ImageType::Simple || fill >= 1) {

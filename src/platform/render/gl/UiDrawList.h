@@ -66,6 +66,8 @@ class UiDrawList {
   // What the list holds as text and buttons, for layout checks; texts are listed even while not drawn.
   const std::vector<DrawnText>& texts() const { return _texts; }
   const std::vector<DrawnButton>& buttons() const { return _buttons; }
+  // The boxes of the images drawn mostly opaque (at least half), which hide what lies under them.
+  const std::vector<Rect>& panels() const { return _panels; }
   // Off: texts are laid out and listed but not drawn (the picture the texts are read against).
   void SetDrawText(bool on) { _drawText = on; }
 
@@ -80,6 +82,7 @@ class UiDrawList {
   std::vector<UiBatch> _batches;
   std::vector<DrawnText> _texts;
   std::vector<DrawnButton> _buttons;
+  std::vector<Rect> _panels;
   bool _drawText = true;
   const Font* _font = nullptr;
   Vector2 _screen;
