@@ -421,9 +421,18 @@ def prim(name, mesh_name, color, pos, scale, rot=None, children=None, active=Tru
     return obj(name, pos, rot, scale, [mesh(mesh_name, color)], children, active)
 
 
-def text(name, pos, value, color="#ffffff", size=0.5, bold=True, active=True):
-    return obj(name, pos, None, None, [{"type": "WorldText", "text": value, "color": color, "fontSize": size,
-                                        "bold": bold}], active=active)
+def text(name, pos, value, color="#ffffff", size=0.5, bold=True, active=True, plate=None, whole=False):
+    """A world label; `plate` draws a plate behind it (it reads on anything), `whole` hides it while cut by the
+    screen's edge."""
+    label = {"type": "WorldText", "text": value, "color": color, "fontSize": size, "bold": bold}
+    if plate:
+        label["plate"] = plate
+    if whole:
+        label["hideWhenCut"] = True
+    return obj(name, pos, None, None, [label], active=active)
+
+
+PLATE = "#0d1b2ad9"  # the dark plate behind world labels
 
 
 def trigger(size, center=(0, 0, 0)):
@@ -585,7 +594,7 @@ def finish_platform():
         prim("ArchPostL", "Cube", "#eceff1", (-0.55, 3.5, 0), (0.05, 6, 0.05)),
         prim("ArchPostR", "Cube", "#eceff1", (0.55, 3.5, 0), (0.05, 6, 0.05)),
         prim("ArchBanner", "Cube", "#d32f2f", (0, 6.3, 0), (1.15, 0.8, 0.03)),
-        text("ArchLabel", (0, 6.3, -0.03), "FINISH", size=0.9),
+        text("ArchLabel", (0, 6.3, -0.03), "FINISH", size=0.7, plate=PLATE, whole=True),
         prim("KerbL", "Cube", "#d32f2f", (-0.52, 0.6, 0), (0.04, 0.2, 1)),
         prim("KerbR", "Cube", "#d32f2f", (0.52, 0.6, 0), (0.04, 0.2, 1)),
     ])
@@ -627,11 +636,13 @@ def result_platform():
             obj("CarShowArea", (0, 0, 7), children=[
                 prim("Turntable", "Cylinder", "#90a4ae", (0, 0.02, 0), (5, 0.05, 5)),
                 obj("Display", (0, 0, 0), children=[
-                    obj("Panel", (0, 3.2, 2.8), children=[
-                        prim("Board", "Cube", "#102027", (0, 0, 0.05), (2.6, 1.6, 0.08)),
-                        text("BasePowerText", (0, 0.35, -0.02), "0", "#ffd54f", 0.7),
-                        text("AddPowerText", (0, -0.15, -0.02), "", "#69f0ae", 0.45),
-                        text("PriceText", (0, -0.55, -0.02), "FREE", "#ffffff", 0.35),
+                    # The board leans back so that its signs read from above (the overview) as from behind
+                    # (the platform's camera); each sign has a plate and shows whole or not at all.
+                    obj("Panel", (0, 3.2, 2.8), [35, 0, 0], children=[
+                        prim("Board", "Cube", "#102027", (0, 0, 0.05), (2.6, 2.1, 0.08)),
+                        text("BasePowerText", (0, 0.55, -0.12), "0", "#ffd54f", 0.6, plate=PLATE, whole=True),
+                        text("AddPowerText", (0, 0.0, -0.12), "", "#69f0ae", 0.38, plate=PLATE, whole=True),
+                        text("PriceText", (0, -0.6, -0.12), "FREE", "#ffffff", 0.28, plate=PLATE, whole=True),
                     ])])]),
         ]))
         base = "SelectionAreas/" + area + "/CarShowArea/Display/Panel/"
@@ -640,11 +651,11 @@ def result_platform():
                            "spawnPoint": ring_path + "SpawnPoint"})
     opponent_area = obj("OpponentArea", (-7.5, 0.5, STRIP_START_Z), children=[
         obj("SpawnPoint", (0, 0.06, 0)),
-        obj("Display", children=[obj("Panel", (0, 3.0, 0), [0, 0, 0], None, None, [
-            prim("Board", "Cube", "#3e0d0d", (0, 0, 0.05), (2.6, 1.4, 0.08)),
-            text("BasePowerText", (0, 0.2, -0.02), "0", "#ff8a65", 0.7),
-            text("AddPowerText", (0, -0.3, -0.02), "", "#ff8a65", 0.4, active=False),
-            text("PriceText", (0, -0.3, -0.02), "RIVAL", "#ffffff", 0.35)])])])
+        obj("Display", children=[obj("Panel", (0, 3.0, 0), [35, 0, 0], None, None, [
+            prim("Board", "Cube", "#3e0d0d", (0, 0, 0.05), (2.6, 1.8, 0.08)),
+            text("BasePowerText", (0, 0.35, -0.12), "0", "#ff8a65", 0.6, plate=PLATE, whole=True),
+            text("AddPowerText", (0, -0.25, -0.12), "", "#ff8a65", 0.34, active=False, plate=PLATE, whole=True),
+            text("PriceText", (0, -0.45, -0.12), "RIVAL", "#ffffff", 0.28, plate=PLATE, whole=True)])])])
     show_areas.append({"isOpponent": True, "basePowerText": "OpponentArea/Display/Panel/BasePowerText",
                        "addPowerText": "OpponentArea/Display/Panel/AddPowerText",
                        "priceText": "OpponentArea/Display/Panel/PriceText", "spawnPoint": "OpponentArea/SpawnPoint"})
@@ -665,7 +676,7 @@ def result_platform():
             prim("GantryL", "Cube", "#eceff1", (-5.5, 2, 0), (0.4, 8, 0.4)),
             prim("GantryR", "Cube", "#eceff1", (5.5, 2, 0), (0.4, 8, 0.4)),
             prim("Banner", "Cube", "#d32f2f", (0, 5.5, 0), (11.4, 1.2, 0.2)),
-            text("BannerText", (0, 5.5, -0.12), "FINISH", size=1.0)]),
+            text("BannerText", (0, 5.5, -0.12), "FINISH", size=0.7, plate=PLATE, whole=True)]),
         # The camera jumps to the finish-line viewpoint when the first car passes here (FinishLineCamTrigger).
         obj("FinishLineCamTrigger", (0, 2, FINISH_Z - 60), None, None, [
             trigger((10, 4, 1)),
@@ -691,13 +702,14 @@ def result_platform():
         obj("OpponentRaceCar", (-2, 0.56, STRIP_START_Z), None, None, [
             {"type": "BoxCollider", "isTrigger": False, "center": [0, 0.5, 0], "size": [2, 1.2, 4.4]},
             {"type": "Rigidbody", "useGravity": False, "isKinematic": True},
-            {"type": "CarBehaviourController"}, {"type": "OpponentCar"}]),
+            {"type": "CarBehaviourController"}, {"type": "OpponentCar"}, {"type": "BlobShadow"}]),
         obj("PlayerRaceCar", (2, 0.56, STRIP_START_Z), None, None, [
             {"type": "BoxCollider", "isTrigger": False, "center": [0, 0.5, 0], "size": [2, 1.2, 4.4]},
             {"type": "Rigidbody", "useGravity": False, "isKinematic": True},
             {"type": "CarBehaviourController"},
             {"type": "Car", "particleEffects": ["PlayerRaceCar/LaunchSmokeL", "PlayerRaceCar/LaunchSmokeR",
-                                                "PlayerRaceCar/LaunchFlame"]}], [
+                                                "PlayerRaceCar/LaunchFlame"]},
+            {"type": "BlobShadow"}], [
             # The launch: tyre smoke at the rear wheels and a flame from the exhaust, shown for 1.5 s.
             obj("LaunchSmokeL", (-0.9, 0.2, -1.9), comps=[
                 particles("#cfd8dc", rate=60, life=0.8, duration=1.5, count=60) | {"playOnAwake": True}],
@@ -716,11 +728,12 @@ def result_platform():
 def money():
     return obj("Money", (0, 0.6, 0), None, None, [
         {"type": "NutritiveCollectible", "collectibleMesh": "CollectibleMesh",
-         "moneyCollectEffect": "MoneyCollectEffect"}, trigger((0.9, 1.2, 0.9))], [
+         "moneyCollectEffect": "MoneyCollectEffect"}, trigger((0.9, 1.2, 0.9)), {"type": "BlobShadow"}], [
         obj("CollectibleMesh", children=[
             prim("Coin", "Cylinder", "#ffca28", (0, 0, 0), (0.8, 0.08, 0.8), [90, 0, 0]),
             prim("Face", "Cylinder", "#ffb300", (0, 0, -0.01), (0.6, 0.085, 0.6), [90, 0, 0]),
-            text("Symbol", (0, 0, -0.06), "$", "#8d6e00", 0.45)]),
+            # the printed face turns with the coin
+            obj("Symbol", (0, 0, -0.05), comps=[{"type": "SpriteRenderer", "sprite": "CoinFace", "size": [0.62, 0.62]}])]),
         obj("MoneyCollectEffect", comps=[particles("#ffe082", rate=40, count=20)]),
     ])
 
@@ -728,7 +741,7 @@ def money():
 def minus():
     return obj("Minus", (0, 0.6, 0), None, None, [
         {"type": "ReductiveCollectible", "collectibleMesh": "CollectibleMesh",
-         "moneyCollectEffect": "MoneyCollectEffect"}, trigger((0.9, 1.2, 0.9))], [
+         "moneyCollectEffect": "MoneyCollectEffect"}, trigger((0.9, 1.2, 0.9)), {"type": "BlobShadow"}], [
         obj("CollectibleMesh", children=[
             prim("Spike", "Cube", "#e53935", (0, 0, 0), (0.6, 0.6, 0.6), [45, 45, 0]),
             prim("Bar", "Cube", "#ffffff", (0, 0, -0.45), (0.45, 0.12, 0.02))]),
@@ -739,7 +752,7 @@ def minus():
 def key():
     return obj("Key", (0, 0.8, 0), None, None, [
         {"type": "KeyCollectible", "collectibleTransform": "CollectibleTransform", "collectEffect": "CollectEffect"},
-        trigger((1.0, 1.6, 1.0))], [
+        trigger((1.0, 1.6, 1.0)), {"type": "BlobShadow"}], [
         obj("CollectibleTransform", children=[
             prim("Bow", "Cylinder", "#ffd740", (0, 0.3, 0), (0.45, 0.06, 0.45), [90, 0, 0]),
             prim("Shaft", "Cube", "#ffd740", (0, -0.1, 0), (0.1, 0.6, 0.06)),
@@ -823,16 +836,17 @@ def gate():
          "priceText": "GateElements/PriceText", "valueText": "GateElements/ValueText",
          "descriptionText": "GateElements/DescriptionText", "brandText": "GateElements/BrandText",
          "brandLogo": "GateElements/BrandLogo"},
-        trigger((1.6, 3, 0.4), (0, 1.5, 0))], [
+        trigger((1.6, 3, 0.4), (0, 1.5, 0)), {"type": "BlobShadow"}], [
         obj("GateElements", children=[
             gate_frame("BlueGate", "#1e88e5", "#64b5f633", True),
             gate_frame("RedGate", "#e53935", "#ef535033", False),
             prim("BlueTag", "Cube", "#1565c0", (0, 3.55, 0), (1.3, 0.5, 0.08)),
             prim("RedTag", "Cube", "#c62828", (0, 3.55, 0), (1.3, 0.5, 0.08), active=False),
-            text("PriceText", (0, 3.55, -0.06), "$0", "#ffffff", 0.4),
-            text("ValueText", (0, 2.2, -0.06), "+0%", "#ffffff", 0.5),
-            text("DescriptionText", (0, 1.75, -0.06), "", "#ffeb3b", 0.25),
-            text("BrandText", (0, 0.35, -0.06), "BRAND", "#ffffff", 0.2, False),
+            # Plates keep the labels readable on either colour; the description sits above the part model.
+            text("PriceText", (0, 3.55, -0.06), "$0", "#ffffff", 0.4, plate=PLATE),
+            text("ValueText", (0, 2.2, -0.06), "+0%", "#ffffff", 0.5, plate=PLATE),
+            text("DescriptionText", (0, 2.8, -0.06), "", "#ffeb3b", 0.25, plate=PLATE),
+            text("BrandText", (0, 0.35, -0.06), "BRAND", "#ffffff", 0.2, False, plate=PLATE),
             obj("BrandLogo", (0, 0.85, -0.06), None, None,
                 [{"type": "SpriteRenderer", "sprite": "", "size": [0.6, 0.6]}]),
         ]),
@@ -851,8 +865,8 @@ def showroom_stand():
         obj("CarPoint", (0, 0.32, 0), None, None, [{"type": "ShowroomRotator", "speed": 10}]),
         prim("Pole", "Cylinder", "#90a4ae", (0, 2.5, 3.2), (0.12, 2.5, 0.12)),
         obj("Spot", (0, 5, 3.2), [45, 180, 0], None, [mesh("Cone", "#fff9c4")]),
-        text("NameText", (0, 0.6, -3.3), "", "#263238", 0.5),
-        text("TierText", (0, 0.25, -3.3), "", "#546e7a", 0.3),
+        text("NameText", (0, 0.6, -3.3), "", "#ffffff", 0.5, plate=PLATE),
+        text("TierText", (0, -0.05, -3.3), "", "#ffd54f", 0.3, plate=PLATE),
     ])
 
 
