@@ -33,8 +33,9 @@ namespace {
 enum What { kTutorialOk = 1, kLeaveShowroom, kClaim, kStart, kShift, kNitrous, kRing };
 
 constexpr float kLaneStep = 0.25f;
-constexpr float kMaxFingerStep = 60;  // pixels per frame
-constexpr float kFingerGain = 16;     // pixels per frame per unit of distance to the chosen lane
+// The steering finger's pace in pixels per sixtieth of a second, so it drags as fast at every frame rate.
+constexpr float kMaxFingerStep = 60;
+constexpr float kFingerGain = 16;  // per unit of distance to the chosen lane
 constexpr float kFingerMinX = 60, kFingerMaxX = 1020;
 constexpr double kTapRepeat = 0.5;  // seconds before the same button is tapped again
 constexpr float kArrived = 0.2f;    // units from the ring's centre that count as standing in it
@@ -209,7 +210,10 @@ void Bot::Steer(game::PlayerCharacter& character) {
     _nextLaneDecision = now + 0.1 + (1.0 - _options.skill) * 0.5;
   }
   const float x = character.transform()->position().x;
-  const float step = std::clamp((_laneTarget - x) * kFingerGain, -kMaxFingerStep, kMaxFingerStep);
+  // The last frame's length stands for this one's, which is not known before the frame.
+  const float last = _engine.time().unscaledDeltaTime;
+  const float sixtieths = last > 0 ? last * 60 : 1;
+  const float step = std::clamp((_laneTarget - x) * kFingerGain, -kMaxFingerStep, kMaxFingerStep) * sixtieths;
   if (!_fingerDown) {
     if (!_fingerLiftedThisFrame) FingerTo({540, kSteerY});
     return;

@@ -64,14 +64,13 @@ void CharacterMovementController::MoveSide() {
   const float keyAxis = input.GetAxis(gd::InputAxis::Horizontal);
   if (input.touchCount() == 0 && keyAxis == 0) return;
   const float dt = StepTime();
-  // The finger's speed in pixels per second: the touch moved by deltaPosition over the whole frame, and a frame may
-  // hold any number of physics steps. Taken as pixels per step, a swipe would move the runner a fraction of a lane
-  // and by a different amount at every frame rate. A steering key drags at one screen width per second.
-  const float frameSeconds = gd::Engine::Current().time().unscaledDeltaTime;
-  float dx = static_cast<float>(input.screenWidth()) * keyAxis;
-  if (input.touchCount() > 0) dx = frameSeconds > 0 ? input.GetTouch(0).deltaPosition.x / frameSeconds : 0.0f;
+  // The finger's whole movement since the last physics step (frames without a step add up, a frame's second step
+  // gets none), so a swipe moves the runner the same distance at every frame rate and whenever the touches come.
+  // The swipe speed is runner units per half screen width of drag; a steering key drags one screen width a second.
+  float dx = static_cast<float>(input.screenWidth()) * keyAxis * dt;
+  if (input.touchCount() > 0) dx = input.GetTouch(0).stepDeltaPosition.x;
   const float halfWidth = static_cast<float>(std::max(input.screenWidth(), 1)) * 0.5f;
-  const float step = dx / halfWidth * GameConfig::Instance().characterSwipeSpeed * dt;
+  const float step = dx / halfWidth * GameConfig::Instance().characterSwipeSpeed;
 
   const gd::Vector3 p = _characterTransform->position();
   const float targetX = std::clamp(p.x + step, -kBandLimit, kBandLimit);

@@ -47,7 +47,9 @@ class GameConfig : public ScriptableSingleton<GameConfig> {
   int vibrationMaxi = 100;
   int vibrationUltra = 200;
   float characterForwardSpeed = 8;
-  float characterSwipeSpeed = 40;
+  // Runner units per half screen width of drag (the runner follows half of each step at once), the same at every
+  // frame rate; the value the game ships with.
+  float characterSwipeSpeed = 7.5f;
   float characterCircularSpeed = 4;  // walking speed on the result platform, units per second
   int currentCharacterModel = 0;
   float levelDifficultyMultiplier = 1.5f;

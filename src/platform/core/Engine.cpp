@@ -72,6 +72,7 @@ void Engine::Tick(float frameSeconds) {
     t.deltaTime = t.fixedDeltaTime;
     _scene->RunFixedUpdate();
     _physics->Step(t.fixedDeltaTime);
+    _input->EndFixedStep();
     t.inFixedStep = false;
   }
   t.deltaTime = frameDelta;

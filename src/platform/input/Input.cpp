@@ -149,7 +149,7 @@ bool Input::Apply(const Event& e) {
   switch (e.kind) {
     case EventKind::Down:
       if (!t) {
-        _tracked.push_back({Touch{e.fingerId, e.position, {}, TouchPhase::Began}, e.position, false});
+        _tracked.push_back({Touch{e.fingerId, e.position, {}, TouchPhase::Began}, e.position, {}, false});
         return true;
       }
       if (t->touch.phase == TouchPhase::Ended) return false;  // lifted this frame: the new press is next frame's
@@ -194,6 +194,8 @@ void Input::BeginFrame(double unscaledTime) {
     Touch& touch = t.touch;
     touch.deltaPosition = touch.phase == TouchPhase::Began ? Vector2{} : touch.position - t.previous;
     if (touch.phase == TouchPhase::Stationary && !(touch.deltaPosition == Vector2{})) touch.phase = TouchPhase::Moved;
+    t.sinceStep += touch.deltaPosition;
+    touch.stepDeltaPosition = t.sinceStep;
   }
 
   if (_ui.pointer) {
@@ -214,6 +216,12 @@ void Input::BeginFrame(double unscaledTime) {
   std::vector<Joystick*> joysticks = _joysticks;
   for (Joystick* j : joysticks)
     if (std::find(_joysticks.begin(), _joysticks.end(), j) != _joysticks.end()) j->Track(*this);
+}
+
+void Input::EndFixedStep() {
+  for (Tracked& t : _tracked) t.sinceStep = {};
+  for (Touch& t : _all) t.stepDeltaPosition = {};
+  for (Touch& t : _gameplay) t.stepDeltaPosition = {};
 }
 
 void Input::EndFrame() {}

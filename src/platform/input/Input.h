@@ -38,6 +38,9 @@ struct Touch {
   Vector2 position;
   Vector2 deltaPosition;  // movement since the previous frame, pixels; zero in the frame it began
   TouchPhase phase = TouchPhase::Began;
+  // Movement since the previous physics step, pixels: the frames without a step add up, and the first step of a
+  // frame takes it all (the frame's later steps see zero). What a physics step steers by, at any frame rate.
+  Vector2 stepDeltaPosition{};
 };
 
 // What the UI layer installs into input.
@@ -114,6 +117,8 @@ class Input {
 
   // Frame-loop step: apply what arrived since the last frame.
   void BeginFrame(double unscaledTime);
+  // After each physics step: the touches' movement has been used.
+  void EndFixedStep();
   void EndFrame();
 
  private:
@@ -126,6 +131,7 @@ class Input {
   struct Tracked {
     Touch touch;
     Vector2 previous;
+    Vector2 sinceStep;  // movement no physics step has used yet
     bool consumed = false;
   };
 

@@ -1,10 +1,13 @@
 // The runner's movement on its own: a bare engine, a character root with its "MainChild" model and a joystick.
 // Frames last one physics step (0.02 s), and the tests call the movement steps themselves after each frame, with
-// the frame's touches, so every number below follows from the per-step formulas.
+// the frame's touches, so every number below follows from the per-step formulas. Steering by a finger runs inside
+// the physics step, as in the game, since that is where the finger's movement since the last step is whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,12 +20,13 @@
 #include "platform/input/Joystick.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/time/FrameTimes.h"
 
 namespace game {
 namespace {
 
 constexpr float kStep = 0.02f;
-// A small swipe speed keeps the table's figures readable: the finger's speed is dx / 0.02 pixels per second.
+// A small swipe speed keeps the table's figures readable.
 constexpr float kSwipeSpeed = 0.8f;
 
 // Where the model faces, as a turn about the vertical axis in degrees, (-180, 180].
@@ -30,6 +34,14 @@ float Yaw(const gd::Transform& t) {
   gd::Vector3 f = t.forward();
   return std::atan2(f.x, f.z) * 180.0f / 3.14159265f;
 }
+
+// Runs a call at every physics step, before the step's movement of the touches is used up.
+struct FixedStepCall : gd::Component {
+  std::function<void()> call;
+  void FixedUpdate() override {
+    if (call) call();
+  }
+};
 
 class Movement : public ::testing::Test {
  protected:
@@ -47,6 +59,7 @@ class Movement : public ::testing::Test {
     movement = root->AddComponent<CharacterMovementController>();
     movement->Init(&root->transform(), 8, kSwipeSpeed, joystick);
     character = &root->transform();
+    fixedStep = engine.scene().CreateObject("FixedStep")->AddComponent<FixedStepCall>();
   }
   void TearDown() override {
     ResetStatics();
@@ -66,8 +79,9 @@ class Movement : public ::testing::Test {
   void SteerStep(float dx) {
     finger.x += dx;
     engine.input().PointerMove(0, finger);
+    fixedStep->call = [this] { movement->MoveSide(); };
     Frame();
-    movement->MoveSide();
+    fixedStep->call = nullptr;
   }
   // The finger held `offset` pixels from where the joystick centred, then `steps` steps of free walking.
   void Walk(gd::Vector2 offset, int steps) {
@@ -88,6 +102,7 @@ class Movement : public ::testing::Test {
   gd::Transform* character = nullptr;
   gd::Transform* model = nullptr;
   gd::Joystick* joystick = nullptr;
+  FixedStepCall* fixedStep = nullptr;
   gd::Vector2 finger{540, 600};
 };
 
@@ -101,8 +116,8 @@ struct SteerCase {
   float expectYaw;
 };
 
-// One frame and step of 0.02 s on a 1080-pixel screen at swipe speed 0.8: the finger moves at dx / 0.02 pixels per
-// second, so the target moves by (dx / 0.02) / 540 * 0.8 * 0.02.
+// One frame and step of 0.02 s on a 1080-pixel screen at swipe speed 0.8 (runner units per half screen width of
+// drag): the target moves by dx / 540 * 0.8.
 const SteerCase kSteerCases[] = {
     {"FingerHeldStill", 1.0f, 0, 1.0f, 0},
     {"DragRight", 0, 54, 0.04f, 2},  // the model turns by at most 100 degrees per second
@@ -139,29 +154,59 @@ TEST_F(Movement, SteeringReadsTheSwipeSpeedFromTheConfigurationAtEveryStep) {
   EXPECT_NEAR(character->position().x, 0.08f, 1e-5f);
 }
 
-TEST_F(Movement, ASwipeMovesTheRunnerAsFarAtAnyFrameRate) {
-  // The same 270-pixel swipe over 0.2 s, at 50 frames per second (one step a frame) and at 25 (two steps a frame).
-  float moved[2];
-  for (int run = 0; run < 2; ++run) {
-    const float frame = run == 0 ? 0.02f : 0.04f;
-    const int frames = run == 0 ? 10 : 5;
+// The same swipe, 270 pixels to the right over 0.3 s, on screens of every rate a phone has, with the browser
+// reporting the finger every frame or every second frame, and under jitter: the runner ends as far right every time.
+struct SwipeCase {
+  const char* name;
+  gd::FrameTimes frames;
+  int touchEvery;  // frames between the finger's reports
+};
+
+TEST_F(Movement, ASwipeMovesTheRunnerAsFarAtEveryFrameRateAndTouchRate) {
+  fixedStep->call = [this] { movement->MoveSide(); };
+  auto swipe = [&](gd::FrameTimes frames, int touchEvery) {
     character->SetPosition({0, 0, 0});
+    finger = {540, 600};
     engine.input().PointerDown(0, finger);
-    engine.Tick(frame);
-    for (int i = 0; i < frames; ++i) {
-      finger.x += 270.0f / static_cast<float>(frames);
-      engine.input().PointerMove(0, finger);
-      engine.Tick(frame);
-      const int steps = run == 0 ? 1 : 2;
-      engine.time().deltaTime = 0.02f;  // as inside the frame's fixed steps
-      for (int s = 0; s < steps; ++s) movement->MoveSide();
+    engine.Tick(frames.Next());
+    const double start = engine.time().unscaledTime;
+    constexpr double kSeconds = 0.3;
+    constexpr float kPixels = 270;
+    // The finger moves at a steady pace; each report says where it is at that moment.
+    for (int frame = 1;; ++frame) {
+      const double t = std::min(engine.time().unscaledTime - start, kSeconds);
+      if (frame % touchEvery == 0 || t >= kSeconds) engine.input().PointerMove(0, {540 + kPixels * float(t / kSeconds), 600});
+      engine.Tick(frames.Next());
+      if (t >= kSeconds) break;
     }
-    engine.input().PointerUp(0, finger);
-    engine.Tick(frame);
-    moved[run] = character->position().x;
+    // Held still until the runner has caught up with every step, then lifted.
+    for (int i = 0; i < 200; ++i) engine.Tick(frames.Next());
+    engine.input().PointerUp(0, {540 + kPixels, 600});
+    engine.Tick(frames.Next());
+    return character->position().x;
+  };
+  const float reference = swipe(gd::FrameTimes::PerSecond(50), 1);
+  // Each step moves the runner half way to where the finger's movement says: 270 / 540 * 0.8 in all, halved.
+  EXPECT_NEAR(reference, 0.2f, 1e-4f);
+  std::printf("steering: 270 px over 0.3 s, swipe speed %.1f: runner moved (x)\n", kSwipeSpeed);
+  for (const SwipeCase& c : {SwipeCase{"24 fps", gd::FrameTimes::PerSecond(24), 1},
+                             SwipeCase{"30 fps", gd::FrameTimes::PerSecond(30), 1},
+                             SwipeCase{"50 fps", gd::FrameTimes::PerSecond(50), 1},
+                             SwipeCase{"60 fps", gd::FrameTimes::PerSecond(60), 1},
+                             SwipeCase{"60 fps, touches every 2nd frame", gd::FrameTimes::PerSecond(60), 2},
+                             SwipeCase{"90 fps", gd::FrameTimes::PerSecond(90), 1},
+                             SwipeCase{"100 fps, touches every 2nd frame", gd::FrameTimes::PerSecond(100), 2},
+                             SwipeCase{"120 fps", gd::FrameTimes::PerSecond(120), 1},
+                             SwipeCase{"120 fps, touches every 2nd frame", gd::FrameTimes::PerSecond(120), 2},
+                             SwipeCase{"144 fps", gd::FrameTimes::PerSecond(144), 1},
+                             SwipeCase{"144 fps, touches every 2nd frame", gd::FrameTimes::PerSecond(144), 2},
+                             SwipeCase{"jitter 8-50 ms", gd::FrameTimes::Jitter(0.008f, 0.05f, 1), 1},
+                             SwipeCase{"jitter 8-50 ms, touches every 2nd frame",
+                                       gd::FrameTimes::Jitter(0.008f, 0.05f, 2), 2}}) {
+    const float moved = swipe(c.frames, c.touchEvery);
+    std::printf("steering:   %-40s %.4f (%+.2f %%)\n", c.name, moved, (moved / reference - 1) * 100);
+    EXPECT_NEAR(moved, reference, 0.01f * reference) << c.name;
   }
-  EXPECT_GT(moved[0], 0.1f);
-  EXPECT_NEAR(moved[1], moved[0], 0.1f * moved[0]);
 }
 
 TEST_F(Movement, ArrowKeysSteerOnTheTrackAndWalkInTheFreeArea) {
@@ -218,11 +263,13 @@ TEST_F(Movement, MoveSteersOnlyOnceTheTrackTypeIsSet) {
   Press(finger);
   finger.x += 54;
   engine.input().PointerMove(0, finger);
+  fixedStep->call = [this] {
+    movement->Move();
+    EXPECT_EQ(character->position().x, 0) << "no movement type chosen yet";
+    movement->ChangeMovementType(MovementType::LINEER);
+    movement->Move();
+  };
   Frame();
-  movement->Move();
-  EXPECT_EQ(character->position().x, 0) << "no movement type chosen yet";
-  movement->ChangeMovementType(MovementType::LINEER);
-  movement->Move();
   EXPECT_NEAR(character->position().x, 0.04f, 1e-5f);
 }
 

@@ -110,7 +110,7 @@ TEST_F(RemoteConfig, EveryKeyGetsTheConfigurationsCurrentValueAsDefault) {
   using D = gd::RemoteDefault;
   const gd::RemoteDefaults expected = {
       {"character_forward_speed", D(9.5f)},
-      {"character_swipe_speed", D(40.0f)},
+      {"character_swipe_speed", D(7.5f)},
       {"character_circular_speed", D(4.0f)},
       {"current_character_model", D(0)},
       {"use_vibration", D(false)},

@@ -114,7 +114,7 @@ TEST_F(GameConfigTest, AnUnreadableOrMissingAssetGivesTheDefaultsWithAnError) {
     EXPECT_EQ(c.vibrationMaxi, 100);
     EXPECT_EQ(c.vibrationUltra, 200);
     EXPECT_FLOAT_EQ(c.characterForwardSpeed, 8);
-    EXPECT_FLOAT_EQ(c.characterSwipeSpeed, 40);
+    EXPECT_FLOAT_EQ(c.characterSwipeSpeed, 7.5f);  // the shipped value: a missing asset steers the same
     EXPECT_FLOAT_EQ(c.characterCircularSpeed, 4);
     EXPECT_EQ(c.currentCharacterModel, 0);
     EXPECT_FLOAT_EQ(c.levelDifficultyMultiplier, 1.5f);
