@@ -223,7 +223,8 @@ void RaceMenuView::PaintSecondary(gd::Button* button) {
 void RaceMenuView::ChangeButtonSprite(bool isActive) {
   if (!buttonImage) return;
   buttonImage->sprite = isActive ? availableShiftSprite : notAvailableShiftSprite;
-  buttonImage->color = isActive ? availableShiftColor : notAvailableShiftColor;
+  // Bright only while a tap would shift: in the top gear the button rests dark (only gear-down is left).
+  buttonImage->color = isActive && _currentGear < _shiftCount ? availableShiftColor : notAvailableShiftColor;
 }
 
 void RaceMenuView::ChangeButtonText(bool isActive) {
@@ -231,7 +232,7 @@ void RaceMenuView::ChangeButtonText(bool isActive) {
   const bool shiftNow = _currentGear < _shiftCount && isActive;
   shiftText->text = shiftNow ? "SHIFT NOW" : "GET READY";
   // The caption follows the fill the sprite change just set.
-  shiftText->color = isActive ? availableCaptionColor : notAvailableCaptionColor;
+  shiftText->color = shiftNow ? availableCaptionColor : notAvailableCaptionColor;
 }
 
 void RaceMenuView::ChangeGearText(bool shiftAvailable) {

@@ -40,6 +40,8 @@ void EndMenuView::Read(EndMenuView& view, gd::FieldReader& fields) {
   fields.ReadRef("marginText", view.marginText);
   fields.ReadRef("moneyText", view.moneyText);
   fields.ReadRef("coachText", view.coachText);
+  fields.Read("wonMarginColor", view.wonMarginColor);
+  fields.Read("lostMarginColor", view.lostMarginColor);
 }
 
 // [SECTION] the money pool
@@ -96,6 +98,7 @@ void EndMenuView::WriteRaceFigures(bool won) {
     marginText->text = !race.known || !std::isfinite(race.margin)
                            ? std::string(race.known ? (won ? "WON" : "LOST") : "")
                            : std::string(won ? "WON BY " : "LOST BY ") + SecondsText(race.margin);
+    marginText->color = won ? wonMarginColor : lostMarginColor;
   }
   if (moneyText) {
     const LevelData& level = LevelData::Instance();

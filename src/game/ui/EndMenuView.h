@@ -63,6 +63,8 @@ class EndMenuView : public gd::Component {
   gd::Text* marginText = nullptr;    // "WON BY 0.62 s" / "LOST BY 1.20 s"
   gd::Text* moneyText = nullptr;     // "EARNED +$120  SPENT -$80", and the claim's bonus after a win
   gd::Text* coachText = nullptr;     // what the late shifts cost
+  gd::Color wonMarginColor{0.73f, 0.96f, 0.79f, 1};
+  gd::Color lostMarginColor{1.0f, 0.67f, 0.57f, 1};
 
   static void Read(EndMenuView& view, gd::FieldReader& fields);
 

@@ -78,6 +78,13 @@ TEST(RaceControlsLook, CaptionsReadOnTheirFillsInBothStates) {
   dim.a = 0.5f;
   EXPECT_GE(WorstContrast(dim, plate->GetComponent<gd::Image>()->color), 4.5f);
 
+  // In the top gear the shift button cannot shift, so it rests dark though the other buttons are back.
+  view->SetShiftCount(1);
+  view->SetButton(true);
+  EXPECT_FALSE(view->shiftButton->interactable);
+  EXPECT_EQ(view->buttonImage->color, view->notAvailableShiftColor);
+  EXPECT_EQ(view->shiftText->color, view->notAvailableCaptionColor);
+
   // The main control is the one to press: the shift button is more than twice the size of a gear button.
   auto size = [](gd::Button* b) { return b->gameObject()->GetComponent<gd::RectTransform>()->sizeDelta.x; };
   EXPECT_GT(size(view->shiftButton), 2 * size(view->gearUpButton) * 1.2f) << "even with gear-up grown";
