@@ -27,6 +27,24 @@ TEST(Bot, AtFullSkillWinsEveryAuthoredLevelWithinThreeAttempts) {
   EXPECT_EQ(s["errors"], 0) << run.output;
 }
 
+// The same at the slowest screen a phone has and under a browser's jitter (bench/frame_rates.sh runs every rate).
+TEST(Bot, AtFullSkillWinsEveryAuthoredLevelAtAnyFrameRate) {
+  for (const char* profile : {"--fps 24", "--frame-times jitter:8-50"}) {
+    SCOPED_TRACE(profile);
+    BotRun run = RunBot(std::string(profile) + " --levels " + std::to_string(3 * kAuthoredLevels) +
+                            " --until-level " + std::to_string(kAuthoredLevels),
+                        kSeasonedRecord);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_FALSE(run.summary.is_discarded()) << run.summaryText;
+    const nlohmann::json& s = run.summary;
+    std::printf("full skill, %s: %d won, %d lost, at most %d attempts on a level\n", profile, s["won"].get<int>(),
+                s["lost"].get<int>(), s["mostAttempts"].get<int>());
+    EXPECT_EQ(s["finalLevelIndex"], kAuthoredLevels) << run.summaryText;
+    EXPECT_LE(s["mostAttempts"].get<int>(), 3) << run.summaryText;
+    EXPECT_EQ(s["errors"], 0) << run.output;
+  }
+}
+
 TEST(Bot, AtNoSkillWinsFewerLevels) {
   BotRun full = RunBot("--levels 10", kSeasonedRecord);
   BotRun none = RunBot("--levels 10 --bot-skill 0", kSeasonedRecord);
