@@ -94,8 +94,11 @@ void ClipRecipe::Read(FieldReader& f) {
     FieldReader layerFields = f.Element((*list)[i], where);
     SynthLayer layer;
     ReadLayer(layerFields, layer);
-    if (loop && layer.from != layer.to)
-      layerFields.Error("to", "a looping clip keeps one pitch: make it equal to from");
+    if (loop && layer.length < 0 && layer.from != layer.to)
+      layerFields.Error("to", "a layer that runs through a looping clip keeps one pitch: make it equal to from");
+    if (loop && layer.length >= 0 && layer.start + layer.length > duration + 1e-6f)
+      layerFields.Error("length", "a note of a looping clip ends by the clip's end (start + length at most the "
+                                  "duration), or the loop would cut it");
     layers.push_back(layer);
   }
 }
@@ -135,16 +138,19 @@ AudioClip SynthesizeClip(std::string name, const ClipRecipe& recipe) {
 
   for (std::size_t li = 0; li < recipe.layers.size(); ++li) {
     const SynthLayer& layer = recipe.layers[li];
-    const double start = recipe.loop ? 0.0 : layer.start;
-    const double length = recipe.loop || layer.length < 0 ? duration - start : layer.length;
+    // In a loop, a layer without a length runs through the clip and is made seamless (one pitch, whole cycles, no
+    // envelope); a layer with a length is a note inside the loop and keeps its timing and envelope.
+    const bool drone = recipe.loop && layer.length < 0;
+    const double start = drone ? 0.0 : layer.start;
+    const double length = layer.length < 0 ? duration - start : layer.length;
     if (!(length > 0)) continue;
     double from = layer.from, to = layer.to, tremolo = layer.tremolo;
-    if (recipe.loop) {
+    if (drone) {
       from = to = WholeCycles(from, duration);
       if (tremolo > 0) tremolo = WholeCycles(tremolo, duration);
     }
-    const double attack = recipe.loop ? 0.0 : layer.attack;
-    const double release = recipe.loop ? 0.0 : layer.release;
+    const double attack = drone ? 0.0 : layer.attack;
+    const double release = drone ? 0.0 : layer.release;
     std::uint32_t noise = 0x9E3779B9u + static_cast<std::uint32_t>(li) * 7919u;
     double phase = 0;
     const std::size_t first = static_cast<std::size_t>(std::lround(start * rate));

@@ -5,8 +5,10 @@
 //   {"sampleRate": 22050, "duration": 0.12, "layers": [
 //     {"wave": "sine", "from": 660, "to": 990, "gain": 0.5, "attack": 0.005, "release": 0.08}]}
 //
-// A looping recipe must sound seamless: its layers keep one pitch (from == to), have no envelope, and each
-// layer's frequency (and tremolo) is rounded to a whole number of cycles over the clip, so the end meets the start.
+// A looping recipe must sound seamless: a layer that runs through it (no length) keeps one pitch (from == to), has
+// no envelope, and its frequency (and tremolo) is rounded to a whole number of cycles over the clip, so the end
+// meets the start. A layer with a length is a note inside the loop (a music loop's melody): it keeps its start,
+// glide and envelope, and must end by the clip's end.
 // Noise is made from a fixed-seed generator of its own: synthesis never touches the game's random source.
 #pragma once
 

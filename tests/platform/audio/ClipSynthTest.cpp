@@ -47,6 +47,21 @@ TEST(ClipSynthTest, ARecipeMakesItsLengthOfSamplesInsideItsEnvelope) {
   EXPECT_LT(Peak(clip, 800, 840), 0.1f) << "fading in";
 }
 
+TEST(ClipSynthTest, ALoopKeepsItsNotesInTheirPlaces) {
+  ContentErrors errors;
+  // A drone through the loop and one note from 0.5 s to 0.7 s (a melody's note may glide).
+  ClipRecipe recipe = Read(R"({"sampleRate": 8000, "duration": 1.0, "loop": true, "layers": [
+      {"wave": "square", "from": 100, "to": 100, "gain": 0.1},
+      {"wave": "square", "from": 400, "to": 500, "start": 0.5, "length": 0.2, "gain": 0.3, "release": 0.05}]})",
+                           errors);
+  ASSERT_TRUE(errors.empty()) << errors.messages.front();
+  AudioClip clip = SynthesizeClip("music", recipe);
+  EXPECT_NEAR(Peak(clip, 0, 3900), 0.1f, 1e-4) << "the drone alone before the note";
+  EXPECT_NEAR(Peak(clip, 4100, 5000), 0.4f, 1e-4) << "the note on top of it";
+  EXPECT_NEAR(Peak(clip, 5700, 8000), 0.1f, 1e-4) << "the drone alone after it";
+  EXPECT_LT(Peak(clip, 5560, 5600), 0.1f + 0.3f * 0.2f) << "the note's release";
+}
+
 TEST(ClipSynthTest, ALoopEndsWhereItStartsAndSynthesisLeavesTheGameRandomAlone) {
   ContentErrors errors;
   ClipRecipe recipe = Read(R"({"duration": 1.0, "loop": true, "layers": [
@@ -85,7 +100,9 @@ TEST(ClipSynthTest, RecipeErrorsNameTheFieldAndKeepDefaults) {
                  {R"({"duration": 1, "layers": [{"wave": "organ"}]})", "$.layers[0].wave:"},
                  {R"({"duration": 1, "layers": [{"gain": 2}]})", "$.layers[0].gain:"},
                  {R"({"duration": 1, "layers": [{"from": -5}]})", "$.layers[0].from:"},
-                 {R"({"duration": 1, "loop": true, "layers": [{"from": 100, "to": 200}]})", "$.layers[0].to:"}}) {
+                 {R"({"duration": 1, "loop": true, "layers": [{"from": 100, "to": 200}]})", "$.layers[0].to:"},
+                 {R"({"duration": 1, "loop": true, "layers": [{"start": 0.8, "length": 0.3}]})",
+                  "$.layers[0].length:"}}) {
     ContentErrors errors;
     ClipRecipe recipe = Read(c.json, errors);
     ASSERT_FALSE(errors.empty()) << c.json;
