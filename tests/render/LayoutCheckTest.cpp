@@ -8,7 +8,8 @@
 // frame drawn without texts, and every button's box. The checks run here on that record.
 //
 // GD_LAYOUT_SHOTS=DIR keeps each screen's picture as DIR/<shape>-<walk>-<screen>.png; GD_LAYOUT_SHEET=FILE (with
-// the LayoutContactSheet test) writes a contact sheet of every screen at 390 x 844.
+// the LayoutContactSheet test, which tools/contact-sheet.sh runs) writes a contact sheet of every screen at
+// 390 x 844.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +43,8 @@
 #include "platform/ui/Selectable.h"
 #include "platform/window/Window.h"
 #include "render/VirtualDisplay.h"
+
+#include <stb/stb_image.h>  // the implementation is compiled in ScreenshotTest.cpp
 
 namespace {
 
@@ -123,8 +126,9 @@ json Box(const gd::Rect& r) { return {r.xMin(), r.yMin(), r.xMax(), r.yMax()}; }
 
 class Walker {
  public:
-  Walker(const Shape& shape, const Walk& walk, std::string shotsDir)
-      : _shape(shape), _walk(walk), _shotsDir(std::move(shotsDir)) {}
+  // `dataDir`: the walk's own data folder.
+  Walker(const Shape& shape, const Walk& walk, std::string dataDir, std::string shotsDir)
+      : _shape(shape), _walk(walk), _dataDir(std::move(dataDir)), _shotsDir(std::move(shotsDir)) {}
 
   // Plays the walk and returns the screens it saw; "error" is set when it could not.
   json Run() {
@@ -133,9 +137,8 @@ class Walker {
     if (!_window) return {{"error", "no window: " + error}};
     app::BootOptions boot;
     boot.assetsDir = std::string(GD_SOURCE_DIR) + "/assets";
+    boot.dataDir = _dataDir;
     boot.seed = 1;
-    boot.preferences.emplace();
-    if (*_walk.record) (*boot.preferences)["player_data"] = _walk.record;
     _game = std::make_unique<app::GameBoot>(boot);
     if (!_game->Boot()) return {{"error", "the game did not boot"}};
     // The content's own font when it has one, as the window host does; else the system's DejaVu Sans Bold.
@@ -290,6 +293,7 @@ class Walker {
 
   const Shape& _shape;
   const Walk& _walk;
+  std::string _dataDir;
   std::string _shotsDir;
   std::unique_ptr<gd::window::Window> _window;
   std::unique_ptr<app::GameBoot> _game;
@@ -304,19 +308,25 @@ class Walker {
 
 // Runs the walk in a child process on `display`; what it saw, or {"error": ...}.
 json WalkInChild(const std::string& display, const Shape& shape, const Walk& walk, const std::string& shotsDir) {
-  fs::path out = fs::path(::testing::TempDir()) /
-                 ("gd_layout_" + std::to_string(getpid()) + "_" + shape.name + "_" + walk.name + ".json");
+  const std::string stem = "gd_layout_" + std::to_string(getpid()) + "_" + shape.name + "_" + walk.name;
+  fs::path out = fs::path(::testing::TempDir()) / (stem + ".json");
+  // A data folder of its own, holding the walk's player record as the game keeps it (under "player_data").
+  fs::path data = fs::path(::testing::TempDir()) / (stem + "_data");
+  fs::remove_all(data);
+  fs::create_directories(data);
+  if (*walk.record) std::ofstream(data / "prefs.json") << json{{"player_data", walk.record}}.dump();
   pid_t pid = fork();
   if (pid == 0) {
     setenv("DISPLAY", display.c_str(), 1);
     gd::Log::SetPrintLevel(gd::LogLevel::Error);
-    json seen = Walker(shape, walk, shotsDir).Run();
+    json seen = Walker(shape, walk, data.string(), shotsDir).Run();
     std::ofstream(out) << seen.dump();
     std::fflush(nullptr);
     _exit(0);  // no exit handlers: the leak check would count the GL driver's strings
   }
   int status = 0;
   waitpid(pid, &status, 0);
+  fs::remove_all(data);
   json seen;
   std::ifstream in(out);
   if (!in || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {{"error", "the walk's process failed"}};
@@ -435,6 +445,55 @@ TEST_P(LayoutCheck, EveryScreenReadsWhole) {
       EXPECT_TRUE(faults.empty()) << name << ":" << all;
     }
   }
+}
+
+// The contact sheet of docs/screenshots: every screen of both walks at 390 x 844, half size, with its name
+// (tools/contact-sheet.sh runs this with GD_LAYOUT_SHEET set; skipped otherwise).
+TEST(LayoutContactSheet, EveryScreenAt390x844) {
+  const char* sheetPath = std::getenv("GD_LAYOUT_SHEET");
+  if (!sheetPath) GTEST_SKIP() << "set GD_LAYOUT_SHEET=FILE.png to write the contact sheet";
+  if (!gd::test::OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is missing";
+  gd::test::VirtualDisplay xvfb;
+  ASSERT_FALSE(xvfb.display.empty());
+  fs::path dir = fs::path(::testing::TempDir()) / ("gd_sheet_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const Shape& shape = kShapes[1];
+  std::vector<std::pair<std::string, fs::path>> tiles;
+  for (const Walk* walk : {&kFirstStart, &kSeasoned}) {
+    json seen = WalkInChild(xvfb.display, shape, *walk, dir.string());
+    ASSERT_FALSE(seen.contains("error")) << seen["error"].get<std::string>();
+    for (const std::string& name : kScreens.at(walk->name))
+      tiles.emplace_back(std::string(walk->name) + ": " + name,
+                         dir / (std::string(shape.name) + "-" + walk->name + "-" + name + ".png"));
+  }
+  const int columns = 5, tileW = shape.width / 2, tileH = shape.height / 2, caption = 28, gap = 8;
+  const int rows = (static_cast<int>(tiles.size()) + columns - 1) / columns;
+  const int W = columns * (tileW + gap) + gap, H = rows * (tileH + caption + gap) + gap;
+  std::vector<std::uint8_t> sheet(static_cast<std::size_t>(W * H * 4), 0);
+  for (std::size_t i = 3; i < sheet.size(); i += 4) sheet[i] = 255;
+  std::string error;
+  std::unique_ptr<gd::gl::Font> font = gd::gl::Font::Load(gd::gl::DefaultFontPath(), 64, error);
+  for (std::size_t t = 0; t < tiles.size(); ++t) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* img = stbi_load(tiles[t].second.string().c_str(), &w, &h, &n, 4);
+    ASSERT_TRUE(img) << tiles[t].second;
+    int x0 = gap + static_cast<int>(t % columns) * (tileW + gap);
+    int y0 = gap + static_cast<int>(t / columns) * (tileH + caption + gap);
+    for (int y = 0; y < tileH && 2 * y + 1 < h; ++y)  // half size: the mean of each 2 x 2 block
+      for (int x = 0; x < tileW && 2 * x + 1 < w; ++x)
+        for (int c = 0; c < 3; ++c) {
+          int sum = 0;
+          for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) sum += img[((2 * y + dy) * w + 2 * x + dx) * 4 + c];
+          sheet[static_cast<std::size_t>(((y0 + caption + y) * W + x0 + x) * 4 + c)] = static_cast<std::uint8_t>(sum / 4);
+        }
+    stbi_image_free(img);
+    if (font)
+      font->Print(tiles[t].first, 15, static_cast<float>(x0 + tileW / 2), static_cast<float>(y0 + caption / 2),
+                  gd::Color::White(), W, H, sheet);
+  }
+  ASSERT_TRUE(gd::gl::WritePng(sheetPath, W, H, sheet, error)) << error;
+  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, LayoutCheck, ::testing::ValuesIn(kShapes),

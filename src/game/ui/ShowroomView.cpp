@@ -59,6 +59,7 @@ gd::Vector3 ShowroomView::CameraAngle() const {
 
 void ShowroomView::In() {
   gameObject()->SetActive(true);
+  _overview = true;
   if (CameraFollow* camera = Camera()) {
     camera->SetTarget(nullptr);
     camera->MoveTo(LevelData::Instance().parkingLotAreaPosition + _showroomOffset, 0.5f);
@@ -87,6 +88,11 @@ void ShowroomView::Previous() { Browse(-1); }
 
 void ShowroomView::Browse(int step) {
   const int n = static_cast<int>(_showroomObjects.size());
+  // The showroom opens on the overview: the first NEXT goes to the current stand (the first one) rather than
+  // past it, so no car is skipped.
+  bool fromOverview = _overview && step > 0 && n > 0;
+  _overview = false;
+  if (fromOverview) step = 0;
   if (step > 0 && currentCar >= n - 1) return;
   if (step < 0 && currentCar <= 0) return;
   DeselectAllShowroom();

@@ -70,6 +70,7 @@ class ShowroomView : public gd::Component {
   gd::Vector3 _showroomOffset{0, 8, -15.5f};
   CameraFollow* _cameraFollow = nullptr;
   std::vector<ShowroomObject*> _showroomObjects;
+  bool _overview = false;  // In has shown the overview and no stand has been browsed to since
 };
 
 }  // namespace game

@@ -182,6 +182,20 @@ TEST_F(ShowroomTest, BrowsingToStandTenOfTwentyKeepsTwoOnEachSideActiveAndMovesT
   EXPECT_EQ(ActiveStands(), (std::vector<int>{0, 1, 2}));
 }
 
+// The showroom opens on the overview: the first NEXT shows the first stand, the next one the second.
+TEST_F(ShowroomTest, TheFirstNextFromTheOverviewShowsTheFirstStand) {
+  Browser(3);
+  view->In();
+  view->Next();
+  EXPECT_EQ(view->currentCar, 0);
+  RunFor(1.1);
+  ExpectNear(stands[0]->transform()->localScale(), {1.5f, 1.5f, 1.5f});
+  ExpectNear(follow->transform()->position(), view->CameraPositionFor(*stands[0]));
+  view->Next();
+  EXPECT_EQ(view->currentCar, 1);
+  EXPECT_TRUE(prev->interactable);
+}
+
 TEST_F(ShowroomTest, StandsArrivingWhileTheBrowserIsInAreShownAtOnce) {
   Browser(0);  // the tutorial's first overview opens before the row is built
   view->In();
