@@ -142,6 +142,12 @@ TEST(RaceFeedback, EndScreenExplainsAWonRaceAndTheRaceSounds) {
   EXPECT_GT(summary.margin, 0);
   EXPECT_LT(summary.coach.lateShiftCost, 0.1f) << "a thumb that taps the frame the button lights is on time";
   EXPECT_EQ(end->coachText->text, "Perfect shifts!");
+  // The coach's model agrees with the race as driven: the player's presses, and the opponent's own shifts.
+  const RaceRecord& record = RaceRecord::Current();
+  EXPECT_NEAR(CoachRaceTime(record.player, record.requests, 1e9f, record.nitrous, record.playerDistance),
+              record.playerTime, 0.03f);
+  if (record.opponentTime > 0)
+    EXPECT_NEAR(CoachRaceTime(record.opponent, {}, 0, {}, record.opponentDistance), record.opponentTime, 0.03f);
   const LevelData& level = LevelData::Instance();
   std::string money = "EARNED +$" + std::to_string(level.MoneyGained());
   if (level.MoneySpent() > 0) money += "  SPENT -$" + std::to_string(level.MoneySpent());
@@ -173,6 +179,10 @@ TEST(RaceFeedback, LateShiftsAreCountedAgainstShiftingOnTime) {
   EXPECT_EQ(end->coachText->text.rfind("Late shifts cost " + SecondsText(summary.coach.lateShiftCost), 0), 0u)
       << end->coachText->text;
   EXPECT_EQ(end->marginText->text, std::string(won ? "WON BY " : "LOST BY ") + SecondsText(summary.margin));
+  const RaceRecord& record = RaceRecord::Current();
+  if (record.playerTime > 0)
+    EXPECT_NEAR(CoachRaceTime(record.player, record.requests, 1e9f, record.nitrous, record.playerDistance),
+                record.playerTime, 0.03f);
   if (!won) {
     EXPECT_EQ(AudioManager::Instance()->played().back(), "race-lose");
     EXPECT_EQ(summary.coach.onTimeWins, summary.coach.onTimeTime < summary.opponentTime);
