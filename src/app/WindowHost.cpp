@@ -26,7 +26,6 @@
 namespace app {
 namespace {
 
-constexpr float kSimulatedFrame = 1.0f / 60.0f;
 constexpr int kNoWindow = -1;
 constexpr const char* kNoDisplay =
     "geardash: no display to open a window on ($DISPLAY is not set); run it under a virtual one with "
@@ -127,19 +126,20 @@ int RunCapture(const AppOptions& options) {
   renderer.SetOffscreen(true);
   g.draw = false;
 
-  // Simulated clocks, as in a headless run: the picture depends on the seed, the script (or the bot) and the time
-  // only.
+  // Simulated clocks, as in a headless run: the picture depends on the seed, the script (or the bot), the frame
+  // profile (--fps, --frame-times) and the time only.
   window.SetSwapInterval(0);
   g.SyncSize();
   std::unique_ptr<Bot> bot;
   if (options.bot) bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed});
+  gd::FrameTimes frames = options.frames;
   auto tick = [&] {
     window.PollEvents();
     if (bot) bot->BeforeFrame();
-    engine.Tick(kSimulatedFrame);
+    engine.Tick(frames.Next());
   };
   gd::Time& t = engine.time();
-  auto nextGameTime = [&] { return t.time + std::min(kSimulatedFrame, gd::Time::kMaximumDeltaTime) * t.timeScale; };
+  auto nextGameTime = [&] { return t.time + std::min(frames.Peek(), gd::Time::kMaximumDeltaTime) * t.timeScale; };
   while (nextGameTime() < options.at - 1e-9) {
     if (t.unscaledTime > options.at + 600) {
       gd::Log::Error("geardash: game time stands still (time scale " + std::to_string(t.timeScale) +
