@@ -668,6 +668,12 @@ def result_platform():
                            (side * (26 + (i * 7) % 9), h / 2 - 0.5, z), (12, h, 12)))
     strip = obj("Strip", children=[
         prim("Tarmac", "Cube", "#2b2e33", (0, 0, (STRIP_START_Z - 3 + strip_end) / 2), (10, 1.02, strip_end - STRIP_START_Z + 3)),
+        # Ground on both sides and a two-tier grandstand along each side: the race runs through a place.
+        prim("Ground", "Cube", "#5b7f4a", (0, -0.2, (STRIP_START_Z - 3 + strip_end) / 2), (160, 1, strip_end - STRIP_START_Z + 3)),
+        prim("StandLowL", "Cube", "#607d8b", (-10, 0.9, (STRIP_START_Z + FINISH_Z) / 2), (4, 1.8, RACE_DISTANCE - 40)),
+        prim("StandHighL", "Cube", "#90a4ae", (-12, 1.8, (STRIP_START_Z + FINISH_Z) / 2), (2.5, 3.6, RACE_DISTANCE - 40)),
+        prim("StandLowR", "Cube", "#607d8b", (10, 0.9, (STRIP_START_Z + FINISH_Z) / 2), (4, 1.8, RACE_DISTANCE - 40)),
+        prim("StandHighR", "Cube", "#90a4ae", (12, 1.8, (STRIP_START_Z + FINISH_Z) / 2), (2.5, 3.6, RACE_DISTANCE - 40)),
         prim("StartLine", "Cube", "#ffffff", (0, 0.52, STRIP_START_Z + 2.6), (10, 0.01, 0.4)),
         prim("CentreLine", "Cube", "#ffeb3b", (0, 0.52, (STRIP_START_Z + FINISH_Z) / 2), (0.15, 0.01, RACE_DISTANCE)),
         # The first car through this volume wins (FinishTrigger); StartRace arms it again for each race.
