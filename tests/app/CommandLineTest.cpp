@@ -31,6 +31,28 @@ TEST(CommandLine, ParsesEveryFlagInBothSpellings) {
   EXPECT_TRUE(o.checkContent);
 }
 
+TEST(CommandLine, FrameProfiles) {
+  AppOptions sixty;
+  std::string error;
+  ASSERT_TRUE(ParseCommandLine({"--headless"}, sixty, error)) << error;
+  EXPECT_FLOAT_EQ(sixty.frames.Next(), 1.0f / 60);
+  AppOptions fps;
+  ASSERT_TRUE(ParseCommandLine({"--fps=144"}, fps, error)) << error;
+  EXPECT_FLOAT_EQ(fps.frames.Next(), 1.0f / 144);
+  // The jitter is drawn from --seed, wherever that stands on the line.
+  AppOptions a, b, c;
+  ASSERT_TRUE(ParseCommandLine({"--frame-times", "jitter:8-50", "--seed", "5"}, a, error)) << error;
+  ASSERT_TRUE(ParseCommandLine({"--seed", "5", "--frame-times", "jitter:8-50"}, b, error)) << error;
+  ASSERT_TRUE(ParseCommandLine({"--seed", "6", "--frame-times", "jitter:8-50"}, c, error)) << error;
+  bool differs = false;
+  for (int i = 0; i < 10; ++i) {
+    const float t = a.frames.Next();
+    EXPECT_EQ(t, b.frames.Next());
+    differs |= t != c.frames.Next();
+  }
+  EXPECT_TRUE(differs);
+}
+
 TEST(CommandLine, RejectsWhatItCannotUse) {
   struct Case {
     std::vector<std::string> args;
@@ -57,6 +79,11 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
       {{"--seconds", "1e999"}, "1e999"},
       {{"--bot-skill", " 0.5"}, "' 0.5'"},
       {{"--level", " 3"}, "' 3'"},
+      {{"--fps", "0"}, "'0' for --fps"},
+      {{"--fps", "2000"}, "'2000' for --fps"},
+      {{"--frame-times", "jitter:50-8"}, "--frame-times: 'jitter:50-8' is not a jitter range"},
+      {{"--frame-times", "/no/such/frames.txt"}, "--frame-times: /no/such/frames.txt: cannot read"},
+      {{"--fps", "30", "--frame-times", "jitter:8-50"}, "cannot be used together"},
   };
   for (const Case& c : cases) {
     AppOptions o;
