@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -194,18 +195,23 @@ TEST(RaceFeedback, OpponentPaintDiffersFromEveryCarOnOfferOnEveryAuthoredLevel) 
   TestWorld world(ReturningPlayer());
   world.Step();
   auto* platform = world.Get<ResultPlatformController>();
+  std::map<std::string, gd::Color> standPaints;  // each model's paint the first time it stands on offer
   for (int level = 0; level < 15; ++level) {
     PlayerData::Instance().levelIndex = level;
     world.Raise(CharacterEventType::ON_FINISH);
-    world.Step(2);
-    world.Raise(CharacterEventType::ON_START);
+    world.Step(2);  // generated: painted already, before the start
     ASSERT_EQ(LevelData::Instance().CurrentLevelIndex, level);
     platform = world.Get<ResultPlatformController>();
     const gd::Color opponent = BodyPaint(*platform->opponentCar->transform());
     int offered = 0;
-    for (int i = 0; RaceCarTemplate* car = platform->SelectableCar(i); ++i, ++offered)
-      EXPECT_GE(PaintDistance(opponent, BodyPaint(car->spawnedCar->transform())), kDistinctPaint)
+    for (int i = 0; RaceCarTemplate* car = platform->SelectableCar(i); ++i, ++offered) {
+      const gd::Color paint = BodyPaint(car->spawnedCar->transform());
+      EXPECT_GE(PaintDistance(opponent, paint), kDistinctPaint)
           << "level " << level << ", stand " << i << " (" << car->name << ")";
+      // A copy that raced as a repainted opponent earlier shows its own paint on a stand again.
+      auto [seen, first] = standPaints.try_emplace(car->name, paint);
+      EXPECT_LT(PaintDistance(seen->second, paint), 1e-3f) << car->name << " on level " << level;
+    }
     EXPECT_EQ(offered, 3) << "level " << level;
   }
   EXPECT_TRUE(TestWorld::Errors().empty()) << TestWorld::Errors().front();

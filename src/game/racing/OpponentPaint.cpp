@@ -21,7 +21,11 @@ void OpponentPaint::Start() {
   auto* character = gameObject()->scene().FindObjectOfType<CharacterBase>(true);
   if (!character || !character->GetEventManager()) return;
   _subscribed = true;
+  // Right after each generation (so a copy that moved from the opponent to a stand shows its own paint at once),
+  // and again at the start, which is harmless: a paint is taken off before it is put on.
+  character->GetEventManager()->SubscribeEvent(CharacterEventType::ON_LEVEL_GENERATED, [this] { Paint(); });
   character->GetEventManager()->SubscribeEvent(CharacterEventType::ON_START, [this] { Paint(); });
+  Paint();  // the first level was generated before this platform's first frame
 }
 
 void OpponentPaint::Paint() {

@@ -1,6 +1,7 @@
-// Keeps the opponent's car in a paint of its own: at each level's start, if the opponent's model looks like one of
-// the cars on offer (the same model, or a near paint), it is repainted in the first of the car paints that none of
-// them is close to. The paint is taken off again at the next level's start, before the copies are painted anew.
+// Keeps the opponent's car in a paint of its own: after each level's generation (and at its start), if the
+// opponent's model looks like one of the cars on offer (the same model, or a near paint), it is repainted in the
+// first of the car paints that none of them is close to. The last paint is always taken off first, so a copy that
+// serves on a stand next shows its own.
 // Sits on the result platform beside its controller.
 #pragma once
 
@@ -13,7 +14,7 @@ class ResultPlatformController;
 
 class OpponentPaint : public gd::Component {
  public:
-  // Looks at the cars on offer and paints the opponent; called at each level's start.
+  // Takes the last paint off, looks at the cars on offer and paints the opponent if it must.
   void Paint();
 
   void Start() override;
