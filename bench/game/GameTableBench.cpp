@@ -41,8 +41,15 @@ double ThreadCpuMicros() {
 // the slowest frame of a phase carried.
 constexpr std::array kEventNames{"ON_DEATH",          "ON_RESTART", "ON_FINISH",    "ON_FINISH_SCREEN",
                                  "ON_START",          "ON_LEVEL_END", "ON_RACE",    "ON_LEVEL_GENERATED",
-                                 "money change",      "key",        "car chosen",   "bot tap"};
-constexpr unsigned kMoney = 1u << 8, kKey = 1u << 9, kCarChosen = 1u << 10, kTap = 1u << 11;
+                                 "money change",      "key",        "car chosen",   "bot tap",
+                                 "record saved"};
+constexpr unsigned kMoney = 1u << 8, kKey = 1u << 9, kCarChosen = 1u << 10, kTap = 1u << 11, kSaved = 1u << 12;
+
+// When the player record was last written (the bench looks between frames, outside the timed part).
+std::filesystem::file_time_type SavedAt(const std::filesystem::path& file) {
+  std::error_code error;
+  return std::filesystem::last_write_time(file, error);
+}
 unsigned Bit(game::CharacterEventType type) { return 1u << static_cast<int>(type); }
 
 std::string EventsText(unsigned events) {
@@ -132,9 +139,11 @@ int main(int argc, char** argv) {
   game::LevelData::OnMoneyChanged.Add([&] { frameEvents |= kMoney; });
   game::ConstantMenuView::OnKeyCollected.Add([&] { frameEvents |= kKey; });
   game::CarSelector::OnCarSelected.Add([&] { frameEvents |= kCarChosen; });
+  const std::filesystem::path prefs = dir / "prefs.json";
   while (played < levels && engine.time().unscaledTime < 600.0 * levels) {
     frameEvents = 0;
     const int tapsBefore = bot.taps();
+    const auto savedBefore = SavedAt(prefs);
     const auto frameStart = Clock::now();
     bot.BeforeFrame();
     const std::uint64_t allocationsBefore = gd::memory::AllocationCount();
@@ -147,6 +156,7 @@ int main(int argc, char** argv) {
     const std::uint64_t allocations = gd::memory::AllocationCount() - allocationsBefore;
     wallInLevel += std::chrono::duration<double>(end - frameStart).count();
     if (bot.taps() != tapsBefore) frameEvents |= kTap;
+    if (SavedAt(prefs) != savedBefore) frameEvents |= kSaved;
     if (!events) {
       auto* character = engine.scene().FindObjectOfType<game::PlayerCharacter>(true);
       if (character && character->GetEventManager()) {
