@@ -69,12 +69,11 @@ float Bot::Random01() {
 // [SECTION] the frame
 
 void Bot::BeforeFrame() {
-  gd::Input& input = _engine.input();
   _fingerLiftedThisFrame = false;
   if (_engine.time().frameCount == 0) return;  // the game starts in its first frame
   Look();
   if (_tapHeld) {  // a tap is a press in one frame and the release in the next
-    input.PointerUp(kTapFinger, _tapAt);
+    Up(kTapFinger, _tapAt);
     _tapHeld = false;
     return;
   }
@@ -172,7 +171,6 @@ bool Bot::ButtonTappable(std::string_view name) {
 }
 
 bool Bot::TapButton(std::string_view name, bool guardRepeat) {
-  gd::Input& input = _engine.input();
   gd::Vector2 centre;
   if (_tapHeld || !CentreOf(Button(name), centre)) return false;
   // A button that was just tapped may take a moment to go away: one tap is enough.
@@ -180,7 +178,8 @@ bool Bot::TapButton(std::string_view name, bool guardRepeat) {
   if (guardRepeat && name == _lastTap && now - _lastTapTime < kTapRepeat) return false;
   _lastTap = name;
   _lastTapTime = now;
-  input.PointerDown(kTapFinger, centre);
+  if (_hand && _hand->onePointer()) LiftFinger();
+  Down(kTapFinger, centre);
   _tapAt = centre;
   _tapHeld = true;
   ++_taps;
@@ -324,7 +323,10 @@ void Bot::Walk(game::PlayerCharacter& character) {
     return;
   }
   gd::Joystick* joystick = character.CharacterMovementController->onScreenJoystick();
-  const float range = joystick ? joystick->handleRange * _engine.input().CanvasScaleFor(*joystick->gameObject()) : 128;
+  // The joystick's range in screen pixels, as a distance on the reference screen the finger moves on.
+  const float screenScale = static_cast<float>(_engine.input().screenWidth()) / gd::Input::kDefaultScreenWidth;
+  const float range =
+      (joystick ? joystick->handleRange * _engine.input().CanvasScaleFor(*joystick->gameObject()) : 128) / screenScale;
   // Full deflection when far, slower close in so it does not walk past the ring's middle.
   const float deflection = std::min(1.0f, distance / 1.0f);
   FingerTo(_joystickCentre + toward * (deflection * range / distance));
@@ -350,20 +352,46 @@ void Bot::Race() {
 
 // [SECTION] the steering finger
 
+void Bot::Down(int finger, gd::Vector2 at) {
+  if (_hand)
+    _hand->Down(finger, at);
+  else
+    _engine.input().PointerDown(finger, at);
+}
+void Bot::Move(int finger, gd::Vector2 at) {
+  if (_hand)
+    _hand->Move(finger, at);
+  else
+    _engine.input().PointerMove(finger, at);
+}
+void Bot::Up(int finger, gd::Vector2 at) {
+  if (_hand)
+    _hand->Up(finger, at);
+  else
+    _engine.input().PointerUp(finger, at);
+}
+
+gd::Vector2 Bot::ToScreen(gd::Vector2 reference) const {
+  const gd::Input& input = _engine.input();
+  // By the scale, so the headless screen's (1) leaves every position exactly as it is.
+  const float sx = static_cast<float>(input.screenWidth()) / gd::Input::kDefaultScreenWidth;
+  const float sy = static_cast<float>(input.screenHeight()) / gd::Input::kDefaultScreenHeight;
+  return {reference.x * sx, reference.y * sy};
+}
+
 void Bot::FingerTo(gd::Vector2 position) {
-  gd::Input& input = _engine.input();
   if (!_fingerDown) {
-    input.PointerDown(kSteerFinger, position);
+    Down(kSteerFinger, ToScreen(position));
     _fingerDown = true;
   } else if (position.x != _finger.x || position.y != _finger.y) {
-    input.PointerMove(kSteerFinger, position);
+    Move(kSteerFinger, ToScreen(position));
   }
   _finger = position;
 }
 
 void Bot::LiftFinger() {
   if (!_fingerDown) return;
-  _engine.input().PointerUp(kSteerFinger, _finger);
+  Up(kSteerFinger, ToScreen(_finger));
   _fingerDown = false;
   _fingerLiftedThisFrame = true;
 }

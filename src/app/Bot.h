@@ -39,6 +39,18 @@ class RaceMenuView;
 
 namespace app {
 
+// Where the bot's fingers go: straight into gd::Input by default; a window host may route them through the
+// desktop's pointer instead.
+class BotHand {
+ public:
+  virtual ~BotHand() = default;
+  virtual void Down(int finger, gd::Vector2 at) = 0;
+  virtual void Move(int finger, gd::Vector2 at) = 0;
+  virtual void Up(int finger, gd::Vector2 at) = 0;
+  // A desktop's mouse is one finger: the bot then lifts its steering finger before it taps.
+  virtual bool onePointer() const { return false; }
+};
+
 struct BotOptions {
   float skill = 1;  // 0 to 1
   std::uint64_t seed = 1;
@@ -54,6 +66,8 @@ class Bot {
 
   // Looks at the scene and feeds this frame's touches; call once before each Engine::Tick.
   void BeforeFrame();
+  // Where the touches go from now on (not owned; nullptr: gd::Input).
+  void SetHand(BotHand* hand) { _hand = hand; }
 
   // What the screen showed at the last BeforeFrame: nothing to play, the track, the result platform or the race.
   enum class Phase { Idle, Track, Platform, Race };
@@ -99,14 +113,22 @@ class Bot {
   void Race();
 
   // [SECTION] the steering finger
+  // The finger steers and walks on a 1080 x 1920 reference screen (the headless one), scaled to the real screen as
+  // it goes down, so it plays alike in a window of any size (the game steers by fractions of the screen's width).
+  gd::Vector2 ToScreen(gd::Vector2 reference) const;
   void FingerTo(gd::Vector2 position);
   void LiftFinger();
+
+  void Down(int finger, gd::Vector2 at);
+  void Move(int finger, gd::Vector2 at);
+  void Up(int finger, gd::Vector2 at);
 
   // Uniform in [0, 1), from the bot's own source.
   float Random01();
 
   gd::Engine& _engine;
   BotOptions _options;
+  BotHand* _hand = nullptr;
   Sight _sight;
   std::uint64_t _state;
   Phase _phase = Phase::Idle;

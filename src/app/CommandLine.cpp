@@ -156,6 +156,10 @@ const std::vector<Flag>& Flags() {
        [](AppOptions& o, const std::string& v) { return !(o.frameTimes = v).empty(); }},
       {"--wall-time", nullptr, "add the wall-clock seconds to the summary (they differ from run to run)",
        [](AppOptions& o, const std::string&) { return o.wallTime = true; }},
+      {"--record", "FILE", "window: record the play (frame times and input) into FILE when the window closes",
+       [](AppOptions& o, const std::string& v) { return !(o.record = v).empty(); }},
+      {"--replay", "FILE", "headless: play a recorded play back and check that it ends where it ended",
+       [](AppOptions& o, const std::string& v) { return !(o.replay = v).empty(); }},
       {"--help", nullptr, "show this help", [](AppOptions& o, const std::string&) { return o.help = true; }},
   };
   return flags;

@@ -41,6 +41,9 @@ struct AppOptions {
   int untilLevel = -1;    // 0 or more: stop once the player record's level index reaches it
   std::string summary;    // write the run's summary here as JSON at the end ("-": stdout)
   bool wallTime = false;  // add the wall-clock seconds to the summary (they differ from run to run)
+  // Recorded plays (docs/input.md).
+  std::string record;  // window: record the play into this file
+  std::string replay;  // headless: play this recording back
   // Headless runs (bot, summary, screenshots): how long each frame lasts, from --fps or --frame-times (60 fps by
   // default). Input scripts keep their times in seconds whatever the frames are.
   gd::FrameTimes frames{};

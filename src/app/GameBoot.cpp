@@ -64,6 +64,11 @@ bool GameBoot::LoadScene() {
 
   _preferences = _options.dataDir.empty() ? std::make_unique<gd::PreferencesStore>()
                                           : std::make_unique<gd::PreferencesStore>(_options.dataDir);
+  if (_options.preferences) {
+    _preferences->DeleteAll();
+    for (const auto& [key, value] : *_options.preferences) _preferences->SetString(key, value);
+  }
+  _firstPreferences = _preferences->values();
   gd::PreferencesStore::SetCurrent(_preferences.get());
   _resources = std::make_unique<gd::Resources>(_options.assetsDir);
   gd::Resources::SetCurrent(_resources.get());

@@ -7,7 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/scene/FieldReader.h"
@@ -35,6 +38,9 @@ struct BootOptions {
   int startLevel = -1;     // 0 or more: the player record's level index is set to it before the game starts
   std::string scene = "Main";
   bool devOverlays = false;  // the developer overlays on (they are off in the scene)
+  // When set, the preferences store starts with exactly these items, whatever the data folder holds (a replay
+  // starts where the recorded play started).
+  std::optional<std::map<std::string, std::string, std::less<>>> preferences;
 };
 
 // The boot options a command line asks for (content and data folders resolved); every host boots from these.
@@ -65,6 +71,8 @@ class GameBoot {
   gd::Resources& resources() { return *_resources; }
   const BootOptions& options() const { return _options; }
   const gd::ContentErrors& sceneErrors() const { return _sceneErrors; }
+  // The preferences store's items as the boot found them, before the game read or changed any.
+  const std::map<std::string, std::string, std::less<>>& firstPreferences() const { return _firstPreferences; }
 
   // The scene's main objects (nullptr before LoadScene or when the scene lacks them).
   game::GameInstaller* installer() const { return _installer; }
@@ -77,6 +85,7 @@ class GameBoot {
   std::unique_ptr<gd::Resources> _resources;
   std::unique_ptr<gd::Engine> _engine;
   gd::ContentErrors _sceneErrors;
+  std::map<std::string, std::string, std::less<>> _firstPreferences;
   game::GameInstaller* _installer = nullptr;
   bool _loaded = false;
   bool _composed = false;

@@ -4,11 +4,14 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <memory>
 
 #include "app/Bot.h"
 #include "app/GameBoot.h"
 #include "app/HostInput.h"
+#include "app/LevelCounter.h"
+#include "app/PlayRecording.h"
 #include "app/LevelReport.h"
 #include "app/RunSummary.h"
 #include "game/core/CharacterEventManager.h"
@@ -22,66 +25,19 @@
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/services/Services.h"
 
 namespace app {
 
 namespace {
-constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr double kDefaultSeconds = 10.0;
+// The exit code of a replay that did not reach the recorded end state.
+constexpr int kExitReplayDiffers = 4;
 // With --levels and no --seconds: a generous bound of simulated time per level, so a stuck run still ends.
 constexpr double kSecondsPerLevelBound = 600.0;
 // The simulated calendar of a headless run starts at 2026-01-01T00:00:00Z.
 constexpr std::int64_t kHeadlessEpoch = 1767225600;
 
-// Watches the level channel and counts levels for the summary, as the end screen shows them.
-class LevelCounter {
- public:
-  LevelCounter(gd::Engine& engine, game::CharacterEventManager& events, RunSummary& summary)
-      : _engine(engine), _summary(summary) {
-    using game::CharacterEventType;
-    events.SubscribeEvent(CharacterEventType::ON_RACE, [this] { _raceStart = _engine.time().time; });
-    events.SubscribeEvent(CharacterEventType::ON_FINISH_SCREEN, [this] {
-      _finishScreen = true;
-      if (_raceStart >= 0) {
-        _summary.raceSecondsTotal += _engine.time().time - _raceStart;
-        ++_summary.races;
-      }
-      _raceStart = -1;
-    });
-    events.SubscribeEvent(CharacterEventType::ON_FINISH, [this] { EndLevel(true); });
-    events.SubscribeEvent(CharacterEventType::ON_RESTART, [this] {
-      if (_finishScreen) {
-        EndLevel(false);
-      } else {  // too many refused gates: the level begins again
-        ++_summary.restarts;
-        ++_attempts;
-      }
-    });
-  }
-
-  // Between the race's end and the claim a won level has raised the level index but is not counted yet.
-  bool onFinishScreen() const { return _finishScreen; }
-
- private:
-  void EndLevel(bool won) {
-    _finishScreen = false;
-    ++_summary.levelsPlayed;
-    ++(won ? _summary.won : _summary.lost);
-    ++_attempts;
-    _summary.mostAttempts = std::max(_summary.mostAttempts, _attempts);
-    if (won) _attempts = 0;
-    // The log's capture is bounded; keep its counts and let a long run start each level with an empty capture.
-    _summary.warnings += gd::Log::Count(gd::LogLevel::Warning);
-    _summary.errors += gd::Log::Count(gd::LogLevel::Error);
-    gd::Log::Clear();
-  }
-
-  gd::Engine& _engine;
-  RunSummary& _summary;
-  double _raceStart = -1;
-  bool _finishScreen = false;
-  int _attempts = 0;  // of the level being played, restarts included
-};
 
 // The levels after which pools and memory are taken as warmed up: enough to have met every shipped level (the
 // pools grow to the largest level), or the whole run when it is shorter.
@@ -117,18 +73,36 @@ bool WriteSummary(const std::string& path, const std::string& json) {
 }  // namespace
 
 int RunHeadless(const AppOptions& options) {
+  // A replay plays the recorded input alone, from the recorded start.
+  std::unique_ptr<PlayReplay> replay;
+  if (!options.replay.empty()) {
+    if (options.bot || !options.script.empty()) {
+      gd::Log::Error("geardash: --replay plays the recorded input; it cannot be combined with --bot or --script");
+      return 2;
+    }
+    std::string error;
+    replay = PlayReplay::Load(options.replay, error);
+    if (!replay) {
+      gd::Log::Error("geardash: " + error + "; nothing was replayed");
+      return 2;
+    }
+    gd::RemoteSettingsSource source;
+    source.location = replay->remoteSettings();
+    gd::Services::SetRemoteSettingsSource(std::move(source));
+  }
   std::unique_ptr<gd::ScriptedInput> script;
   if (!LoadInputScript(options, script)) return 2;
 
   const auto wallStart = std::chrono::steady_clock::now();
-  const BootOptions bootOptions = BootOptionsFrom(options);
+  const BootOptions bootOptions = replay ? replay->BootOptionsFor(options) : BootOptionsFrom(options);
   const std::string& dataDir = bootOptions.dataDir;
+  if (replay) replay->TakeCalendar();  // the boot reads it too
   GameBoot game(bootOptions);
   if (!game.Boot()) return 1;
 
   gd::Engine& engine = game.engine();
   // Every clock of a headless run is simulated, the calendar too, so saves and reports come out the same.
-  gd::calendar::SetSource([&engine] {
+  if (!replay) gd::calendar::SetSource([&engine] {
     return gd::calendar::TimePoint(std::chrono::seconds(kHeadlessEpoch)) +
            std::chrono::duration_cast<gd::calendar::TimePoint::duration>(
                std::chrono::duration<double>(engine.time().unscaledTime));
@@ -142,8 +116,11 @@ int RunHeadless(const AppOptions& options) {
   double seconds = options.seconds >= 0 ? options.seconds
                    : levelBound > 0     ? levelBound * kSecondsPerLevelBound
                                         : kDefaultSeconds;
+  if (replay && options.seconds < 0) seconds = std::numeric_limits<double>::infinity();  // until its last frame
   gd::Log::Message("geardash: headless run, seed " + std::to_string(options.seed) + ", data in " + dataDir +
                    (options.bot ? ", played by the bot" : ""));
+
+  gd::FrameTimes frames = replay ? gd::FrameTimes::List(replay->FrameSeconds(), false) : options.frames;
 
   std::unique_ptr<Bot> bot;
   if (options.bot) bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed});
@@ -153,8 +130,12 @@ int RunHeadless(const AppOptions& options) {
   long long objectsAfterFirstLevel = 0;
   bool warmedUp = false;
   while (engine.time().unscaledTime < seconds - 1e-9) {
+    if (replay) {
+      if (frames.count() >= replay->frameCount()) break;
+      replay->FeedBefore(frames.count(), engine.input());
+    }
     if (bot) bot->BeforeFrame();
-    engine.Tick(kFrameSeconds);
+    engine.Tick(frames.Next());
     if (report) report->AfterFrame();
     PressKeyButtons(engine.input());
     if (!counter) {  // the first frame generates the first level and opens the level channel
@@ -178,10 +159,7 @@ int RunHeadless(const AppOptions& options) {
       summary.poolsAfterWarmUp = Pools(game);
       summary.bytesAfterWarmUp = gd::memory::CurrentBytes();
     }
-    if (options.levels > 0 && summary.levelsPlayed >= options.levels) break;
-    if (options.untilLevel >= 0 && counter && !counter->onFinishScreen() &&
-        game::PlayerData::Instance().levelIndex >= options.untilLevel)
-      break;
+    if (counter && counter->LimitReached(options)) break;
   }
 
   // What the collector has not taken yet is sent now, or waits on disk for the next run.
@@ -191,7 +169,17 @@ int RunHeadless(const AppOptions& options) {
   std::snprintf(line, sizeof line, "geardash: ran %llu frames, %.2f s of game time",
                 static_cast<unsigned long long>(engine.time().frameCount), engine.time().time);
   gd::Log::Message(line);
-  if (options.summary.empty()) return 0;
+  int replayCode = 0;
+  if (replay) {
+    std::vector<std::string> differences = replay->Differences(game);
+    for (const std::string& d : differences)
+      gd::Log::Error("geardash: replay " + replay->path() + " did not end where the play ended: " + d);
+    if (differences.empty())
+      gd::Log::Message("geardash: replay " + replay->path() + " reached the recorded end");
+    else
+      replayCode = kExitReplayDiffers;
+  }
+  if (options.summary.empty()) return replayCode;
 
   const game::PlayerData& player = game::PlayerData::Instance();
   summary.finalLevelIndex = player.levelIndex;
@@ -208,7 +196,7 @@ int RunHeadless(const AppOptions& options) {
   summary.errors += gd::Log::Count(gd::LogLevel::Error);
   if (options.wallTime)
     summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  return WriteSummary(options.summary, summary.ToJson()) ? 0 : 1;
+  return WriteSummary(options.summary, summary.ToJson()) ? replayCode : 1;
 }
 
 }  // namespace app

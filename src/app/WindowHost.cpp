@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -10,6 +11,9 @@
 #include "app/GameBoot.h"
 #include "game/services/AnalyticEventManager.h"
 #include "app/HostInput.h"
+#include "app/LevelCounter.h"
+#include "app/PlayRecording.h"
+#include "app/RunSummary.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/openal/OpenAlBackend.h"
 #include "platform/core/Engine.h"
@@ -113,6 +117,44 @@ struct WindowGame {
   }
 };
 
+// The bot's fingers on the desktop's one mouse, driven through the display server (so its play takes the path a
+// player's mouse takes: X events, GLFW, the window, input). The bot lifts its steering finger before a tap; a
+// finger that goes down while another holds the button takes it over.
+class MouseHand : public BotHand {
+ public:
+  explicit MouseHand(gd::window::Window& window) : _window(window) {}
+  bool works() const { return _works; }
+
+  void Down(int finger, gd::Vector2 at) override {
+    if (_holder >= 0 && _holder != finger) Drive(Action::Release, _fingers[_holder]);
+    _fingers[finger] = at;
+    _holder = finger;
+    Drive(Action::Move, at);
+    Drive(Action::Press, at);
+  }
+  void Move(int finger, gd::Vector2 at) override {
+    _fingers[finger] = at;
+    if (_holder == finger) Drive(Action::Move, at);
+  }
+  void Up(int finger, gd::Vector2 at) override {
+    _fingers.erase(finger);
+    if (_holder != finger) return;
+    Drive(Action::Move, at);
+    Drive(Action::Release, at);
+    _holder = -1;
+  }
+  bool onePointer() const override { return true; }
+
+ private:
+  using Action = gd::window::Window::PointerAction;
+  void Drive(Action action, gd::Vector2 at) { _works = _window.DrivePointer(action, at.x, at.y) && _works; }
+
+  gd::window::Window& _window;
+  std::map<int, gd::Vector2> _fingers;  // the bot's fingers that are down, and where
+  int _holder = -1;                     // the finger the mouse button stands for
+  bool _works = true;
+};
+
 }  // namespace
 
 bool WantsCapture(const AppOptions& options) { return !options.screenshot.empty() || options.benchFrames > 0; }
@@ -187,6 +229,9 @@ int RunCapture(const AppOptions& options) {
 }
 
 std::optional<int> RunInteractive(const AppOptions& options) {
+  // A recording starts before the boot, whose calendar readings belong to the play.
+  std::unique_ptr<PlayRecorder> recorder;
+  if (!options.record.empty()) recorder = std::make_unique<PlayRecorder>("window");
   WindowGame g;
   if (std::optional<int> failed = g.Start(options, false)) {
     if (*failed == kNoWindow) return std::nullopt;
@@ -194,21 +239,43 @@ std::optional<int> RunInteractive(const AppOptions& options) {
   }
   gd::Engine& engine = g.engine();
   gd::window::Window& window = *g.window;
+  if (recorder) {
+    std::string ignored;  // a bad settings file was reported at start-up
+    recorder->Attach(*g.game, ResolveRemoteSettings(options, ignored).location);
+  }
+
+  // The bot plays through the desktop's pointer, on simulated clocks (the --fps or --frame-times profile), as fast
+  // as the window draws, until --levels or --until-level; a player plays on real clocks.
+  std::unique_ptr<Bot> bot;
+  std::unique_ptr<MouseHand> hand;
+  std::unique_ptr<LevelCounter> counter;
+  RunSummary summary;
+  gd::FrameTimes frames = options.frames;
+  if (options.bot) {
+    bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed});
+    hand = std::make_unique<MouseHand>(window);
+    bot->SetHand(hand.get());
+  }
 
   // Sound in interactive play only; with no audio device, one warning and the game runs silent.
   std::unique_ptr<gd::OpenAlBackend> audio = gd::OpenAlBackend::Open();
   gd::Audio::SetBackend(audio.get());
 
-  // Real clocks. While paused (minimised, or the focus elsewhere) no frame runs and the clocks stand still.
-  window.SetSwapInterval(1);
+  // Real clocks. While paused (minimised, or the focus elsewhere) no frame runs and the clocks stand still. While
+  // recording, the wall clock is the sum of the frames (which is the same but for the moment within a frame it is
+  // read), so a replay's async waits end in the same frames.
+  window.SetSwapInterval(bot ? 0 : 1);
   double paused = 0;
   double last = gd::window::Window::Now();
-  engine.SetWallClock([&] { return gd::window::Window::Now() - paused; });
+  if (!recorder && !bot) engine.SetWallClock([&] { return gd::window::Window::Now() - paused; });
   gd::Log::Message("geardash: window " + std::to_string(options.windowWidth) + "x" +
-                   std::to_string(options.windowHeight) + ", seed " + std::to_string(options.seed));
+                   std::to_string(options.windowHeight) + ", seed " + std::to_string(options.seed) +
+                   (bot ? ", played by the bot at " + frames.Describe() : "") +
+                   (recorder ? ", recording into " + options.record : ""));
   while (!window.shouldClose()) {
+    if (bot) bot->BeforeFrame();
     window.PollEvents();
-    if (window.paused()) {
+    if (window.paused() && !bot) {
       double before = gd::window::Window::Now();
       window.WaitEvents(0.25);
       paused += gd::window::Window::Now() - before;
@@ -217,12 +284,23 @@ std::optional<int> RunInteractive(const AppOptions& options) {
     }
     g.SyncSize();
     double now = gd::window::Window::Now();
-    auto frame = static_cast<float>(now - last);
+    float frame = bot ? frames.Next() : static_cast<float>(now - last);
     last = now;
+    if (recorder) frame = PlayRecorder::Quantize(frame);
     engine.Tick(frame);
+    if (recorder) recorder->Frame(frame);
     PressKeyButtons(engine.input());
     g.renderer.Present();
     window.SwapBuffers();
+    if (bot) {
+      if (hand && !hand->works()) {
+        gd::Log::Error("geardash: this display cannot drive the pointer (no XTest), so the bot cannot play here");
+        return 1;
+      }
+      if (!counter) counter = LevelCounter::Open(engine, summary);
+      if (counter && counter->LimitReached(options)) break;
+      continue;
+    }
     // Honour the game's target frame rate when the display does not hold us back.
     if (int target = engine.time().targetFrameRate; target > 0) {
       double budget = 1.0 / target - (gd::window::Window::Now() - now);
@@ -232,8 +310,18 @@ std::optional<int> RunInteractive(const AppOptions& options) {
   gd::Audio::SetBackend(nullptr);
   // What the analytics collector has not taken yet is sent now, or waits on disk for the next run.
   game::AnalyticEventManager::Instance().FlushAnalyticsAtExit();
-  gd::Log::Message("geardash: window closed");
-  return 0;
+  int exitCode = 0;
+  if (recorder) {
+    std::string error;
+    if (recorder->Write(options.record, error)) {
+      gd::Log::Message("geardash: recorded " + std::to_string(recorder->frames()) + " frames into " + options.record);
+    } else {
+      gd::Log::Error("geardash: " + error);
+      exitCode = 1;
+    }
+  }
+  gd::Log::Message(bot ? "geardash: the bot's run is over" : "geardash: window closed");
+  return exitCode;
 }
 
 }  // namespace app

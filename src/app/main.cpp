@@ -31,12 +31,11 @@ int main(int argc, char** argv) {
   app::ConfigureRemoteSettings(options);
   if (!options.dumpLevel.empty()) return app::RunLevelDump(options);
   app::ConfigureAnalytics(options);
-  // One host per run, chosen here. The bot and the run summary belong to headless runs, except that the bot may
-  // play up to a drawn frame; where no window can be opened the game plays headless.
-  if (!options.headless && options.summary.empty()) {
+  // One host per run, chosen here. The run summary and replays belong to headless runs; where no window can be
+  // opened the game plays headless.
+  if (!options.headless && options.summary.empty() && options.replay.empty()) {
     if (app::WantsCapture(options)) return app::RunCapture(options);
-    if (!options.bot)
-      if (std::optional<int> code = app::RunInteractive(options)) return *code;
+    if (std::optional<int> code = app::RunInteractive(options)) return *code;
   }
   return app::RunHeadless(options);
 }

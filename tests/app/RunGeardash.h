@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <string>
 
-inline int RunGeardash(const std::string& args, std::string* output = nullptr) {
-  std::string cmd = std::string(GD_GEARDASH_EXE) + " " + args + " 2>&1";
+// `prefix` goes before the program (environment settings such as "DISPLAY=:3 ").
+inline int RunGeardash(const std::string& args, std::string* output = nullptr, const std::string& prefix = "") {
+  std::string cmd = prefix + GD_GEARDASH_EXE + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
   char buf[512];

@@ -1,5 +1,6 @@
 #include "platform/window/Window.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/core/Log.h"
@@ -7,6 +8,13 @@
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
+
+#ifndef __EMSCRIPTEN__
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+// From glfw3native.h, which would also want the Xrandr headers for nothing we use.
+extern "C" Display* glfwGetX11Display(void);
+#endif
 
 namespace gd::window {
 namespace {
@@ -174,5 +182,31 @@ void Window::FramebufferSize(int& width, int& height) const {
   glfwGetFramebufferSize(Handle(_handle), &width, &height);
 }
 double Window::Now() { return glfwGetTime(); }
+
+bool Window::DrivePointer(PointerAction action, float x, float y) {
+#ifdef __EMSCRIPTEN__
+  (void)action, (void)x, (void)y;
+  return false;
+#else
+  Display* display = glfwGetX11Display();
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!display || !XTestQueryExtension(display, &event, &error, &major, &minor)) return false;
+  // Framebuffer pixels, y up -> screen units from the top-left of the window -> the screen.
+  GLFWwindow* w = Handle(_handle);
+  int ww = 1, wh = 1, fw = 1, fh = 1, left = 0, top = 0;
+  glfwGetWindowSize(w, &ww, &wh);
+  glfwGetFramebufferSize(w, &fw, &fh);
+  glfwGetWindowPos(w, &left, &top);
+  const float sx = fw > 0 ? static_cast<float>(ww) / static_cast<float>(fw) : 1;
+  const float sy = fh > 0 ? static_cast<float>(wh) / static_cast<float>(fh) : 1;
+  const int screenX = left + static_cast<int>(std::lround(x * sx));
+  const int screenY = top + static_cast<int>(std::lround((static_cast<float>(fh) - y) * sy));
+  XTestFakeMotionEvent(display, -1, screenX, screenY, CurrentTime);
+  if (action != PointerAction::Move) XTestFakeButtonEvent(display, 1, action == PointerAction::Press, CurrentTime);
+  // Once the server has handled them, its answers are queued for the next PollEvents.
+  XSync(display, False);
+  return true;
+#endif
+}
 
 }  // namespace gd::window

@@ -50,6 +50,13 @@ class Window {
   // Seconds since GLFW started, from a monotonic clock.
   static double Now();
 
+  // Moves, presses or releases the left button of the desktop's pointer at a framebuffer pixel (bottom-left origin)
+  // through the display server, as a user's mouse would (X11's XTest extension, as xdotool does): the events come
+  // back through PollEvents like real ones. False (and nothing done) where the server cannot (no XTest, Wayland,
+  // the browser).
+  enum class PointerAction { Move, Press, Release };
+  bool DrivePointer(PointerAction action, float x, float y);
+
  private:
   struct Callbacks;
   Window() = default;

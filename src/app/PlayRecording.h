@@ -1,0 +1,94 @@
+// Recorded plays at the program's level: what a window or browser host writes with --record (the file format is
+// gd::InputRecorder's, docs/input.md), and what the headless host's --replay reads back and checks.
+//
+// The header holds what shapes the play besides its input: "host" ("window" or "browser"), "seed", "level" (-1:
+// the saved one), "devOverlays", "remoteSettings" (the source's location, "" for none) and "preferences" (every
+// item of the preferences store as the play found it, so the replay starts from the same saved record). The end
+// record holds what the play reached: "frames", "time" (game seconds), "runner" ([x, y, z]) and "preferences".
+//
+//   PlayRecorder recorder("window");            // before the boot: the calendar is read from the first frame on
+//   GameBoot game(boot); game.Boot(); recorder.Attach(game, boot, remoteSettings);
+//   each frame: float dt = PlayRecorder::Quantize(measured); engine.Tick(dt); recorder.Frame(dt);
+//   recorder.Write(path, error);
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/GameBoot.h"
+#include "platform/input/InputRecording.h"
+
+namespace app {
+
+struct AppOptions;
+
+// What the play has reached now, as an end record holds it.
+nlohmann::json PlayEnd(GameBoot& game);
+
+class PlayRecorder {
+ public:
+  // Takes over the calendar at once, so the boot's readings are kept too; gives it back when destroyed.
+  explicit PlayRecorder(std::string host);
+  ~PlayRecorder();
+  PlayRecorder(const PlayRecorder&) = delete;
+  PlayRecorder& operator=(const PlayRecorder&) = delete;
+
+  // Once the game has booted: the header, and the tap on the game's input.
+  void Attach(GameBoot& game, const std::string& remoteSettings);
+
+  static float Quantize(float seconds) { return gd::InputRecorder::Quantize(seconds); }
+  // After each Tick, with the frame's (quantized) duration.
+  void Frame(float seconds);
+
+  // The whole file, closed by the end state reached so far.
+  std::string Bytes();
+  bool Write(const std::string& path, std::string& error);
+  std::uint64_t frames() const { return _recorder ? _recorder->frames() : 0; }
+
+ private:
+  std::string _host;
+  GameBoot* _game = nullptr;
+  std::shared_ptr<gd::InputRecorder> _recorder;
+  std::vector<std::int64_t> _earlyReadings;  // calendar readings before Attach
+};
+
+// A recorded play being replayed: boot options from its header, each frame's events and duration, the calendar's
+// readings in order, and the check of the end state.
+class PlayReplay {
+ public:
+  // Null with `error` naming the file and where it is broken.
+  static std::unique_ptr<PlayReplay> Load(const std::string& path, std::string& error);
+  ~PlayReplay();
+
+  // The recorded seed, level, overlays and starting preferences; content from the command line; the data folder
+  // from --data-dir, or none (a replay never touches the player's own saves unless told to).
+  BootOptions BootOptionsFor(const AppOptions& options) const;
+  // The remote-settings source the play had.
+  std::string remoteSettings() const;
+  // Hands the recorded calendar readings back in order from now on (given back when destroyed).
+  void TakeCalendar();
+
+  std::size_t frameCount() const { return _play.frames.size(); }
+  // The recorded durations, frame by frame, for the headless host's frame source.
+  std::vector<float> FrameSeconds() const;
+  // Feeds the events recorded before frame `index`, or, past the last frame, those after it.
+  void FeedBefore(std::size_t index, gd::Input& input) const;
+
+  // What differs between the recorded end and the replay's (empty: the same). Each line names the field.
+  std::vector<std::string> Differences(GameBoot& game) const;
+  const gd::InputRecording& play() const { return _play; }
+  const std::string& path() const { return _path; }
+
+ private:
+  gd::InputRecording _play;
+  std::string _path;
+  std::size_t _nextReading = 0;
+  bool _readingsRanOut = false;
+  bool _tookCalendar = false;
+};
+
+}  // namespace app

@@ -1,0 +1,79 @@
+// --replay: a recording plays back headless and its end is checked; a broken recording, or one that does not end
+// where it ended, is refused with what and where.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/RunGeardash.h"
+#include "platform/input/InputRecording.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Replay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _dir = fs::path(::testing::TempDir()) / ("gd_replay_" + std::to_string(getpid()));
+    fs::create_directories(_dir);
+  }
+  void TearDown() override { fs::remove_all(_dir); }
+
+  // Two seconds of a first start with a press and release in the middle, ending as `end` says.
+  std::string Write(const std::string& name, const nlohmann::json& end, std::size_t cut = 0) {
+    gd::InputRecorder rec(nlohmann::json{{"host", "window"}, {"seed", 3}, {"level", -1}, {"preferences", nlohmann::json::object()}});
+    for (int frame = 0; frame < 120; ++frame) {
+      if (frame == 60) rec.Event(gd::InputEvent::Pointer(gd::InputEvent::Kind::PointerDown, 0, {540, 500}));
+      if (frame == 70) rec.Event(gd::InputEvent::Pointer(gd::InputEvent::Kind::PointerUp, 0, {600, 500}));
+      rec.Frame(gd::InputRecorder::Quantize(1.0f / 60));
+    }
+    std::string bytes = rec.Bytes(end);
+    if (cut > 0) bytes.resize(bytes.size() - cut);
+    const std::string path = (_dir / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  fs::path _dir;
+};
+
+TEST_F(Replay, PlaysEveryRecordedFrameAndChecksTheEnd) {
+  std::string out;
+  EXPECT_EQ(RunGeardash("--headless --replay " + Write("ok.gdrec", {{"frames", 120}}) + " --summary -", &out), 0)
+      << out;
+  EXPECT_NE(out.find("replay " + (_dir / "ok.gdrec").string() + " reached the recorded end"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"frames\":120"), std::string::npos) << out;
+
+  // An end the replay does not reach: each differing field is named and the exit code says so.
+  EXPECT_EQ(RunGeardash("--headless --replay " +
+                            Write("other.gdrec", {{"frames", 119}, {"preferences", {{"player_data", "{}"}}}}),
+                        &out),
+            4)
+      << out;
+  EXPECT_NE(out.find("did not end where the play ended: frames: recorded 119, replayed 120"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("preferences \"player_data\": recorded \"{}\", replayed"), std::string::npos) << out;
+}
+
+TEST_F(Replay, RefusesWhatItCannotPlay) {
+  const std::string cut = Write("cut.gdrec", nlohmann::json::object(), 3);
+  const std::string good = Write("good.gdrec", nlohmann::json::object());
+  struct Case {
+    std::string args, says;
+  };
+  const Case cases[] = {
+      {"--replay " + cut, cut + ": byte "},
+      {"--replay " + (_dir / "missing.gdrec").string(), "missing.gdrec: cannot be read; nothing was replayed"},
+      {"--replay " + good + " --bot", "it cannot be combined with --bot or --script"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(RunGeardash("--headless " + c.args, &out), 2) << c.args << "\n" << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+  }
+}
+
+}  // namespace

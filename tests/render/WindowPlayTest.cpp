@@ -1,0 +1,65 @@
+// One level played in a real window under a virtual X display: the bot plays through the desktop's pointer (XTest
+// events, as xdotool sends them, through GLFW and the window into the game) to the end screen and its claim, with
+// the play recorded; the recording replayed headless reaches the same saved record, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "app/RunGeardash.h"
+#include "render/VirtualDisplay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(WindowPlay, TheBotPlaysALevelInAWindowAndItsRecordingReplaysHeadlessToTheSameRecord) {
+  if (!gd::test::OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is missing (scripts/install-deps installs the xvfb package)";
+  gd::test::VirtualDisplay xvfb;
+  ASSERT_FALSE(xvfb.display.empty()) << "Xvfb did not start";
+  const fs::path dir = fs::path(::testing::TempDir()) / ("gd_window_play_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path recording = dir / "play.gdrec";
+
+  // Mesa's GL driver leaks a few strings when it unloads; the headless replay below checks the game's leaks.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string env = "DISPLAY=" + xvfb.display + " ASAN_OPTIONS=" + (asan ? asan : "") + ":detect_leaks=0 ";
+  std::string out;
+  // A small window at the cheapest quality and 30 frames a second keeps this a few seconds of drawing.
+  int code = RunGeardash("--bot --until-level 1 --window 180x320 --quality 0 --fps 30 --log-level warning --data-dir " +
+                             (dir / "window").string() + " --record " + recording.string(),
+                         &out, env);
+  ASSERT_EQ(code, 0) << out;
+  const std::string windowRecord = ReadFile(dir / "window" / "prefs.json");
+  const auto player = nlohmann::json::parse(nlohmann::json::parse(windowRecord)["player_data"].get<std::string>());
+  EXPECT_EQ(player["levelIndex"], 1) << "the level was not won and claimed in the window";
+  ASSERT_TRUE(fs::exists(recording)) << out;
+  std::printf("a one-level recording from the window: %ju bytes\n", static_cast<std::uintmax_t>(fs::file_size(recording)));
+
+  code = RunGeardash("--headless --replay " + recording.string() + " --data-dir " + (dir / "replay").string() +
+                         " --summary " + (dir / "summary.json").string(),
+                     &out);
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("reached the recorded end"), std::string::npos) << out;
+  EXPECT_EQ(ReadFile(dir / "replay" / "prefs.json"), windowRecord);
+  const auto summary = nlohmann::json::parse(ReadFile(dir / "summary.json"));
+  EXPECT_EQ(summary["won"], 1);
+  EXPECT_EQ(summary["finalLevelIndex"], 1);
+  EXPECT_EQ(summary["money"], player["money"]);
+  fs::remove_all(dir);
+}
+
+}  // namespace
