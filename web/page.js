@@ -137,6 +137,11 @@
     timeline: timeline,
     status: function () { return call('gd_status', []); },
     button: function (name) { return call('gd_button', [name]); },
+    // The play so far as base64, for `geardash --headless --replay` (docs/input.md); null before the game runs.
+    recording: function () {
+      if (document.body.dataset.state !== 'running') return null;
+      return Module.ccall('gd_recording', 'string', [], []);
+    },
     log: log,
   };
 
@@ -149,6 +154,22 @@
     if (document.visibilityState === 'hidden') flushAnalytics();
   });
   window.addEventListener('pagehide', flushAnalytics);
+
+  // The small control in the top-left corner saves the play so far, to replay a fault headless.
+  document.getElementById('record').addEventListener('click', function (e) {
+    e.stopPropagation();
+    var text = window.gearDash.recording();
+    if (!text) return;
+    var raw = atob(text), bytes = new Uint8Array(raw.length);
+    for (var i = 0; i < raw.length; i++) bytes[i] = raw.charCodeAt(i);
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.download = 'geardash-' + new Date().toISOString().replace(/[:.]/g, '-') + '.gdrec';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+  });
 
   var script = document.createElement('script');
   script.src = 'geardash.js';

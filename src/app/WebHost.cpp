@@ -10,7 +10,13 @@
 #include "app/CommandLine.h"
 #include "app/GameBoot.h"
 #include "app/HostInput.h"
+#include "app/PlayRecording.h"
+#include "game/core/PlayerCharacter.h"
+#include "game/racing/CarSelector.h"
+#include "game/runner/CharacterMovementController.h"
+#include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
+#include "platform/physics/BoxCollider.h"
 #include "game/ui/SplashView.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/openal/OpenAlBackend.h"
@@ -40,6 +46,7 @@ struct WebGame {
   std::unique_ptr<gd::window::Window> window;
   std::unique_ptr<gd::gl::GlRenderer> renderer;
   std::unique_ptr<gd::OpenAlBackend> audio;
+  std::unique_ptr<PlayRecorder> recorder;  // the play so far, for the page's download and the browser test
   double last = 0;
   int width = 0, height = 0;  // canvas pixels
   double cssWidth = 1, cssHeight = 1;
@@ -136,10 +143,11 @@ void Frame() {
   SyncCanvasSize(g);
   double now = NowSeconds();
   // A tab in the background gets no frames; on its return the game goes on rather than jumping ahead.
-  auto frame = static_cast<float>(std::min(now - g.last, 0.25));
+  auto frame = PlayRecorder::Quantize(static_cast<float>(std::min(now - g.last, 0.25)));
   g.last = now;
   gd::Engine& engine = g.boot->engine();
   engine.Tick(frame);
+  g.recorder->Frame(frame);
   PressKeyButtons(engine.input());
   g.renderer->Present();
   if (!g.firstFrameMarked) {
@@ -178,6 +186,8 @@ int RunWeb() {
   const BootOptions options = BootOptionsFrom(appOptions);
   gd::AnalyticsDelivery::SetFromPage();  // the page's analytics setting (web/page.js)
   auto g = std::make_unique<WebGame>();
+  // The play is recorded from before the boot, whose calendar readings belong to it.
+  g->recorder = std::make_unique<PlayRecorder>("browser");
   g->boot = std::make_unique<GameBoot>(options);
   if (!g->boot->Boot()) return FailToStart("content", "geardash: the game's content could not be loaded");
   gd::Engine& engine = g->boot->engine();
@@ -216,7 +226,9 @@ int RunWeb() {
   emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
 
-  engine.SetWallClock(NowSeconds);
+  // The wall clock is the sum of the frames (the engine's own), so a replay's async waits end in the same frames;
+  // a tab in the background gets no frames either way.
+  g->recorder->Attach(*g->boot, "");
   gd::gl::GlRenderer* renderer = g->renderer.get();
   engine.SetRenderer([renderer, &engine] { renderer->DrawFrame(engine.scene(), gd::Camera::main(engine.scene())); });
   g->splash = engine.scene().FindObjectOfType<game::SplashView>(true);
@@ -255,9 +267,55 @@ EMSCRIPTEN_KEEPALIVE const char* gd_status() {
   return text.c_str();
 }
 
+// The play recorded so far as base64 (the file --replay reads; docs/input.md); valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* gd_recording() {
+  static std::string text;
+  text.clear();
+  if (!app::g_game) return "";
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const std::string bytes = app::g_game->recorder->Bytes();
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t n = static_cast<std::uint8_t>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) n |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) n |= static_cast<std::uint8_t>(bytes[i + 2]);
+    text += kDigits[(n >> 18) & 63];
+    text += kDigits[(n >> 12) & 63];
+    text += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
+    text += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
+  }
+  return text.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* gd_button(const char* name) {
   static std::string text;
   text = app::ButtonJson(name ? name : "");
+  return text.c_str();
+}
+
+// The result platform as the browser test walks it: whether the runner walks freely, and the cheapest ring it can
+// pay for (its centre in world units and whether it is counting down); valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* gd_platform() {
+  static std::string text;
+  if (!app::g_game) return "null";
+  gd::Scene& scene = app::g_game->boot->engine().scene();
+  auto* character = scene.FindObjectOfType<game::PlayerCharacter>(true);
+  const bool free = character && character->gameObject()->activeInHierarchy() &&
+                    character->CharacterMovementController &&
+                    character->CharacterMovementController->MovementType() == game::MovementType::FREE;
+  const game::CarSelector* best = nullptr;
+  for (game::CarSelector* ring : scene.FindObjectsOfType<game::CarSelector>(false)) {
+    const auto* box = ring->GetComponent<gd::BoxCollider>();
+    if (!box || !box->enabled() || ring->requiredKeyCount > game::PlayerData::Instance().keyCount) continue;
+    if (!best || ring->requiredKeyCount < best->requiredKeyCount) best = ring;
+  }
+  char line[200];
+  if (best) {
+    const gd::Vector3 c = best->GetComponent<gd::BoxCollider>()->bounds().center();
+    std::snprintf(line, sizeof line, "{\"x\":%.3f,\"z\":%.3f,\"counting\":%s}", c.x, c.z,
+                  best->IsCounting() ? "true" : "false");
+  }
+  text = std::string("{\"free\":") + (free ? "true" : "false") + ",\"carSelected\":" +
+         (game::LevelData::Instance().IsCarSelected ? "true" : "false") + ",\"ring\":" + (best ? line : "null") + "}";
   return text.c_str();
 }
 

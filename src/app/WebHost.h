@@ -13,6 +13,8 @@
 //                       CSS pixels from the canvas's top-left, or null while a tap there would not press them
 //                       (hidden, covered, or not interactable)
 //   gd_button(name)     the same for any button, e.g. "StartButton"
+//   gd_recording()      the play recorded since the page loaded, as base64: a file for `geardash --headless
+//                       --replay` (docs/input.md); the page offers it as a download and as gearDash.recording()
 #pragma once
 
 namespace app {
