@@ -348,6 +348,9 @@ bool OnScreen(const Box2& b, double w, double h) { return b.x1 > 0 && b.y1 > 0 &
 bool Inside(const Box2& b, double w, double h, double slack) {
   return b.x0 >= -slack && b.y0 >= -slack && b.x1 <= w + slack && b.y1 <= h + slack;
 }
+bool Inside(const Box2& inner, const Box2& outer) {
+  return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+}
 std::string Name(const json& item) {
   std::string s = item["object"].get<std::string>();
   if (item.contains("text")) s += " \"" + item["text"].get<std::string>() + "\"";
@@ -375,8 +378,8 @@ std::vector<std::string> Faults(const json& screen) {
     if (double c = t["contrast"]; c < kMinContrast)
       faults.push_back(Name(t) + " stands out only " + std::to_string(c).substr(0, 4) + ":1 from what is behind it");
     int inkTop = t["inkTop"], inkBottom = t["inkBottom"];
-    // (A label partly behind a nearer one, a marker over a car before the stands, or under a panel of the UI is
-    // covered, not cut.)
+    // (A label partly behind a nearer one, a marker over a car before the stands, or under an opaque panel of the
+    // UI is covered, not cut.)
     bool oneLine = t["text"].get<std::string>().find('\n') == std::string::npos;
     bool covered = std::any_of(shown.begin(), shown.end(), [&](const json* u) {
       return u != &t && (*u)["world"].get<bool>() && (*u)["depth"].get<double>() < t["depth"].get<double>() &&
@@ -395,7 +398,12 @@ std::vector<std::string> Faults(const json& screen) {
       if (bothWorld && (t["root"] != u["root"] ||
                         std::abs(t["depth"].get<double>() - u["depth"].get<double>()) > kSameThingDepth))
         continue;
-      if (Overlap(b, BoxOf(u["box"]), 1)) faults.push_back(Name(t) + " overlaps " + Name(u));
+      // A world label meets a UI text on the opaque panel the text sits on: it is hidden there.
+      const json& ui = t["world"].get<bool>() ? u : t;
+      bool onPanel = !bothWorld && t["world"].get<bool>() != u["world"].get<bool>() &&
+                     std::any_of(screen["panels"].begin(), screen["panels"].end(),
+                                 [&](const json& p) { return Inside(BoxOf(ui["box"]), BoxOf(p)); });
+      if (!onPanel && Overlap(b, BoxOf(u["box"]), 1)) faults.push_back(Name(t) + " overlaps " + Name(u));
     }
   }
   for (const json& button : screen["buttons"]) {

@@ -674,6 +674,12 @@ def result_platform():
         prim("StandHighL", "Cube", "#90a4ae", (-12, 1.8, (STRIP_START_Z + FINISH_Z) / 2), (2.5, 3.6, RACE_DISTANCE - 40)),
         prim("StandLowR", "Cube", "#607d8b", (10, 0.9, (STRIP_START_Z + FINISH_Z) / 2), (4, 1.8, RACE_DISTANCE - 40)),
         prim("StandHighR", "Cube", "#90a4ae", (12, 1.8, (STRIP_START_Z + FINISH_Z) / 2), (2.5, 3.6, RACE_DISTANCE - 40)),
+        # Ground on both sides and a two-tier grandstand along each side: the race runs through a place.
+        prim("Ground", "Cube", "#5b7f4a", (0, -0.2, (STRIP_START_Z - 3 + strip_end) / 2), (160, 1, strip_end - STRIP_START_Z + 3)),
+        prim("StandLowL", "Cube", "#607d8b", (-10, 0.9, (STRIP_START_Z + FINISH_Z) / 2), (4, 1.8, RACE_DISTANCE - 40)),
+        prim("StandHighL", "Cube", "#90a4ae", (-12, 1.8, (STRIP_START_Z + FINISH_Z) / 2), (2.5, 3.6, RACE_DISTANCE - 40)),
+        prim("StandLowR", "Cube", "#607d8b", (10, 0.9, (STRIP_START_Z + FINISH_Z) / 2), (4, 1.8, RACE_DISTANCE - 40)),
+        prim("StandHighR", "Cube", "#90a4ae", (12, 1.8, (STRIP_START_Z + FINISH_Z) / 2), (2.5, 3.6, RACE_DISTANCE - 40)),
         prim("StartLine", "Cube", "#ffffff", (0, 0.52, STRIP_START_Z + 2.6), (10, 0.01, 0.4)),
         prim("CentreLine", "Cube", "#ffeb3b", (0, 0.52, (STRIP_START_Z + FINISH_Z) / 2), (0.15, 0.01, RACE_DISTANCE)),
         # The first car through this volume wins (FinishTrigger); StartRace arms it again for each race.
@@ -873,6 +879,7 @@ def showroom_stand():
         obj("Spot", (0, 5, 3.2), [45, 180, 0], None, [mesh("Cone", "#fff9c4")]),
         text("NameText", (0, 0.6, -3.3), "", "#ffffff", 0.5, plate=PLATE),
         text("TierText", (0, -0.05, -3.3), "", "#ffd54f", 0.3, plate=PLATE),
+        text("OfferText", (0, -0.6, -3.3), "", "#69f0ae", 0.3, plate=PLATE),
     ])
 
 

@@ -1,5 +1,7 @@
 #include "game/ui/ShowroomManager.h"
 
+#include <algorithm>
+
 #include "game/level/AssetManager.h"
 #include "game/level/CarData.h"
 #include "game/level/LevelPoolManager.h"
@@ -43,10 +45,27 @@ void ShowroomManager::GenerateShowroom() {
     ShowroomObject* stand = _levelPoolManager->GetAvailableShowroom(_holder);
     if (!stand) return;  // the pools have named the missing stand template
     stand->Init(static_cast<int>(i), cars->RaceCarTemplates[i], false);
+    ShowFirstOffer(*stand);
     _showroomObjects.push_back(stand);
     UpdateObjectPosition(*stand->transform(), position, _increaseAmount, _spawnDirection);
   }
   DeactivateShowroomObjects();
+}
+
+void ShowroomManager::ShowFirstOffer(ShowroomObject& stand) const {
+  // The first level that offers the car, in level order, names its power (three times its authored power, as the
+  // result platform shows it) and its price; a car only ever raced against shows its power alone.
+  const RaceCarTemplate& car = stand.carTemplate();
+  auto same = [&car](const CarSelection& s) { return s.carTier == car.tierType && s.carID == car.id; };
+  auto power = [](const CarSelection& s) { return static_cast<int>(s.CalculatePower()) * 3; };
+  const CarSelection* rival = nullptr;
+  for (const auto& level : _assetManager->levelGenerationDatas()) {
+    if (!level) continue;
+    for (const CarSelection& s : level->selectableCarsInLevel)
+      if (same(s)) return stand.ShowOffer(power(s), std::max(s.price, 0));
+    if (!rival && same(level->opponentCar)) rival = &level->opponentCar;
+  }
+  if (rival) stand.ShowOffer(power(*rival), -1);
 }
 
 void ShowroomManager::DeactivateShowroomObjects() {

@@ -33,6 +33,7 @@ class ShowroomManager : public gd::Component {
  private:
   void CreateHolder();
   void GenerateShowroom();
+  void ShowFirstOffer(ShowroomObject& stand) const;
   // Puts the object at lastPosition, moves it by increaseAmount * spawnDirection (per axis) along its own axes,
   // and writes where it ended up back into lastPosition.
   static void UpdateObjectPosition(gd::Transform& transform, gd::Vector3& lastPosition, gd::Vector3 increaseAmount,

@@ -50,13 +50,23 @@ void ShowroomObject::GenerateCar() {
   _carTemplate.spawnedCar = gd::Instantiate(_carTemplate.modelTemplate, &carParent->transform());
 }
 
+gd::WorldText* ShowroomObject::Label(const char* name) const {
+  gd::Transform* t = transform()->Find(name);
+  return t ? t->gameObject()->GetComponent<gd::WorldText>() : nullptr;
+}
+
 void ShowroomObject::ShowLabels() {
-  auto label = [this](const char* name) -> gd::WorldText* {
-    gd::Transform* t = transform()->Find(name);
-    return t ? t->gameObject()->GetComponent<gd::WorldText>() : nullptr;
-  };
-  if (gd::WorldText* name = label("NameText")) name->text = _carTemplate.name;
-  if (gd::WorldText* tier = label("TierText")) tier->text = "TIER " + ToString(_carTemplate.tierType);
+  if (gd::WorldText* name = Label("NameText")) name->text = _carTemplate.name;
+  if (gd::WorldText* tier = Label("TierText")) tier->text = "TIER " + ToString(_carTemplate.tierType);
+}
+
+void ShowroomObject::ShowOffer(int power, int price) {
+  gd::WorldText* offer = Label("OfferText");
+  if (!offer) return;
+  std::string text = "POWER " + std::to_string(power);
+  if (price == 0) text += "  FREE";
+  if (price > 0) text += "  " + std::to_string(price) + " KEYS";
+  offer->text = text;
 }
 
 void ShowroomObject::Select() {

@@ -3,8 +3,9 @@
 // turntable and scales it up to 1.5; deselecting stops it and scales it back to 1.
 //
 // Content: "showroomRotator" (the turntable; default: the first ShowroomRotator under the stand) and "carParent"
-// (where the car goes; default: the child "CarPoint", else the stand). Optional world labels "NameText" and
-// "TierText" under the stand show the car's name and tier.
+// (where the car goes; default: the child "CarPoint", else the stand). Optional world labels "NameText",
+// "TierText" and "OfferText" under the stand show the car's name, its tier, and its power and price where a level
+// offers it.
 #pragma once
 
 #include "game/level/RaceCarTemplate.h"
@@ -13,6 +14,7 @@
 namespace gd {
 class FieldReader;
 class GameObject;
+class WorldText;
 }  // namespace gd
 
 namespace game {
@@ -25,6 +27,9 @@ class ShowroomObject : public gd::Component {
   void Init(int id, const RaceCarTemplate& raceCarTemplate, bool rotate);
   // A copy of the car's model under carParent, kept in the template copy's spawnedCar.
   void GenerateCar();
+  // The power and price of the car where a level first offers it (as its result platform shows them); a negative
+  // price: no level offers it, so the power only.
+  void ShowOffer(int power, int price);
   void Select();
   void Deselect();
   void Activate();
@@ -43,6 +48,7 @@ class ShowroomObject : public gd::Component {
  private:
   void FindParts();
   void ShowLabels();
+  gd::WorldText* Label(const char* name) const;
 
   RaceCarTemplate _carTemplate;
   bool _isActive = false;

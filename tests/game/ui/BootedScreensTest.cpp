@@ -68,6 +68,25 @@ TEST(BootedScreens, TheShowroomRowIsBuiltAtStartUpAndHandedToTheBrowser) {
   EXPECT_EQ(OwnErrors(), std::vector<std::string>{});
 }
 
+// Each stand shows the power and the price of its car where a level first offers it: the first level's free car,
+// cars for keys (a model no level uses shows neither).
+TEST(BootedScreens, TheStandsShowTheirCarsPowerAndPrice) {
+  TestWorld world{test::TestWorldOptions{.playerData = R"({"tutorialCompleted":true})"}};
+  world.Step();
+  int free = 0, forKeys = 0;
+  for (ShowroomObject* stand : world.Get<ShowroomManager>()->showroomObjects()) {
+    const std::string& offer = stand->transform()->Find("OfferText")->gameObject()->GetComponent<gd::WorldText>()->text;
+    SCOPED_TRACE(stand->carTemplate().name + ": " + offer);
+    if (offer.empty()) continue;
+    ASSERT_EQ(offer.rfind("POWER ", 0), 0u);
+    EXPECT_GT(std::stoi(offer.substr(6)), 0);
+    free += offer.find("FREE") != std::string::npos;
+    forKeys += offer.find(" KEYS") != std::string::npos;
+  }
+  EXPECT_GE(free, 1);
+  EXPECT_GE(forKeys, 1);
+}
+
 TEST(BootedScreens, TheBrowsersButtonsBrowseTheStandsOnceItIsIn) {
   TestWorld world;
   world.Step();
@@ -76,6 +95,8 @@ TEST(BootedScreens, TheBrowsersButtonsBrowseTheStandsOnceItIsIn) {
   browser->In();
   world.RunFor(0.6);
   EXPECT_FALSE(world.ClickButton("PrevButton"));  // at the first stand
+  ASSERT_TRUE(world.ClickButton("NextButton"));   // from the overview to the first stand
+  EXPECT_EQ(browser->currentCar, 0);
   ASSERT_TRUE(world.ClickButton("NextButton"));
   ASSERT_TRUE(world.ClickButton("NextButton"));
   EXPECT_EQ(browser->currentCar, 2);

@@ -76,7 +76,7 @@ class GlRenderer : public RenderBackend {
   void SetDrawText(bool ui, bool world);
   std::vector<DrawnText> drawnTexts() const;
   const std::vector<DrawnButton>& drawnButtons() const;
-  const std::vector<Rect>& drawnPanels() const;  // the UI's mostly opaque images
+  const std::vector<Rect>& drawnPanels() const;  // the UI's opaque images
 
  private:
   struct Impl;

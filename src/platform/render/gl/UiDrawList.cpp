@@ -96,7 +96,7 @@ void UiDrawList::Visit(const GameObject& object, float parentAlpha, Vector2 offs
     if (image && image->enabled() && drawOwnImage && image->color.a * alpha > 0) {
       Color color = Faded(image->color, alpha);
       if (ShowsDisabled(object, image)) color = {color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, color.a * 0.45f};
-      if (color.a >= 0.5f) _panels.push_back({min.x, min.y, max.x - min.x, max.y - min.y});
+      if (color.a >= 0.95f) _panels.push_back({min.x, min.y, max.x - min.x, max.y - min.y});
       UiTexture texture = image->sprite.empty() ? UiTexture::White : UiTexture::Sprite;
       float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
       if (image->type == ImageType::Simple || fill >= 1) {

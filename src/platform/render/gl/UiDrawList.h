@@ -66,7 +66,7 @@ class UiDrawList {
   // What the list holds as text and buttons, for layout checks; texts are listed even while not drawn.
   const std::vector<DrawnText>& texts() const { return _texts; }
   const std::vector<DrawnButton>& buttons() const { return _buttons; }
-  // The boxes of the images drawn mostly opaque (at least half), which hide what lies under them.
+  // The boxes of the images drawn opaque (alpha 0.95 or more), which hide what lies under them.
   const std::vector<Rect>& panels() const { return _panels; }
   // Off: texts are laid out and listed but not drawn (the picture the texts are read against).
   void SetDrawText(bool on) { _drawText = on; }
