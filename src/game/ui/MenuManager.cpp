@@ -80,7 +80,7 @@ void MenuManager::StartLevel() {
 }
 
 void MenuManager::EnterShowroom() {
-  if (_startPending || _inShowroom) return;
+  if (_startPending) return;
   _inShowroom = true;
   if (startMenuView) startMenuView->Out();
   if (constantMenuView) constantMenuView->gameObject()->SetActive(false);
