@@ -73,6 +73,9 @@ bool WriteSummary(const std::string& path, const std::string& json) {
 }  // namespace
 
 int RunHeadless(const AppOptions& options) {
+  if (!options.record.empty())
+    gd::Log::Warning("geardash: --record records a window's play; a headless run is replayed from its flags alone, "
+                     "so nothing is recorded");
   // A replay plays the recorded input alone, from the recorded start.
   std::unique_ptr<PlayReplay> replay;
   if (!options.replay.empty()) {
