@@ -99,7 +99,7 @@ const std::vector<Flag>& Flags() {
        [](AppOptions& o, const std::string& v) { return !(o.dataDir = v).empty(); }},
       {"--assets", "DIR", "content folder (default: the one the game was built with)",
        [](AppOptions& o, const std::string& v) { return !(o.assets = v).empty(); }},
-      {"--seconds", "S", "headless: stop after S seconds of simulated time",
+      {"--seconds", "S", "stop after S seconds (simulated headless; in a window, of play)",
        [](AppOptions& o, const std::string& v) { return ParseSeconds(v, o.seconds); }},
       {"--script", "FILE", "play scripted input from FILE (see docs/input.md)",
        [](AppOptions& o, const std::string& v) { return !(o.script = v).empty(); }},

@@ -272,7 +272,8 @@ std::optional<int> RunInteractive(const AppOptions& options) {
                    std::to_string(options.windowHeight) + ", seed " + std::to_string(options.seed) +
                    (bot ? ", played by the bot at " + frames.Describe() : "") +
                    (recorder ? ", recording into " + options.record : ""));
-  while (!window.shouldClose()) {
+  // --seconds ends a window's run too (after that much unscaled time), so a play can be recorded unattended.
+  while (!window.shouldClose() && !(options.seconds >= 0 && engine.time().unscaledTime >= options.seconds - 1e-9)) {
     if (bot) bot->BeforeFrame();
     window.PollEvents();
     if (window.paused() && !bot) {

@@ -2,11 +2,13 @@
 // events, as xdotool sends them, through GLFW and the window into the game) to the end screen and its claim, with
 // the play recorded; the recording replayed headless reaches the same saved record, byte for byte.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -25,18 +27,35 @@ std::string ReadFile(const fs::path& path) {
   return s.str();
 }
 
-TEST(WindowPlay, TheBotPlaysALevelInAWindowAndItsRecordingReplaysHeadlessToTheSameRecord) {
-  if (!gd::test::OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is missing (scripts/install-deps installs the xvfb package)";
-  gd::test::VirtualDisplay xvfb;
-  ASSERT_FALSE(xvfb.display.empty()) << "Xvfb did not start";
-  const fs::path dir = fs::path(::testing::TempDir()) / ("gd_window_play_" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path recording = dir / "play.gdrec";
+// A virtual display, a scratch folder, and the environment that runs the program on that display.
+class WindowPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gd::test::OnPath("Xvfb")) GTEST_SKIP() << "Xvfb is missing (scripts/install-deps installs the xvfb package)";
+    _xvfb = std::make_unique<gd::test::VirtualDisplay>();
+    ASSERT_FALSE(_xvfb->display.empty()) << "Xvfb did not start";
+    dir = fs::path(::testing::TempDir()) / ("gd_window_play_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // Mesa's GL driver leaks a few strings when it unloads; the headless replays check the game's leaks.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env = "DISPLAY=" + _xvfb->display + " ASAN_OPTIONS=" + (asan ? asan : "") + ":detect_leaks=0 ";
+  }
+  void TearDown() override {
+    _xvfb.reset();
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
 
-  // Mesa's GL driver leaks a few strings when it unloads; the headless replay below checks the game's leaks.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string env = "DISPLAY=" + xvfb.display + " ASAN_OPTIONS=" + (asan ? asan : "") + ":detect_leaks=0 ";
+  fs::path dir;
+  std::string env;
+
+ private:
+  std::unique_ptr<gd::test::VirtualDisplay> _xvfb;
+};
+
+TEST_F(WindowPlay, TheBotPlaysALevelInAWindowAndItsRecordingReplaysHeadlessToTheSameRecord) {
+  const fs::path recording = dir / "play.gdrec";
   std::string out;
   // A small window at the cheapest quality and 30 frames a second keeps this a few seconds of drawing.
   int code = RunGeardash("--bot --until-level 1 --window 180x320 --quality 0 --fps 30 --log-level warning --data-dir " +
@@ -59,7 +78,24 @@ TEST(WindowPlay, TheBotPlaysALevelInAWindowAndItsRecordingReplaysHeadlessToTheSa
   EXPECT_EQ(summary["won"], 1);
   EXPECT_EQ(summary["finalLevelIndex"], 1);
   EXPECT_EQ(summary["money"], player["money"]);
-  fs::remove_all(dir);
+}
+
+// On real clocks the frames last what they last; the recording keeps them, with a scripted drag, and the replay
+// ends at the same game time to the bit.
+TEST_F(WindowPlay, ARealClockPlayIsRecordedAndReplaysToTheSameEnd) {
+  std::ofstream(dir / "drag.txt") << "0.3 drag 100 300 150 300 0.5\n1.0 press 120 200\n1.4 release\n";
+  const fs::path recording = dir / "clock.gdrec";
+  std::string out;
+  ASSERT_EQ(RunGeardash("--seconds 1.5 --window 180x320 --quality 0 --log-level warning --script " +
+                            (dir / "drag.txt").string() + " --data-dir " + (dir / "window").string() + " --record " +
+                            recording.string(),
+                        &out, env),
+            0)
+      << out;
+  EXPECT_EQ(RunGeardash("--headless --replay " + recording.string() + " --data-dir " + (dir / "replay").string(), &out),
+            0)
+      << out;
+  EXPECT_NE(out.find("reached the recorded end"), std::string::npos) << out;
 }
 
 }  // namespace
