@@ -59,9 +59,7 @@ struct Thumb : gd::Component {
 
 struct Played {
   AudioManager* audio;
-  long Count(const std::string& name) const {
-    return std::count(audio->played().begin(), audio->played().end(), name);
-  }
+  long Count(const std::string& name) const { return std::count(audio->played().begin(), audio->played().end(), name); }
 };
 
 // The run's start and the track's end, a car chosen, then the race tapped through with `delay`; returns at the end

@@ -11,7 +11,7 @@ namespace game {
 
 namespace {
 
-constexpr float kStep = 0.002f;     // seconds; fine enough that two ways of shifting compare to the millisecond
+constexpr float kStep = 0.002f;      // seconds; fine enough that two ways of shifting compare to the millisecond
 constexpr float kGiveUpAt = 300.0f;  // a car that has not arrived by then never will
 constexpr float kNitrousRamp = 0.5f;
 constexpr float kPerfect = 0.05f;  // below this the shifts count as on time
@@ -62,10 +62,10 @@ float CoachRaceTime(const GearTables& car, const std::vector<ShiftRequest>& requ
   const int gears = static_cast<int>(std::min(car.speeds.size(), car.times.size()));
   if (!(distance > 0)) return 0.0f;
   std::vector<Glide> glides;
-  int gear = 0;             // the gear the next upshift engages
-  float busyUntil = -1;     // a shift is under way until then
-  int change = 0;           // what the shift under way does to the gear counter when it ends
-  std::size_t next = 0;     // the next press to take
+  int gear = 0;          // the gear the next upshift engages
+  float busyUntil = -1;  // a shift is under way until then
+  int change = 0;        // what the shift under way does to the gear counter when it ends
+  std::size_t next = 0;  // the next press to take
   float x = 0;
 
   auto shift = [&](float t, bool up) {

@@ -39,9 +39,9 @@ float CoachRaceTime(const GearTables& car, const std::vector<ShiftRequest>& requ
 std::vector<float> OnTimeShifts(const GearTables& car);
 
 struct CoachVerdict {
-  float lateShiftCost = 0;    // seconds the late shifts cost against shifting on time (never below 0)
-  float onTimeTime = 0;       // the player's time with every shift on time
-  bool onTimeWins = false;    // shifting on time beats the opponent's time
+  float lateShiftCost = 0;  // seconds the late shifts cost against shifting on time (never below 0)
+  float onTimeTime = 0;     // the player's time with every shift on time
+  bool onTimeWins = false;  // shifting on time beats the opponent's time
 };
 
 // The player's presses against the same car shifted on time (nitrous at the same moment in both), and that

@@ -214,7 +214,8 @@ void RaceMenuView::ChangeButtonInteractable(bool isActive) {
 void RaceMenuView::PaintSecondary(gd::Button* button) {
   if (!button) return;
   const bool usable = button->interactable;
-  if (auto* image = button->gameObject()->GetComponent<gd::Image>()) image->color = usable ? secondaryColor : secondaryDisabledColor;
+  if (auto* image = button->gameObject()->GetComponent<gd::Image>())
+    image->color = usable ? secondaryColor : secondaryDisabledColor;
   for (gd::Transform* child : button->transform()->children())
     if (auto* caption = child->gameObject()->GetComponent<gd::Text>())
       caption->color = usable ? secondaryCaptionColor : secondaryDisabledCaptionColor;
@@ -382,7 +383,8 @@ float RaceMenuView::Progress(float startFront, float front, float line) {
 
 void RaceMenuView::ShowYouMarker(bool shown) {
   if (!_platform || !_platform->playerCar || youMarker.empty()) return;
-  if (gd::Transform* marker = _platform->playerCar->transform()->Find(youMarker)) marker->gameObject()->SetActive(shown);
+  if (gd::Transform* marker = _platform->playerCar->transform()->Find(youMarker))
+    marker->gameObject()->SetActive(shown);
 }
 
 // The moment the countdown ends: what the coach needs to know about the two cars, from where they stand now.

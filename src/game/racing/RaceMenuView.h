@@ -67,7 +67,7 @@ class RaceMenuView : public gd::Component {
 
   void Awake() override;
   void OnEnable() override;
-  void Update() override;  // the keyboard presses the race buttons on the desktop
+  void Update() override;       // the keyboard presses the race buttons on the desktop
   void FixedUpdate() override;  // the cars' crossings, for the end screen
   void LateUpdate() override;   // the progress bar follows the cars
   void OnDestroy() override;

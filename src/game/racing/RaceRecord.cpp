@@ -23,13 +23,13 @@ RaceSummary Summarise(const RaceRecord& record, bool won) {
   summary.won = won;
   // A car stopped short of the line: the player as driven until the stop and on time after it, the opponent by its
   // automatic shifts, which are on time by construction.
-  const float stop = record.stoppedAt >= 0 ? static_cast<float>(record.stoppedAt) : std::numeric_limits<float>::infinity();
+  const float stop =
+      record.stoppedAt >= 0 ? static_cast<float>(record.stoppedAt) : std::numeric_limits<float>::infinity();
   summary.playerTime = record.playerTime >= 0
                            ? record.playerTime
                            : CoachRaceTime(record.player, record.requests, stop, record.nitrous, record.playerDistance);
-  summary.opponentTime = record.opponentTime >= 0
-                             ? record.opponentTime
-                             : CoachRaceTime(record.opponent, {}, 0, {}, record.opponentDistance);
+  summary.opponentTime = record.opponentTime >= 0 ? record.opponentTime
+                                                  : CoachRaceTime(record.opponent, {}, 0, {}, record.opponentDistance);
   const float gap = won ? summary.opponentTime - summary.playerTime : summary.playerTime - summary.opponentTime;
   summary.margin = std::isfinite(gap) ? std::max(gap, 0.0f) : std::numeric_limits<float>::infinity();
   summary.coach = Coach(record.player, record.requests, record.nitrous, record.playerDistance, summary.opponentTime);

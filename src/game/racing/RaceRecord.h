@@ -12,9 +12,9 @@ namespace game {
 struct RaceRecord {
   static RaceRecord& Current();
 
-  bool started = false;       // the start signal came
-  double startTime = 0;       // game time of the start signal
-  double stoppedAt = -1;      // seconds after the start signal when the cars were stopped; negative: not yet
+  bool started = false;   // the start signal came
+  double startTime = 0;   // game time of the start signal
+  double stoppedAt = -1;  // seconds after the start signal when the cars were stopped; negative: not yet
   std::vector<ShiftRequest> requests;
   NitrousUse nitrous;
   GearTables player, opponent;
@@ -24,11 +24,11 @@ struct RaceRecord {
 
 // The end screen's figures for one race.
 struct RaceSummary {
-  bool known = false;        // a race was recorded
+  bool known = false;  // a race was recorded
   bool won = false;
-  float playerTime = 0;      // measured at the line, or worked out from the player's presses when the car was
-  float opponentTime = 0;    // stopped before it got there (the opponent likewise, from its tables)
-  float margin = 0;          // seconds between the two, never below 0
+  float playerTime = 0;    // measured at the line, or worked out from the player's presses when the car was
+  float opponentTime = 0;  // stopped before it got there (the opponent likewise, from its tables)
+  float margin = 0;        // seconds between the two, never below 0
   CoachVerdict coach;
 };
 

@@ -14,8 +14,8 @@ void RunMusic::Start() {
   _subscribed = true;
   CharacterEventManager* events = character->GetEventManager();
   events->SubscribeEvent(CharacterEventType::ON_START, [this] { Play(true); });
-  for (CharacterEventType end : {CharacterEventType::ON_LEVEL_END, CharacterEventType::ON_RESTART,
-                                 CharacterEventType::ON_FINISH})
+  for (CharacterEventType end :
+       {CharacterEventType::ON_LEVEL_END, CharacterEventType::ON_RESTART, CharacterEventType::ON_FINISH})
     events->SubscribeEvent(end, [this] { Play(false); });
 }
 

@@ -97,8 +97,9 @@ void ClipRecipe::Read(FieldReader& f) {
     if (loop && layer.length < 0 && layer.from != layer.to)
       layerFields.Error("to", "a layer that runs through a looping clip keeps one pitch: make it equal to from");
     if (loop && layer.length >= 0 && layer.start + layer.length > duration + 1e-6f)
-      layerFields.Error("length", "a note of a looping clip ends by the clip's end (start + length at most the "
-                                  "duration), or the loop would cut it");
+      layerFields.Error("length",
+                        "a note of a looping clip ends by the clip's end (start + length at most the "
+                        "duration), or the loop would cut it");
     layers.push_back(layer);
   }
 }

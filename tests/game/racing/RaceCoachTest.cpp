@@ -36,14 +36,30 @@ TEST(RaceCoach, RaceTimeFollowsTheShifts) {
       {"one gear, launched at once", kOneGear, {}, 0, 40 / kPi + 20, 4.0f},
       {"one gear, launched half a second late", kOneGear, {{0.5f, true}}, kInf, 40 / kPi + 20, 4.5f},
       {"two gears on time", kTwoGears, {}, 0, kTwoGearsAt3 + 40, 5.0f},
-      {"second shift a second late: the second costs half of it", kTwoGears, {{0, true}, {3, true}}, kInf,
-       kTwoGearsAt3 + 40, 5.5f},
-      {"a press before the buttons are back waits for them", kTwoGears, {{0, true}, {1.5f, true}}, kInf,
-       kTwoGearsAt3 + 40, 5.0f},
-      {"a downshift at the start is refused", kTwoGears, {{0, false}, {0, true}, {2, true}}, kInf,
-       kTwoGearsAt3 + 40, 5.0f},
+      {"second shift a second late: the second costs half of it",
+       kTwoGears,
+       {{0, true}, {3, true}},
+       kInf,
+       kTwoGearsAt3 + 40,
+       5.5f},
+      {"a press before the buttons are back waits for them",
+       kTwoGears,
+       {{0, true}, {1.5f, true}},
+       kInf,
+       kTwoGearsAt3 + 40,
+       5.0f},
+      {"a downshift at the start is refused",
+       kTwoGears,
+       {{0, false}, {0, true}, {2, true}},
+       kInf,
+       kTwoGearsAt3 + 40,
+       5.0f},
       {"stopped at 1 s with nothing pressed: on time from then", kTwoGears, {}, 1, kTwoGearsAt3 + 40, 6.0f},
-      {"presses after the on-time moment are not taken", kTwoGears, {{0, true}, {2.5f, true}}, 2, kTwoGearsAt3 + 40,
+      {"presses after the on-time moment are not taken",
+       kTwoGears,
+       {{0, true}, {2.5f, true}},
+       2,
+       kTwoGearsAt3 + 40,
        5.0f},
       {"never launched", kTwoGears, {}, kInf, 10, kInf},
       {"a car with no gears never moves", GearTables{}, {}, 0, 10, kInf},
@@ -84,10 +100,10 @@ TEST(RaceCoach, VerdictWeighsTheLateShiftsAgainstTheOpponent) {
     bool onTimeWins;
     std::string line;
   };
-  for (const Case& c : std::vector<Case>{
-           {5.2f, false, true, "Late shifts cost 0.50 s. Shifting on time would have won!"},
-           {4.9f, false, false, "Late shifts cost 0.50 s. Even on time you lose: buy more parts."},
-           {6.0f, true, true, "Late shifts cost 0.50 s. Shift the moment the button turns green."}}) {
+  for (const Case& c :
+       std::vector<Case>{{5.2f, false, true, "Late shifts cost 0.50 s. Shifting on time would have won!"},
+                         {4.9f, false, false, "Late shifts cost 0.50 s. Even on time you lose: buy more parts."},
+                         {6.0f, true, true, "Late shifts cost 0.50 s. Shift the moment the button turns green."}}) {
     const CoachVerdict verdict = Coach(kTwoGears, late, {}, distance, c.opponentTime);
     EXPECT_NEAR(verdict.lateShiftCost, 0.5f, 0.005f);
     EXPECT_NEAR(verdict.onTimeTime, 5.0f, 0.005f);

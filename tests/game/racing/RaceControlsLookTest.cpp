@@ -63,7 +63,8 @@ TEST(RaceControlsLook, CaptionsReadOnTheirFillsInBothStates) {
     EXPECT_GE(WorstContrast(view->shiftText->color, view->buttonImage->color), 4.5f) << "shift button, " << state;
     for (gd::Button* button : {view->gearUpButton, view->gearDownButton, view->nitrousButton}) {
       auto* fill = button->gameObject()->GetComponent<gd::Image>();
-      EXPECT_GE(WorstContrast(CaptionOf(button)->color, fill->color), 4.5f) << button->gameObject()->name() << ", " << state;
+      EXPECT_GE(WorstContrast(CaptionOf(button)->color, fill->color), 4.5f)
+          << button->gameObject()->name() << ", " << state;
     }
   }
   // Nitrous: the caption over the full fill as well as over the emptied button.
