@@ -1,5 +1,9 @@
 // The browser test: serves the build, plays it in Debian's headless Chromium through playwright-core, and fails
-// with a message naming the step that went wrong.
+// with a message naming the step that went wrong. A fresh record plays a whole level through the page's real input
+// path (the tutorial's first view, start, steering by touch, the on-screen joystick into a ring, shift and nitrous
+// taps, the end screen, the claim), the reload must keep the record, and the next level is played with the CPU
+// throttled. Each level's timeline is printed; a failure keeps its screenshot and the play's recording in
+// build/browser-test-failure/ (play.gdrec replays with `geardash --headless --replay`).
 //   node web/browser-test.js build/web/site [--screenshot docs/web-screenshot.png]
 'use strict';
 const fs = require('fs');
@@ -16,7 +20,7 @@ const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 // A loaded CI machine renders WebGL in software on two cores: every wait is minutes, not seconds. A whole run that
 // still has not ended after kRunMinutes is stopped with the step it was at.
 const kWaitSeconds = 180;
-const kRunMinutes = 15;
+const kRunMinutes = 25;
 let currentStep = 'set-up';
 
 function fail(step, detail) {
@@ -36,6 +40,33 @@ async function waitFor(page, step, seconds, predicate, arg) {
 }
 
 const status = (page) => page.evaluate(() => window.gearDash.status());
+// The result platform: whether the runner walks freely and the cheapest ring it can pay for.
+const platform = (page) => page.evaluate(() => JSON.parse(Module.ccall('gd_platform', 'string', [], [])));
+const button = (page, name) => page.evaluate((n) => window.gearDash.button(n), name);
+
+// What a level's play went through, in milliseconds since it began and seconds of game time, printed at its end.
+class Timeline {
+  constructor(name) {
+    this.name = name;
+    this.start = Date.now();
+    this.lines = [];
+  }
+  async mark(page, what) {
+    const s = await status(page).catch(() => null);
+    const game = s ? `${s.time.toFixed(1)} s game time, frame ${s.frame}` : 'no status';
+    if (s) {
+      if (!this.first) this.first = s;
+      this.last = s;
+    }
+    this.lines.push(`${String(Date.now() - this.start).padStart(7)} ms  ${what} (${game})`);
+  }
+  print() {
+    let rate = '';
+    if (this.first && this.last && this.last.time > this.first.time)
+      rate = ` (${((this.last.frame - this.first.frame) / (this.last.time - this.first.time)).toFixed(0)} frames/s)`;
+    console.log(`browser-test: ${this.name}, the whole level${rate}:\n  ` + this.lines.join('\n  '));
+  }
+}
 
 // Touches through the DevTools protocol: playwright's touchscreen only taps.
 async function touch(cdp, type, points) {
@@ -122,6 +153,152 @@ async function reachStart(page, step) {
   return status(page);
 }
 
+// Taps a button that shows, and says whether it did.
+async function tapIfShown(page, name) {
+  const at = await button(page, name);
+  if (!at) return false;
+  await page.touchscreen.tap(at.x, at.y);
+  return true;
+}
+
+// A whole level through the page's real input path: start, steer by touch, walk into a ring with the on-screen
+// joystick by touch, the race with taps on the shift and nitrous buttons, the end screen, the claim, and the next
+// level's start screen. The tutorial's OK is tapped wherever it shows. Returns the start status.
+async function playLevel(page, cdp, startStatus, timeline) {
+  const level = startStatus.level;
+  await timeline.mark(page, `level ${level}: the start screen`);
+  await page.touchscreen.tap(startStatus.start.x, startStatus.start.y);
+  await waitFor(page, 'tap start: the start screen closes', kWaitSeconds, () => window.gearDash.status().start === null);
+  const before = await status(page);
+  await waitFor(page, 'the run begins', kWaitSeconds, (z) => window.gearDash.status().runnerZ > z + 2, before.runnerZ);
+  await timeline.mark(page, 'the run begins');
+
+  // Drag to steer with the first finger; a second finger lands and lifts meanwhile and must change nothing.
+  // The finger stays down until the runner has moved, however slowly the frames come.
+  currentStep = 'drag right to steer';
+  const y = 500;
+  const x0 = (await status(page)).runnerX;
+  await touch(cdp, 'touchStart', [{x: 200, y, id: 1}]);
+  for (let i = 1; i <= 12; ++i) {
+    const points = [{x: 200 + i * 12, y, id: 1}];
+    if (i >= 4 && i <= 6) points.push({x: 60, y: 300, id: 2});
+    await touch(cdp, 'touchMove', points);
+    await page.waitForTimeout(30);
+  }
+  await waitFor(page, 'drag right to steer', kWaitSeconds, (x) => window.gearDash.status().runnerX > x + 0.1, x0);
+  await touch(cdp, 'touchEnd', []);
+  const steered = (await status(page)).runnerX - x0;
+  await timeline.mark(page, `steered ${steered.toFixed(2)} to the right`);
+  if (timeline.onRun) await timeline.onRun();
+
+  // The run ends by itself on the result platform; the tutorial may stop it with a view to close.
+  currentStep = 'the run reaches the result platform';
+  const deadline = Date.now() + kWaitSeconds * 1000;
+  while (!(await platform(page)).free) {
+    if (Date.now() > deadline) fail(currentStep, `not within ${kWaitSeconds} s (status ${JSON.stringify(await status(page))})`);
+    if (!(await tapIfShown(page, 'OkButton'))) await page.waitForTimeout(200);
+  }
+  await timeline.mark(page, `on the result platform, money ${(await status(page)).money}`);
+  await page.waitForTimeout(500);
+  while (await tapIfShown(page, 'OkButton')) await page.waitForTimeout(500);
+
+  // Walk into the cheapest ring with the joystick: a finger down anywhere free centres it; its offset steers.
+  currentStep = 'walk into a ring with the joystick';
+  const centre = {x: 200, y: 560};
+  const reach = 40;  // CSS pixels: about the joystick's full deflection on this screen
+  let down = false;
+  for (const end = Date.now() + kWaitSeconds * 1000; ;) {
+    if (Date.now() > end) fail(currentStep, `not within ${kWaitSeconds} s (platform ${JSON.stringify(await platform(page))})`);
+    const p = await platform(page);
+    if (p.carSelected || (p.ring && p.ring.counting)) break;
+    if (!p.ring) fail(currentStep, 'no ring the player can pay for');
+    const s = await status(page);
+    const dx = p.ring.x - s.runnerX, dz = p.ring.z - s.runnerZ;
+    const d = Math.hypot(dx, dz);
+    const k = Math.min(1, d / 1.5) * reach / Math.max(d, 1e-3);
+    const at = {x: centre.x + dx * k, y: centre.y - dz * k, id: 3};  // up the screen is along the track
+    if (!down) await touch(cdp, 'touchStart', [{x: centre.x, y: centre.y, id: 3}]);
+    down = true;
+    await touch(cdp, 'touchMove', [at]);
+    await page.waitForTimeout(50);
+  }
+  // Walk on to the middle, then stand still and let go.
+  for (let i = 0; i < 40; ++i) {
+    const p = await platform(page);
+    const s = await status(page);
+    if (!p.ring) break;
+    const dx = p.ring.x - s.runnerX, dz = p.ring.z - s.runnerZ;
+    const d = Math.hypot(dx, dz);
+    if (d < 0.4) break;
+    const k = Math.min(1, d / 1.5) * reach / d;
+    await touch(cdp, 'touchMove', [{x: centre.x + dx * k, y: centre.y - dz * k, id: 3}]);
+    await page.waitForTimeout(50);
+  }
+  await touch(cdp, 'touchEnd', []);
+  await timeline.mark(page, 'standing in the ring');
+  await waitFor(page, 'the ring chooses its car', kWaitSeconds,
+                () => JSON.parse(Module.ccall('gd_platform', 'string', [], [])).carSelected);
+  const exits = await page.evaluate(() => window.gearDash.log.filter((l) => l.includes('Exited in')).length);
+  await timeline.mark(page, `the car is chosen (${exits} exits from a ring logged so far)`);
+
+  // The race: close the tutorial's race step if it shows, shift whenever the button allows, nitrous once.
+  currentStep = 'the race';
+  let shifts = 0, nitrous = false, raceSeen = false, lastShift = 0;
+  for (const end = Date.now() + kWaitSeconds * 1000; ;) {
+    if (Date.now() > end) fail(currentStep, `no end screen within ${kWaitSeconds} s (${shifts} shifts)`);
+    if ((await status(page)).claim) break;
+    if (await tapIfShown(page, 'OkButton')) {
+      await page.waitForTimeout(300);
+      continue;
+    }
+    if ((await tapIfShown(page, 'ShiftButton')) || (await tapIfShown(page, 'GearUpButton'))) {
+      if (!raceSeen) await timeline.mark(page, 'the race: first shift');
+      raceSeen = true;
+      ++shifts;
+      lastShift = Date.now();
+      await page.waitForTimeout(150);
+      continue;
+    }
+    // Nitrous once in top gear: when the shift button has not come back for a while after the last shift.
+    if (shifts > 0 && Date.now() - lastShift > 2500 && !nitrous && (await tapIfShown(page, 'NitrousButton'))) {
+      nitrous = true;
+      await timeline.mark(page, `nitrous after ${shifts} shifts`);
+    }
+    await page.waitForTimeout(30);
+  }
+  if (shifts === 0) fail(currentStep, 'the end screen came without a single shift');
+  const end = await status(page);
+  await timeline.mark(page, `the end screen after ${shifts} shifts${nitrous ? ' and nitrous' : ''}`);
+
+  currentStep = 'claim';
+  await page.touchscreen.tap(end.claim.x, end.claim.y);
+  // Won: the next level's start screen; lost: the same level's again (after its regeneration).
+  await waitFor(page, 'claim: a start screen', kWaitSeconds, () => {
+    const s = window.gearDash.status();
+    return s.start !== null && !s.splash && s.claim === null && s.runnerZ < 0;
+  });
+  const next = await status(page);
+  const won = next.level === level + 1;
+  if (!won && next.level !== level) fail('claim', `level ${level} was claimed; the start screen is of level ${next.level}`);
+  await timeline.mark(page, won ? `level ${next.level}'s start screen` : `lost: level ${level}'s start screen again`);
+  return {level, next, won, steered};
+}
+
+// A level until it is won, at most three attempts (a lost race replays it); each attempt's timeline is printed.
+async function winLevel(page, cdp, startStatus, timeline) {
+  let s = startStatus;
+  const name = timeline.name;
+  for (let attempt = 1; attempt <= 3; ++attempt) {
+    activeTimeline = timeline;
+    const result = await playLevel(page, cdp, s, timeline);
+    timeline.print();
+    if (result.won) return result;
+    s = result.next;
+    timeline = new Timeline(`${name}, attempt ${attempt + 1}`);
+  }
+  fail('the level', `level ${s.level} not won in three attempts`);
+}
+
 function launch(extraArgs) {
   return chromium.launch({
     executablePath: chromiumPath,
@@ -151,6 +328,30 @@ async function checkWithoutWebGl(url) {
   }
 }
 
+// The page of the run, so a failure can keep what it showed and what was played, and the level being played.
+let livePage = null;
+let activeTimeline = null;
+const failureDir = path.join(path.dirname(screenshot), '..', 'build', 'browser-test-failure');
+
+// Beside the failure's screenshot, the play's recording (the page keeps it in memory), which
+// `geardash --headless --replay FILE` plays back.
+async function keepFailure(page) {
+  if (!page) return;
+  try {
+    fs.mkdirSync(failureDir, {recursive: true});
+    fs.writeFileSync(path.join(failureDir, 'screen.png'), await page.screenshot());
+    const recording = await page.evaluate(() => window.gearDash.recording ? window.gearDash.recording() : null);
+    if (recording) {
+      fs.writeFileSync(path.join(failureDir, 'play.gdrec'), Buffer.from(recording, 'base64'));
+      console.error(`browser-test: the failure's screenshot and recording are in ${failureDir}`);
+    } else {
+      console.error(`browser-test: the failure's screenshot is in ${failureDir} (the page keeps no recording)`);
+    }
+  } catch (e) {
+    console.error(`browser-test: could not keep the failure: ${e.message}`);
+  }
+}
+
 async function main() {
   let server = null;
   let browser = null;
@@ -172,6 +373,7 @@ async function main() {
                                               hasTouch: true, isMobile: true});
     context.setDefaultTimeout(kWaitSeconds * 1000);
     const page = await context.newPage();
+    livePage = page;
     page.on('console', (m) => console_.push(`[${m.type()}] ${m.text()}`));
     page.on('pageerror', (e) => console_.push(`[pageerror] ${e.message}`));
 
@@ -184,40 +386,17 @@ async function main() {
     if (size.w !== Math.round(size.cssW * size.ratio)) fail('pixel ratio', `canvas ${JSON.stringify(size)}`);
     let s = await reachStart(page, 'first visit');
 
-    // Tap start, as a finger would.
-    await page.touchscreen.tap(s.start.x, s.start.y);
-    await waitFor(page, 'tap start: the start screen closes', kWaitSeconds, () => window.gearDash.status().start === null);
-    const before = await status(page);
-    await waitFor(page, 'the run begins', kWaitSeconds, (z) => window.gearDash.status().runnerZ > z + 2, before.runnerZ);
-
-    // Drag to steer with the first finger; a second finger lands and lifts meanwhile and must change nothing.
-    // The finger stays down until the runner has moved, however slowly the frames come.
-    currentStep = 'drag right to steer';
     const cdp = await context.newCDPSession(page);
-    const y = 500;
-    await touch(cdp, 'touchStart', [{x: 200, y, id: 1}]);
-    for (let i = 1; i <= 12; ++i) {
-      const points = [{x: 200 + i * 12, y, id: 1}];
-      if (i >= 4 && i <= 6) points.push({x: 60, y: 300, id: 2});
-      await touch(cdp, 'touchMove', points);
-      await page.waitForTimeout(30);
-    }
-    await waitFor(page, 'drag right to steer', kWaitSeconds, (x) => window.gearDash.status().runnerX > x + 0.1,
-                  before.runnerX);
-    await touch(cdp, 'touchEnd', []);
-    const steered = (await status(page)).runnerX - before.runnerX;
-
-    await waitFor(page, 'the run progresses', kWaitSeconds, (z) => window.gearDash.status().runnerZ > z + 5,
-                  before.runnerZ);
-    await page.waitForTimeout(1500);
-    s = await status(page);
-    console.log(`browser-test: ran from z ${before.runnerZ.toFixed(1)} to ${s.runnerZ.toFixed(1)}, ` +
-                `steered ${steered.toFixed(2)} to the right, money ${s.money}`);
-
-    const shot = await page.screenshot();
-    if (pngLooksBlank(shot)) fail('screenshot', 'the picture is one colour');
-    fs.mkdirSync(path.dirname(screenshot), {recursive: true});
-    fs.writeFileSync(screenshot, shot);
+    const firstTimeline = new Timeline('first level, fresh record');
+    // The picture of the run, taken mid-track.
+    firstTimeline.onRun = async () => {
+      await page.waitForTimeout(1500);
+      const shot = await page.screenshot();
+      if (pngLooksBlank(shot)) fail('screenshot', 'the picture is one colour');
+      fs.mkdirSync(path.dirname(screenshot), {recursive: true});
+      fs.writeFileSync(screenshot, shot);
+    };
+    const first = await winLevel(page, cdp, s, firstTimeline);
 
     // The record lives in localStorage under "player_data" as the record's JSON text. A run's money is saved only
     // when the level ends; the first visit's frame-rate measurement saves at once, so the stored record says it
@@ -231,16 +410,31 @@ async function main() {
     }
     if (record.isPerformanceMeasured !== true)
       fail('the record in localStorage', `the frame-rate measurement is not saved: ${stored}`);
+    // The claim saved the next level and the tutorial's end: a fresh record would say level 0 and no steps.
+    if (record.levelIndex !== first.level + 1 || record.tutorialCompleted !== true)
+      fail('the record in localStorage', `after the claim of level ${first.level} it is ${stored}`);
     await openGame(page, url, 'reload');
     const after = await status(page);
     if (after.tutorialSteps !== record.completedTutorialStepCount || after.money !== record.money ||
         after.level !== record.levelIndex)
       fail('reload keeps the record', `stored ${stored}, the game has ${JSON.stringify(after)}`);
+    if (after.start === null) fail('reload keeps the record', 'the tutorial shows again instead of the start screen');
     const measuredAgain = await page.evaluate(() => window.gearDash.log.some((l) => l.includes('Benchmark Started')));
     if (measuredAgain) fail('reload keeps the record', 'the frame rate was measured again');
     console.log(`browser-test: after the reload the record still holds tutorial steps ${after.tutorialSteps}, ` +
                 `money ${after.money}, level ${after.level}`);
-    await reachStart(page, 'reload');
+    s = await reachStart(page, 'reload');
+
+    // The next level on a slow phone: the CPU throttled through the debugging protocol.
+    const slowCdp = await context.newCDPSession(page);
+    await slowCdp.send('Emulation.setCPUThrottlingRate', {rate: 8});
+    // Won or lost (it is played with the free car and no parts), it must reach the end screen and a start screen.
+    const slowTimeline = new Timeline('second level, CPU throttled 8x');
+    activeTimeline = slowTimeline;
+    const slow = await playLevel(page, slowCdp, s, slowTimeline);
+    slowTimeline.print();
+    console.log(`browser-test: the throttled level was ${slow.won ? 'won' : 'lost'}`);
+    await slowCdp.send('Emulation.setCPUThrottlingRate', {rate: 1});
 
     const errors = console_.filter((l) => l.startsWith('[error]') || l.startsWith('[pageerror]'));
     if (errors.length) fail('console', errors.join('\n'));
@@ -249,7 +443,9 @@ async function main() {
   } catch (e) {
     // Our own failures name their step; anything else (a crashed page, a lost browser) gets the step it was at.
     console.error(`browser-test: FAILED at ${e.step ? e.message : currentStep + ': ' + (e.stack || e)}`);
+    if (activeTimeline) activeTimeline.print();
     printConsole(console_);
+    await keepFailure(livePage);
     process.exitCode = 1;
   } finally {
     clearTimeout(watchdog);
