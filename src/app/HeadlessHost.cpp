@@ -120,10 +120,9 @@ int RunHeadless(const AppOptions& options) {
                    : levelBound > 0     ? levelBound * kSecondsPerLevelBound
                                         : kDefaultSeconds;
   if (replay && options.seconds < 0) seconds = std::numeric_limits<double>::infinity();  // until its last frame
-  gd::Log::Message("geardash: headless run, seed " + std::to_string(options.seed) + ", data in " + dataDir +
-                   (options.bot ? ", played by the bot" : ""));
-
   gd::FrameTimes frames = replay ? gd::FrameTimes::List(replay->FrameSeconds(), false) : options.frames;
+  gd::Log::Message("geardash: headless run, seed " + std::to_string(options.seed) + ", " + frames.Describe() +
+                   ", data in " + dataDir + (options.bot ? ", played by the bot" : ""));
 
   std::unique_ptr<Bot> bot;
   if (options.bot) bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed});
