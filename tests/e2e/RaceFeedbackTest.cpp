@@ -64,7 +64,8 @@ struct Played {
 
 // The run's start and the track's end, a car chosen, then the race tapped through with `delay`; returns at the end
 // screen.
-void DriveRace(TestWorld& world, RaceDriver& race, float delay, std::vector<std::string>* countdownChecks = nullptr) {
+void DriveRace(TestWorld& world, RaceDriver& race, float delay, std::vector<std::string>* countdownChecks = nullptr,
+               float frame = TestWorld::kFrame) {
   race.StartAndEndTrack();
   race.ChooseCar(1);
   auto* view = world.Get<RaceMenuView>();
@@ -74,8 +75,8 @@ void DriveRace(TestWorld& world, RaceDriver& race, float delay, std::vector<std:
   thumb->delay = delay;
   gd::Transform* marker = race.PlayerCar()->transform()->Find("YouMarker");
   ASSERT_NE(marker, nullptr);
-  for (int i = 0; i < 60 * 90 && !world.Get<EndMenuView>()->shown(); ++i) {
-    world.Step();
+  for (int i = 0; i < static_cast<int>(90 / frame) && !world.Get<EndMenuView>()->shown(); ++i) {
+    world.engine().Tick(frame);
     if (!countdownChecks || race.log.race < 0) continue;
     const bool counting = view->countDownText->gameObject()->activeSelf();
     if (marker->gameObject()->activeSelf() != counting)
@@ -162,6 +163,24 @@ TEST(RaceFeedback, EndScreenExplainsAWonRaceAndTheRaceSounds) {
   EXPECT_EQ(played.Count("run-music"), 1);
   EXPECT_FALSE(AudioManager::Instance()->Find("run-music")->Source->isPlaying()) << "the music is the run's";
   EXPECT_TRUE(TestWorld::Errors().empty()) << TestWorld::Errors().front();
+}
+
+TEST(RaceFeedback, ATapOnTheFirstLitFrameIsOnTimeAtAnyFrameRate) {
+  for (float fps : {24.0f, 144.0f}) {
+    TestWorld world(ReturningPlayer());
+    RaceDriver race(world);
+    DriveRace(world, race, 0.0f, nullptr, 1.0f / fps);
+    ASSERT_TRUE(world.Get<EndMenuView>()->shown()) << fps << " fps";
+    const RaceRecord& record = RaceRecord::Current();
+    const RaceSummary summary = Summarise(record, LevelData::Instance().IsLevelCompleted);
+    // A frame's wait before each of five taps is all a thumb can do: it stays within the coach's "perfect".
+    EXPECT_LT(summary.coach.lateShiftCost, 0.05f + 5.0f / fps) << fps << " fps";
+    if (record.playerTime > 0)
+      EXPECT_NEAR(CoachRaceTime(record.player, record.requests, 1e9f, record.nitrous, record.playerDistance),
+                  record.playerTime, 2.0f / fps)
+          << fps << " fps";
+    EXPECT_TRUE(TestWorld::Errors().empty()) << TestWorld::Errors().front();
+  }
 }
 
 TEST(RaceFeedback, LateShiftsAreCountedAgainstShiftingOnTime) {
