@@ -9,10 +9,10 @@
 
 #include "app/Bot.h"
 #include "app/GameBoot.h"
+#include "app/LevelReport.h"
 #include "app/HostInput.h"
 #include "app/LevelCounter.h"
 #include "app/PlayRecording.h"
-#include "app/LevelReport.h"
 #include "app/RunSummary.h"
 #include "game/core/CharacterEventManager.h"
 #include "game/core/PlayerCharacter.h"
@@ -26,6 +26,7 @@
 #include "platform/core/Memory.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/services/Services.h"
+#include "platform/storage/PreferencesStore.h"
 
 namespace app {
 
@@ -33,6 +34,8 @@ namespace {
 constexpr double kDefaultSeconds = 10.0;
 // The exit code of a replay that did not reach the recorded end state.
 constexpr int kExitReplayDiffers = 4;
+// The exit code of a run that played but whose last save of the player's record failed.
+constexpr int kExitSaveFailed = 3;
 // With --levels and no --seconds: a generous bound of simulated time per level, so a stuck run still ends.
 constexpr double kSecondsPerLevelBound = 600.0;
 // The simulated calendar of a headless run starts at 2026-01-01T00:00:00Z.
@@ -63,7 +66,9 @@ bool WriteSummary(const std::string& path, const std::string& json) {
   }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << json << "\n";
-  if (!out) {
+  // The text is only known to have landed once the file is closed (a full disk reports it there).
+  out.close();
+  if (out.fail()) {
     gd::Log::Error("geardash: cannot write the summary " + path);
     return false;
   }
@@ -138,8 +143,8 @@ int RunHeadless(const AppOptions& options) {
     }
     if (bot) bot->BeforeFrame();
     engine.Tick(frames.Next());
-    if (report) report->AfterFrame();
     PressKeyButtons(engine.input());
+    if (report) report->AfterFrame();
     if (!counter) {  // the first frame generates the first level and opens the level channel
       auto* character = engine.scene().FindObjectOfType<game::PlayerCharacter>(true);
       if (character && character->GetEventManager()) {
@@ -181,7 +186,13 @@ int RunHeadless(const AppOptions& options) {
     else
       replayCode = kExitReplayDiffers;
   }
-  if (options.summary.empty()) return replayCode;
+  // A run whose last save failed has lost progress since the last good one: the exit code says so.
+  const gd::PreferencesStore& store = game.preferences();
+  const int exitCode = store.lastSaveFailed() ? kExitSaveFailed : replayCode;
+  if (exitCode != 0)
+    gd::Log::Error("geardash: the last save of " + store.filePath().string() +
+                   " failed; the progress since the last good save is not on disk");
+  if (options.summary.empty()) return exitCode;
 
   const game::PlayerData& player = game::PlayerData::Instance();
   summary.finalLevelIndex = player.levelIndex;
@@ -198,7 +209,7 @@ int RunHeadless(const AppOptions& options) {
   summary.errors += gd::Log::Count(gd::LogLevel::Error);
   if (options.wallTime)
     summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  return WriteSummary(options.summary, summary.ToJson()) ? replayCode : 1;
+  return WriteSummary(options.summary, summary.ToJson()) ? exitCode : 1;
 }
 
 }  // namespace app

@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
   // The remote-settings client reads URLs through libcurl; its source comes from the flag or the data folder.
   gd::Services::SetHttpTransport(std::make_shared<gd::CurlHttpTransport>());
   app::ConfigureRemoteSettings(options);
-  if (!options.dumpLevel.empty()) return app::RunLevelDump(options);
   app::ConfigureAnalytics(options);
+  if (!options.dumpLevel.empty()) return app::RunLevelDump(options);
   // One host per run, chosen here. The run summary and replays belong to headless runs; where no window can be
   // opened the game plays headless.
   if (!options.headless && options.summary.empty() && options.replay.empty()) {
