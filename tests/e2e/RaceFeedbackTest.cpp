@@ -146,8 +146,9 @@ TEST(RaceFeedback, EndScreenExplainsAWonRaceAndTheRaceSounds) {
   const RaceRecord& record = RaceRecord::Current();
   EXPECT_NEAR(CoachRaceTime(record.player, record.requests, 1e9f, record.nitrous, record.playerDistance),
               record.playerTime, 0.03f);
-  if (record.opponentTime > 0)
+  if (record.opponentTime > 0) {
     EXPECT_NEAR(CoachRaceTime(record.opponent, {}, 0, {}, record.opponentDistance), record.opponentTime, 0.03f);
+  }
   const LevelData& level = LevelData::Instance();
   std::string money = "EARNED +$" + std::to_string(level.MoneyGained());
   if (level.MoneySpent() > 0) money += "  SPENT -$" + std::to_string(level.MoneySpent());
@@ -175,10 +176,11 @@ TEST(RaceFeedback, ATapOnTheFirstLitFrameIsOnTimeAtAnyFrameRate) {
     const RaceSummary summary = Summarise(record, LevelData::Instance().IsLevelCompleted);
     // A frame's wait before each of five taps is all a thumb can do: it stays within the coach's "perfect".
     EXPECT_LT(summary.coach.lateShiftCost, 0.05f + 5.0f / fps) << fps << " fps";
-    if (record.playerTime > 0)
+    if (record.playerTime > 0) {
       EXPECT_NEAR(CoachRaceTime(record.player, record.requests, 1e9f, record.nitrous, record.playerDistance),
                   record.playerTime, 2.0f / fps)
           << fps << " fps";
+    }
     EXPECT_TRUE(TestWorld::Errors().empty()) << TestWorld::Errors().front();
   }
 }
@@ -198,9 +200,10 @@ TEST(RaceFeedback, LateShiftsAreCountedAgainstShiftingOnTime) {
       << end->coachText->text;
   EXPECT_EQ(end->marginText->text, std::string(won ? "WON BY " : "LOST BY ") + SecondsText(summary.margin));
   const RaceRecord& record = RaceRecord::Current();
-  if (record.playerTime > 0)
+  if (record.playerTime > 0) {
     EXPECT_NEAR(CoachRaceTime(record.player, record.requests, 1e9f, record.nitrous, record.playerDistance),
                 record.playerTime, 0.03f);
+  }
   if (!won) {
     EXPECT_EQ(AudioManager::Instance()->played().back(), "race-lose");
     EXPECT_EQ(summary.coach.onTimeWins, summary.coach.onTimeTime < summary.opponentTime);

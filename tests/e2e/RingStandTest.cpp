@@ -78,7 +78,9 @@ TEST(RingStand, StandingStillJustInsideTheFreeRingChoosesItsCarAtEveryFrameRate)
       EXPECT_EQ(s.exits, 0) << "stood " << s.distanceFromCentre << " from the centre";
       EXPECT_GT(s.chosen, 0);
       // The countdown runs once, from the entry: the trigger duration and at most a frame more.
-      if (s.chosen > 0) EXPECT_NEAR(s.chosen - s.entered, s.duration, 0.05);
+      if (s.chosen > 0) {
+        EXPECT_NEAR(s.chosen - s.entered, s.duration, 0.05);
+      }
     }
   }
 }

@@ -1,5 +1,9 @@
 // The engine layer never calls the game: no file under src/platform includes a game (or app) header, names the
 // game's namespace or knows one of the game's tags. Read from the sources, so a slip fails here, not in review.
+// GCC 12 at -O1 with the sanitizers warns of an uninitialised std::function inside <regex>'s automaton (a false
+// report from its own headers); the pragma must come before <functional> is first read.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
