@@ -37,6 +37,8 @@ BootOptions BootOptionsFrom(const AppOptions& options) {
 GameBoot::GameBoot(BootOptions options) : _options(std::move(options)) {}
 
 GameBoot::~GameBoot() {
+  // The store's writer stops handing outcomes to the engine's queue before the queue goes.
+  if (_preferences) _preferences->SetMainThread(nullptr);
   // The scene goes first: its objects hold the catalogue, which reads through the stores.
   _engine.reset();
   game::ResetStatics();
@@ -73,6 +75,8 @@ bool GameBoot::LoadScene() {
   _resources = std::make_unique<gd::Resources>(_options.assetsDir);
   gd::Resources::SetCurrent(_resources.get());
   _engine = std::make_unique<gd::Engine>();
+  // Saves are written on a thread of their own; how each ended comes back at the next frame.
+  _preferences->SetMainThread(&_engine->mainThread());
 
   gd::ComponentRegistry& registry = gd::ComponentRegistry::Instance();
   game::RegisterGameComponents(registry);

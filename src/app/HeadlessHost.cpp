@@ -186,9 +186,10 @@ int RunHeadless(const AppOptions& options) {
     else
       replayCode = kExitReplayDiffers;
   }
-  // A run whose last save failed has lost progress since the last good one: the exit code says so.
-  const gd::PreferencesStore& store = game.preferences();
-  const int exitCode = store.lastSaveFailed() ? kExitSaveFailed : replayCode;
+  // A run whose last save failed has lost progress since the last good one: the exit code says so. Saves are
+  // written in the background; the last one is waited for here.
+  gd::PreferencesStore& store = game.preferences();
+  const int exitCode = !store.Flush() ? kExitSaveFailed : replayCode;
   if (exitCode != 0)
     gd::Log::Error("geardash: the last save of " + store.filePath().string() +
                    " failed; the progress since the last good save is not on disk");

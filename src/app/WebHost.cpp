@@ -29,6 +29,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/services/AnalyticsSender.h"
 #include "platform/services/Services.h"
+#include "platform/storage/PreferencesStore.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -108,7 +109,11 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 // A hidden page lifts every finger, so nothing is held down when the player comes back.
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-  if (g_game && e->hidden) g_game->boot->engine().input().ReleaseAll();
+  if (g_game && e->hidden) {
+    g_game->boot->engine().input().ReleaseAll();
+    // A hidden page may never come back. localStorage is written at each save, so this only takes the outcome.
+    g_game->boot->preferences().Flush();
+  }
   return EM_FALSE;
 }
 

@@ -25,6 +25,7 @@
 #include "platform/render/gl/Png.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
+#include "platform/storage/PreferencesStore.h"
 #include "platform/window/Window.h"
 
 namespace app {
@@ -311,6 +312,8 @@ std::optional<int> RunInteractive(const AppOptions& options) {
   gd::Audio::SetBackend(nullptr);
   // What the analytics collector has not taken yet is sent now, or waits on disk for the next run.
   game::AnalyticEventManager::Instance().FlushAnalyticsAtExit();
+  // The last save lands before the window's run is over (a failure is logged).
+  g.game->preferences().Flush();
   int exitCode = 0;
   if (recorder) {
     std::string error;

@@ -11,11 +11,13 @@ namespace {
 std::atomic<std::int64_t> g_current{0};
 std::atomic<std::int64_t> g_peak{0};
 std::atomic<std::uint64_t> g_count{0};
+// Set on a thread while an UncountedScope lives there.
+thread_local bool t_uncounted = false;
 
 constexpr std::size_t kHeader = alignof(std::max_align_t) > 16 ? alignof(std::max_align_t) : 16;
 
 struct Header {
-  std::size_t size;
+  std::size_t size;    // 0 for a block left out of the count
   std::size_t offset;  // from the malloc'd start to the user pointer
 };
 static_assert(sizeof(Header) <= kHeader);
@@ -36,8 +38,9 @@ void* Allocate(std::size_t size, std::size_t align) {
   std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw) + sizeof(Header);
   std::uintptr_t user = (start + align - 1) & ~(static_cast<std::uintptr_t>(align) - 1);
   Header* h = reinterpret_cast<Header*>(user) - 1;
-  h->size = size;
+  h->size = t_uncounted ? 0 : size;
   h->offset = user - reinterpret_cast<std::uintptr_t>(raw);
+  if (t_uncounted) return reinterpret_cast<void*>(user);
   Account(static_cast<std::int64_t>(size));
   g_count.fetch_add(1, std::memory_order_relaxed);
   return reinterpret_cast<void*>(user);
@@ -67,6 +70,8 @@ std::int64_t PeakBytes() { return g_peak.load(std::memory_order_relaxed); }
 void ResetPeak() { g_peak.store(g_current.load(std::memory_order_relaxed), std::memory_order_relaxed); }
 std::uint64_t AllocationCount() { return g_count.load(std::memory_order_relaxed); }
 bool Counting() { return true; }
+UncountedScope::UncountedScope() : _previous(t_uncounted) { t_uncounted = true; }
+UncountedScope::~UncountedScope() { t_uncounted = _previous; }
 }  // namespace gd::memory
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size, 0); }

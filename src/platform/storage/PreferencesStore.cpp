@@ -1,7 +1,9 @@
 #include "platform/storage/PreferencesStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/storage/BackgroundWriter.h"
 #include "platform/storage/BrowserStorage.h"
+#include "platform/time/MainThreadQueue.h"
 
 namespace gd {
 
@@ -16,6 +18,11 @@ PreferencesStore::PreferencesStore(fs::path dataDir, std::string fileName) : _fi
 }
 
 PreferencesStore::PreferencesStore() = default;
+
+PreferencesStore::~PreferencesStore() {
+  SetMainThread(nullptr);
+  Flush();
+}
 
 void PreferencesStore::Load() {
 #ifdef __EMSCRIPTEN__
@@ -119,17 +126,40 @@ bool PreferencesStore::Save() {
                "), and saving now would replace what it holds");
     return false;
   }
+  TakeOutcomes();
   nlohmann::json doc = nlohmann::json::object();
   for (auto& [key, value] : _values) doc[key] = value;
-  std::string error;
   // Invalid UTF-8 in a value must not throw out of Save; replace it rather than lose the other keys.
   std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  _lastSaveFailed = !WriteFileAtomically(_file, text, error, _beforeRename);
-  if (_lastSaveFailed) {
-    Log::Error("PreferencesStore: saving " + _file.string() + " failed: " + error);
-    return false;
+  if (!_writer) {
+    _writer = std::make_unique<BackgroundWriter>(_file);
+    SetMainThread(_mainThread);
   }
+  _writer->Write(text, _beforeRename);
   return true;
+}
+
+bool PreferencesStore::Flush() {
+  if (_writer) _writer->Wait();
+  TakeOutcomes();
+  return !_lastSaveFailed;
+}
+
+void PreferencesStore::TakeOutcomes() {
+  if (!_writer) return;
+  for (BackgroundWriter::Outcome& outcome : _writer->TakeOutcomes()) {
+    _lastSaveFailed = !outcome.ok;
+    if (!outcome.ok) Log::Error("PreferencesStore: saving " + _file.string() + " failed: " + outcome.error);
+  }
+}
+
+void PreferencesStore::SetMainThread(MainThreadQueue* queue) {
+  _mainThread = queue;
+  if (!_writer) return;
+  std::weak_ptr<int> alive = _alive;
+  _writer->NotifyOn(queue, [this, alive] {
+    if (!alive.expired()) TakeOutcomes();
+  });
 }
 
 PreferencesStore& PreferencesStore::Current() {

@@ -3,12 +3,16 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/storage/JsonFile.h"
 
 namespace gd {
+
+class BackgroundWriter;
+class MainThreadQueue;
 
 class PreferencesStore {
  public:
@@ -21,6 +25,10 @@ class PreferencesStore {
   explicit PreferencesStore(std::filesystem::path dataDir, std::string fileName = kDefaultFileName);
   // A store that lives in memory only: Save keeps nothing and succeeds.
   PreferencesStore();
+  // Waits for the last save to land (a failure is logged).
+  ~PreferencesStore();
+  PreferencesStore(const PreferencesStore&) = delete;
+  PreferencesStore& operator=(const PreferencesStore&) = delete;
 
   std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
   void SetString(std::string_view key, std::string value);
@@ -30,11 +38,22 @@ class PreferencesStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
-  // Writes every key atomically. False (and an error logged) when the file could not be written; the values in
-  // memory are kept, so a later Save may still succeed.
+  // Hands a snapshot of every key to a writer thread, which replaces the file atomically, and returns at once: the
+  // items in memory are the truth, reads see them at once. False (and an error logged) only when the store refuses
+  // to save (the file could not be read at load). How the write ended comes back on the main thread (the queue set
+  // by SetMainThread, or the next Save or Flush): a failure is logged naming the file and the reason, and
+  // lastSaveFailed says it; the values stay in memory, so a later Save may still succeed. Saves handed over while
+  // one is being written coalesce into the newest. In the browser, localStorage is written at once and the result
+  // returned.
   bool Save();
-  // Whether the latest Save failed (false before any save).
+  // Waits until every save handed over has landed or failed, takes the outcome, and returns !lastSaveFailed().
+  // Hosts call it at exit.
+  bool Flush();
+  // Whether the latest save that finished failed (false before any save).
   bool lastSaveFailed() const { return _lastSaveFailed; }
+  // Where the writer hands its outcomes back: the main thread's queue (the engine's), drained each frame; nullptr
+  // detaches it, which the owner of the queue must do before the queue goes.
+  void SetMainThread(MainThreadQueue* queue);
   // Why the file could not be read at load, when it exists but could not be (empty otherwise). Saves are refused.
   const std::string& unreadable() const { return _unreadable; }
 
@@ -47,16 +66,21 @@ class PreferencesStore {
   static void SetCurrent(PreferencesStore* store);
   static bool HasCurrent();
 
-  // Test seam: runs between writing the temporary file and renaming it; returning false stops the save there.
+  // Test seam: runs between writing the temporary file and renaming it (on the writer's thread); returning false
+  // stops the save there.
   void SetBeforeRenameForTest(BeforeRenameHook hook) { _beforeRename = std::move(hook); }
 
  private:
   void Load();
   void MoveAside(const std::string& why);
+  void TakeOutcomes();
 
   std::filesystem::path _file;
   std::map<std::string, std::string, std::less<>> _values;
   BeforeRenameHook _beforeRename;
+  std::unique_ptr<BackgroundWriter> _writer;  // started by the first save
+  MainThreadQueue* _mainThread = nullptr;
+  std::shared_ptr<int> _alive = std::make_shared<int>();  // what the outcomes posted to the queue check
   bool _lastSaveFailed = false;
   std::string _unreadable;
 };

@@ -9,6 +9,7 @@
 
 #include "game/services/PlayerSettings.h"
 #include "platform/audio/AudioBackend.h"
+#include "platform/storage/PreferencesStore.h"
 #include "platform/ui/Toggle.h"
 #include "support/TestWorld.h"
 
@@ -18,6 +19,7 @@ namespace {
 using test::TestWorld;
 
 nlohmann::json SavedPrefs(const TestWorld& world) {
+  world.boot().preferences().Flush();  // saves land in the background
   std::ifstream in(std::filesystem::path(world.dataDir) / "prefs.json");
   return nlohmann::json::parse(in, nullptr, false);
 }

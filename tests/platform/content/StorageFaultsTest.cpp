@@ -142,7 +142,8 @@ TEST_F(StorageFaults, PlantedTemporaryNamesNeitherBlockNorRedirectSaves) {
   PreferencesStore store(dataDir);
   for (int n = 1; n <= 3; ++n) {
     store.SetString("n", std::to_string(n));
-    EXPECT_TRUE(store.Save()) << Log::Lines().back().text;
+    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(store.Flush()) << Log::Lines().back().text;
     EXPECT_FALSE(store.lastSaveFailed());
   }
   EXPECT_EQ(StoredCount(), 3);
@@ -161,7 +162,7 @@ TEST_F(StorageFaults, SeveralProcessesSavingAtOnceAllSucceed) {
       int failed = 0;
       for (int i = 0; i < kSaves; ++i) {
         store.SetString("n", std::to_string(w * 1000 + i));
-        if (!store.Save()) ++failed;
+        if (!store.Save() || !store.Flush()) ++failed;
       }
       ::_exit(failed == 0 ? 0 : 1);
     }
@@ -180,8 +181,9 @@ TEST_F(StorageFaults, SeveralProcessesSavingAtOnceAllSucceed) {
 
 // [SECTION] crash safety
 
-// A child saves 1, 2, 3, ... and reports each completed save on a pipe; it is killed at a random moment. The file
-// must parse and hold the last reported count, or the one after it (saved, killed before it could report).
+// A child saves 1, 2, 3, ... in the background, waits for every third save to land and reports it on a pipe; it is
+// killed at a random moment. The file must parse and hold the last reported count or one of the three after it
+// (the saves in between coalesce or land unreported).
 TEST_F(StorageFaults, KilledAtRandomMomentsTheRecordNeverGoesBack) {
   std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed() + 20261224);
   long lastCompleted = 0;
@@ -195,9 +197,10 @@ TEST_F(StorageFaults, KilledAtRandomMomentsTheRecordNeverGoesBack) {
       PreferencesStore store(dataDir);
       long n = store.HasKey("n") ? std::stol(store.GetString("n")) : 0;
       store.SetString("padding", std::string(4000, 'x'));  // long enough to be cut mid-write
-      for (;;) {
+      for (int i = 1;; ++i) {
         store.SetString("n", std::to_string(++n));
-        if (store.Save()) (void)!::write(pipeFds[1], &n, sizeof n);
+        store.Save();
+        if (i % 3 == 0 && store.Flush()) (void)!::write(pipeFds[1], &n, sizeof n);
       }
     }
     ::close(pipeFds[1]);
@@ -214,13 +217,13 @@ TEST_F(StorageFaults, KilledAtRandomMomentsTheRecordNeverGoesBack) {
     EXPECT_EQ(Log::Count(LogLevel::Warning) + Log::Count(LogLevel::Error), 0u) << "round " << round;
     EXPECT_FALSE(fs::exists(dataDir / "prefs.json.corrupt")) << "round " << round;
     EXPECT_GE(stored, lastCompleted) << "round " << round;
-    EXPECT_LE(stored, lastCompleted + 1) << "round " << round;
+    EXPECT_LE(stored, lastCompleted + 3) << "round " << round;
     lastCompleted = std::max(lastCompleted, stored);
   }
 }
 
-// Saves with write, fsync and rename failing at random through the storage layer's seam: a failed save reports
-// false and leaves the last good record; a good one lands.
+// Saves with write, fsync and rename failing at random through the storage layer's seam (on the writer's thread): a
+// failed save reports false once it has ended and leaves the last good record; a good one lands.
 TEST_F(StorageFaults, InjectedWriteFsyncAndRenameFailuresNeverCostACompletedSave) {
   std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed() + 7);
   int failures = 0;
@@ -243,7 +246,7 @@ TEST_F(StorageFaults, InjectedWriteFsyncAndRenameFailuresNeverCostACompletedSave
   long lastGood = -1;
   for (long n = 0; n < 60; ++n) {
     store.SetString("n", std::to_string(n));
-    bool saved = store.Save();
+    bool saved = store.Save() && store.Flush();
     EXPECT_EQ(store.lastSaveFailed(), !saved);
     if (saved) lastGood = n;
     EXPECT_EQ(StoredCount(), lastGood) << "after save " << n;

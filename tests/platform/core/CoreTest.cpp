@@ -80,5 +80,22 @@ TEST(Memory, CountsLiveBytes) {
   EXPECT_EQ(memory::CurrentBytes(), before);
 }
 
+// A block made in an uncounted scope is left out both when it is made and when it is freed, wherever that is.
+TEST(Memory, BlocksOfAnUncountedScopeAreLeftOutUntilTheyAreFreed) {
+  std::int64_t before = memory::CurrentBytes();
+  std::uint64_t count = memory::AllocationCount();
+  char* uncounted = nullptr;
+  {
+    memory::UncountedScope scope;
+    uncounted = new char[1000];
+  }
+  auto* counted = new char[10];
+  EXPECT_EQ(memory::CurrentBytes() - before, 10);
+  EXPECT_EQ(memory::AllocationCount() - count, 1u);
+  delete[] uncounted;
+  delete[] counted;
+  EXPECT_EQ(memory::CurrentBytes(), before);
+}
+
 }  // namespace
 }  // namespace gd
