@@ -173,7 +173,7 @@ bool ResolveFrameTimes(AppOptions& out, std::string& error) {
   }
   if (out.frameTimes.empty()) return true;
   std::string why;
-  std::optional<gd::FrameTimes> frames = gd::FrameTimes::ParseSpec(out.frameTimes, out.seed, why);
+  std::optional<gd::FrameTimes> frames = gd::FrameTimes::ParseProfile(out.frameTimes, out.seed, why);
   if (!frames) {
     error = "bad value for --frame-times: " + why;
     return false;

@@ -92,16 +92,16 @@ std::optional<FrameTimes> FrameTimes::ParseFps(std::string_view text, std::strin
   return PerSecond(fps);
 }
 
-std::optional<FrameTimes> FrameTimes::ParseSpec(std::string_view spec, std::uint64_t seed, std::string& error) {
+std::optional<FrameTimes> FrameTimes::ParseProfile(std::string_view text, std::uint64_t seed, std::string& error) {
   constexpr std::string_view kJitter = "jitter:";
-  if (spec.substr(0, kJitter.size()) != kJitter) {
-    if (spec.empty()) {
+  if (text.substr(0, kJitter.size()) != kJitter) {
+    if (text.empty()) {
       error = "no frame times given (jitter:MIN-MAX in milliseconds, or a file)";
       return std::nullopt;
     }
-    return Load(std::string(spec), error);
+    return Load(std::string(text), error);
   }
-  std::string_view range = spec.substr(kJitter.size());
+  std::string_view range = text.substr(kJitter.size());
   // The dash between the two numbers: the first one after a digit (an exponent's sign follows an 'e').
   std::size_t dash = std::string_view::npos;
   for (std::size_t i = 1; i < range.size(); ++i)
@@ -112,7 +112,7 @@ std::optional<FrameTimes> FrameTimes::ParseSpec(std::string_view spec, std::uint
   double lo = 0, hi = 0;
   if (dash == std::string_view::npos || !ParseNumber(range.substr(0, dash), lo) ||
       !ParseNumber(range.substr(dash + 1), hi) || !FrameMs(lo) || !FrameMs(hi) || lo > hi) {
-    error = "'" + std::string(spec) + "' is not a jitter range (jitter:MIN-MAX, milliseconds " + kRange +
+    error = "'" + std::string(text) + "' is not a jitter range (jitter:MIN-MAX, milliseconds " + kRange +
             ", MIN not above MAX)";
     return std::nullopt;
   }

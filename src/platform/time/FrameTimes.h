@@ -40,7 +40,7 @@ class FrameTimes {
   // The --fps value: frames per second from kFewestFps to kMostFps.
   static std::optional<FrameTimes> ParseFps(std::string_view text, std::string& error);
   // The --frame-times value: "jitter:MIN-MAX" (milliseconds) or the path of a list file.
-  static std::optional<FrameTimes> ParseSpec(std::string_view spec, std::uint64_t seed, std::string& error);
+  static std::optional<FrameTimes> ParseProfile(std::string_view text, std::uint64_t seed, std::string& error);
   // A list's text; a bad line gives nothing, with `error` as "<name>:<line>: <what>".
   static std::optional<FrameTimes> ParseList(std::string_view text, const std::string& name, std::string& error);
   static std::optional<FrameTimes> Load(const std::string& path, std::string& error);

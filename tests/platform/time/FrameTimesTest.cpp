@@ -80,10 +80,10 @@ TEST(FrameTimes, FlagValues) {
   auto fps = FrameTimes::ParseFps("24", error);
   ASSERT_TRUE(fps) << error;
   EXPECT_FLOAT_EQ(fps->Next(), 1.0f / 24);
-  auto jitter = FrameTimes::ParseSpec("jitter:8-50", 1, error);
+  auto jitter = FrameTimes::ParseProfile("jitter:8-50", 1, error);
   ASSERT_TRUE(jitter) << error;
   EXPECT_NEAR(jitter->NominalFps(), 1000.0 / 29, 1e-3);
-  ASSERT_TRUE(FrameTimes::ParseSpec("jitter:16.7-16.7", 1, error)) << error;
+  ASSERT_TRUE(FrameTimes::ParseProfile("jitter:16.7-16.7", 1, error)) << error;
 
   struct Bad {
     const char* text;
@@ -99,7 +99,7 @@ TEST(FrameTimes, FlagValues) {
   for (const char* bad : {"jitter:", "jitter:8", "jitter:50-8", "jitter:0-10", "jitter:8-5000", "jitter:a-b",
                           "jitter:8--50", "jitter:8-50-60"}) {
     error.clear();
-    EXPECT_FALSE(FrameTimes::ParseSpec(bad, 1, error)) << bad;
+    EXPECT_FALSE(FrameTimes::ParseProfile(bad, 1, error)) << bad;
     EXPECT_NE(error.find("is not a jitter range"), std::string::npos) << bad << ": " << error;
   }
 }
@@ -131,11 +131,11 @@ TEST(FrameTimes, ListFileNamesTheFileAndLineOfABadTime) {
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "frames.txt").string();
   std::ofstream(path) << "20\n10\n";
-  auto loaded = FrameTimes::ParseSpec(path, 1, error);
+  auto loaded = FrameTimes::ParseProfile(path, 1, error);
   ASSERT_TRUE(loaded) << error;
   EXPECT_FLOAT_EQ(loaded->Next(), 0.02f);
   error.clear();
-  EXPECT_FALSE(FrameTimes::ParseSpec((dir / "missing.txt").string(), 1, error));
+  EXPECT_FALSE(FrameTimes::ParseProfile((dir / "missing.txt").string(), 1, error));
   EXPECT_NE(error.find("missing.txt: cannot read the frame times"), std::string::npos) << error;
   std::filesystem::remove_all(dir);
 }
