@@ -40,7 +40,7 @@ async function waitFor(page, step, seconds, predicate, arg) {
 }
 
 const status = (page) => page.evaluate(() => window.gearDash.status());
-// The result platform: whether the runner walks freely and the cheapest ring it can pay for.
+// The result platform: whether the runner walks freely, the cheapest ring it can pay for and a pulsing pad's scale.
 const platform = (page) => page.evaluate(() => JSON.parse(Module.ccall('gd_platform', 'string', [], [])));
 const button = (page, name) => page.evaluate((n) => window.gearDash.button(n), name);
 
@@ -201,6 +201,18 @@ async function playLevel(page, cdp, startStatus, timeline) {
   await timeline.mark(page, `on the result platform, money ${(await status(page)).money}`);
   await page.waitForTimeout(500);
   while (await tapIfShown(page, 'OkButton')) await page.waitForTimeout(500);
+
+  // The pads pulse 5 % and back (a tween on a Vector3): over one beat the scale moves, and no further than that.
+  currentStep = 'the pads pulse';
+  const pads = [];
+  for (const end = Date.now() + 2200; Date.now() < end; await page.waitForTimeout(50)) {
+    const pad = (await platform(page)).pad;
+    if (pad !== null) pads.push(pad);
+  }
+  const [low, high] = [Math.min(...pads), Math.max(...pads)];
+  if (pads.length < 3 || !(low > 0 && high / low > 1.01 && high / low < 1.0505))
+    fail(currentStep, `${pads.length} samples of a pad's scale from ${low} to ${high}, not a 5 % pulse`);
+  await timeline.mark(page, `a pad pulses ${low.toFixed(3)} to ${high.toFixed(3)}`);
 
   // Walk into the cheapest ring with the joystick: a finger down anywhere free centres it; its offset steers.
   currentStep = 'walk into a ring with the joystick';

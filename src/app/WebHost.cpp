@@ -13,6 +13,7 @@
 #include "app/PlayRecording.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/racing/CarSelector.h"
+#include "game/racing/SelectionAreaAnimator.h"
 #include "game/runner/CharacterMovementController.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
@@ -319,8 +320,14 @@ EMSCRIPTEN_KEEPALIVE const char* gd_platform() {
     std::snprintf(line, sizeof line, "{\"x\":%.3f,\"z\":%.3f,\"counting\":%s}", c.x, c.z,
                   best->IsCounting() ? "true" : "false");
   }
+  // A pulsing pad's scale, so the test can see a tween run as it does natively.
+  char pad[40] = "null";
+  const auto* pulse = scene.FindObjectOfType<game::SelectionAreaAnimator>(false);
+  if (pulse && pulse->purchaseArea)
+    std::snprintf(pad, sizeof pad, "%.4f", pulse->purchaseArea->transform().localScale().x);
   text = std::string("{\"free\":") + (free ? "true" : "false") + ",\"carSelected\":" +
-         (game::LevelData::Instance().IsCarSelected ? "true" : "false") + ",\"ring\":" + (best ? line : "null") + "}";
+         (game::LevelData::Instance().IsCarSelected ? "true" : "false") + ",\"ring\":" + (best ? line : "null") +
+         ",\"pad\":" + pad + "}";
   return text.c_str();
 }
 
