@@ -19,14 +19,13 @@ namespace game {
 // model switcher is content; the pick-ups, gates and grains are the catalogue's templates.
 void RegisterRunnerComponents(gd::ComponentRegistry& registry) {
   registry.Register<CharacterModelController>("CharacterModelController", CharacterModelController::Read);
-  registry.Register<NutritiveCollectible>("NutritiveCollectible", [](NutritiveCollectible& c, gd::FieldReader& f) {
+  // Both money pick-ups, the one that pays and the one that costs, author the same two references.
+  const auto readMoneyPickup = [](auto& c, gd::FieldReader& f) {
     f.ReadRef("collectibleMesh", c.collectibleMesh);
     f.ReadRef("moneyCollectEffect", c.moneyCollectEffect);
-  });
-  registry.Register<ReductiveCollectible>("ReductiveCollectible", [](ReductiveCollectible& c, gd::FieldReader& f) {
-    f.ReadRef("collectibleMesh", c.collectibleMesh);
-    f.ReadRef("moneyCollectEffect", c.moneyCollectEffect);
-  });
+  };
+  registry.Register<NutritiveCollectible>("NutritiveCollectible", readMoneyPickup);
+  registry.Register<ReductiveCollectible>("ReductiveCollectible", readMoneyPickup);
   registry.Register<KeyCollectible>("KeyCollectible", [](KeyCollectible& c, gd::FieldReader& f) {
     f.ReadRef("collectibleTransform", c.collectibleTransform);
     f.ReadRef("collectEffect", c.collectEffect);
