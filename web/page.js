@@ -76,11 +76,22 @@
     if (log.length > 200) log.shift();
   }
 
-  // Where analytics go beyond the page's own storage: ?analytics=URL for this visit, else the page's
-  // <meta name="geardash-analytics" content="URL">; none by default. The game accepts http(s) URLs only.
+  // Where analytics go beyond the page's own storage: the site names its collector in the page
+  // (<meta name="geardash-analytics" content="URL">); none by default. ?analytics=URL may point this visit at a
+  // collector of the page's own origin only: a link from anywhere must never send a player's events to a host the
+  // site did not name. The game accepts http(s) URLs only.
   var analyticsMeta = document.querySelector('meta[name="geardash-analytics"]');
-  var analyticsUrl = new URLSearchParams(location.search).get('analytics') ||
-      (analyticsMeta && analyticsMeta.content) || '';
+  var analyticsUrl = (analyticsMeta && analyticsMeta.content) || '';
+  var analyticsOverride = new URLSearchParams(location.search).get('analytics');
+  if (analyticsOverride) {
+    var overrideOrigin = null;
+    try { overrideOrigin = new URL(analyticsOverride, location.href).origin; } catch (e) { overrideOrigin = null; }
+    if (overrideOrigin === location.origin) {
+      analyticsUrl = new URL(analyticsOverride, location.href).href;
+    } else {
+      console.warn('geardash: ?analytics= names another origin than the page\'s own; it is ignored');
+    }
+  }
 
   window.Module = {
     canvas: document.getElementById('canvas'),

@@ -17,7 +17,17 @@ const types = {
 function serve(root, host, port, onReady) {
   root = path.resolve(root);
   const server = http.createServer((req, res) => {
-    const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    // A path that is not valid percent-encoding, or holds a NUL, is a bad request, never an uncaught exception.
+    let url;
+    try {
+      url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    } catch (e) {
+      url = null;
+    }
+    if (url === null || url.includes('\0')) {
+      res.writeHead(400, {'Content-Type': 'text/plain'}).end('bad request: the path is not a valid URL path');
+      return;
+    }
     const file = path.join(root, url.endsWith('/') ? url + 'index.html' : url);
     if (!file.startsWith(root + path.sep) && file !== root) {
       res.writeHead(403).end('forbidden');

@@ -94,9 +94,25 @@ int RunHeadless(const AppOptions& options) {
       gd::Log::Error("geardash: " + error + "; nothing was replayed");
       return 2;
     }
-    gd::RemoteSettingsSource source;
-    source.location = replay->remoteSettings();
-    gd::Services::SetRemoteSettingsSource(std::move(source));
+    // A replay reads remote settings only from a source its own command line names: a recording is outside input,
+    // and the source its header names (any address, any file) is never fetched.
+    if (options.remoteSettings.empty()) {
+      gd::Services::SetRemoteSettingsSource({});
+      if (!replay->remoteSettings().empty())
+        gd::Log::Message("geardash: the recorded play read remote settings from " + replay->remoteSettings() +
+                         "; this replay reads none (--remote-settings names a source)");
+    }
+  }
+  // A headless run draws nothing: a screenshot needs the window host (hidden under xvfb-run, say).
+  if (!options.screenshot.empty()) {
+    gd::Log::Error("geardash: --screenshot draws a frame, which a headless run never does; run it without "
+                   "--headless (a hidden window, xvfb-run on a machine without a screen)");
+    return 2;
+  }
+  // Without a player no level ends: the run would simulate its whole bound and report nothing played.
+  if ((options.levels > 0 || options.untilLevel >= 0) && !options.bot && options.script.empty() && !replay) {
+    gd::Log::Error("geardash: --levels and --until-level count levels a player plays: add --bot (or --script FILE)");
+    return 2;
   }
   std::unique_ptr<gd::ScriptedInput> script;
   if (!LoadInputScript(options, script)) return 2;
@@ -106,7 +122,7 @@ int RunHeadless(const AppOptions& options) {
   const std::string& dataDir = bootOptions.dataDir;
   if (replay) replay->TakeCalendar();  // the boot reads it too
   GameBoot game(bootOptions);
-  if (!game.Boot()) return 1;
+  if (!game.Boot()) return game.dataFolderRefused() ? 2 : 1;
 
   gd::Engine& engine = game.engine();
   // Every clock of a headless run is simulated, the calendar too, so saves and reports come out the same.
@@ -125,8 +141,10 @@ int RunHeadless(const AppOptions& options) {
                    : levelBound > 0     ? levelBound * kSecondsPerLevelBound
                                         : kDefaultSeconds;
   if (replay && options.seconds < 0) seconds = std::numeric_limits<double>::infinity();  // until its last frame
-  gd::FrameTimes frames = replay ? gd::FrameTimes::List(replay->FrameSeconds(), false) : options.frames;
-  gd::Log::Message("geardash: headless run, seed " + std::to_string(options.seed) + ", " + frames.Describe() +
+  gd::FrameTimes frames = options.frames;
+  const std::string framesText =
+      replay ? "the recorded play's " + std::to_string(replay->frameCount()) + " frames" : frames.Describe();
+  gd::Log::Message("geardash: headless run, seed " + std::to_string(options.seed) + ", " + framesText +
                    ", data in " + dataDir + (options.bot ? ", played by the bot" : ""));
 
   std::unique_ptr<Bot> bot;
@@ -137,12 +155,13 @@ int RunHeadless(const AppOptions& options) {
   long long objectsAfterFirstLevel = 0;
   bool warmedUp = false;
   while (engine.time().unscaledTime < seconds - 1e-9) {
-    if (replay) {
-      if (frames.count() >= replay->frameCount()) break;
-      replay->FeedBefore(frames.count(), engine.input());
-    }
+    float dt = 0;
+    if (!replay)
+      dt = frames.Next();
+    else if (!replay->FeedNextFrame(engine.input(), dt))
+      break;
     if (bot) bot->BeforeFrame();
-    engine.Tick(frames.Next());
+    engine.Tick(dt);
     PressKeyButtons(engine.input());
     if (report) report->AfterFrame();
     if (!counter) {  // the first frame generates the first level and opens the level channel
@@ -169,6 +188,12 @@ int RunHeadless(const AppOptions& options) {
     if (counter && counter->LimitReached(options)) break;
   }
 
+  // A level bound the run's time ran out before is not a success (a stuck player, a script that stops early).
+  const bool levelsShort = counter && levelBound > 0 && options.seconds < 0 && !counter->LimitReached(options);
+  if (levelsShort)
+    gd::Log::Error("geardash: the run's " + std::to_string(static_cast<long long>(seconds)) +
+                   " s of simulated time ran out with " + std::to_string(summary.levelsPlayed) +
+                   " levels played, before the --levels or --until-level bound");
   // What the collector has not taken yet is sent now, or waits on disk for the next run.
   game::AnalyticEventManager::Instance().FlushAnalyticsAtExit();
 
@@ -189,8 +214,8 @@ int RunHeadless(const AppOptions& options) {
   // A run whose last save failed has lost progress since the last good one: the exit code says so. Saves are
   // written in the background; the last one is waited for here.
   gd::PreferencesStore& store = game.preferences();
-  const int exitCode = !store.Flush() ? kExitSaveFailed : replayCode;
-  if (exitCode != 0)
+  const int exitCode = !store.Flush() ? kExitSaveFailed : replayCode != 0 ? replayCode : levelsShort ? 1 : 0;
+  if (exitCode == kExitSaveFailed)
     gd::Log::Error("geardash: the last save of " + store.filePath().string() +
                    " failed; the progress since the last good save is not on disk");
   if (options.summary.empty()) return exitCode;

@@ -79,7 +79,7 @@ struct WindowGame {
     if (!window) return noWindow("geardash: " + error);
     const BootOptions bootOptions = BootOptionsFrom(options);
     game = std::make_unique<GameBoot>(bootOptions);
-    if (!game->Boot()) return 1;
+    if (!game->Boot()) return game->dataFolderRefused() ? 2 : 1;
     gd::Engine& engine = game->engine();
     if (!renderer.Init(FontPath(bootOptions.assetsDir), error)) {
       gd::Log::Error("geardash: the renderer could not start: " + error);

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "game/core/CallTrace.h"
 #include "game/state/GameConfig.h"
@@ -194,10 +196,12 @@ void RemoteConfigManager::SetConfigs() {
   if (!_isInitialized) return;
   GameConfig& config = GameConfig::Instance();
   std::string refused;
+  std::set<std::string_view> refusedKeys;
   for (const RemoteKey& k : kWrite) {
     gd::RemoteValue v = _client->GetValue(k.key);
     if (std::string problem = RangeProblem(k.key, v); !problem.empty()) {
       refused += (refused.empty() ? "" : "; ") + problem;
+      refusedKeys.insert(k.key);
       continue;  // the field keeps its value
     }
     if (k.floatField)
@@ -208,12 +212,22 @@ void RemoteConfigManager::SetConfigs() {
       config.SetUseVibration(v.asBool);
   }
   if (!refused.empty()) gd::Log::Error("Remote settings: refused, the configuration keeps its value: " + refused);
-  LogDatas(*_client);
+  LogDatas(*_client, refusedKeys);
 }
 
-void RemoteConfigManager::LogDatas(const gd::RemoteSettingsClient& client) {
+void RemoteConfigManager::LogDatas(const gd::RemoteSettingsClient& client,
+                                   const std::set<std::string_view>& refusedKeys) {
   std::string text = "Fetched Datas: \n";
+  const GameConfig& config = GameConfig::Instance();
   for (const RemoteKey& k : kWrite) {
+    if (refusedKeys.count(k.key)) {
+      // The line shows what is in force: the configuration's own value, not the one refused.
+      const std::string kept = k.floatField ? DoubleText(config.*k.floatField)
+                               : k.intField ? std::to_string(config.*k.intField)
+                                            : std::string(config.UseVibration() ? "True" : "False");
+      text += std::string(k.key) + ": " + kept + " || Refused, the configuration keeps its value\n";
+      continue;
+    }
     gd::RemoteValue v = client.GetValue(k.key);
     std::string value;
     if (k.type == ReadAs::Bool)

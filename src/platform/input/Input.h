@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -59,6 +60,13 @@ class Input {
  public:
   static constexpr int kDefaultScreenWidth = 1080;
   static constexpr int kDefaultScreenHeight = 1920;
+  // At most this many fingers are followed at once (more than any phone reports); a press beyond them is ignored.
+  static constexpr int kMaxFingers = 10;
+  // The largest finger id a recording keeps.
+  static constexpr int kMaxFingerId = 1000000;
+  // At most this many pointer events wait between two frames; more are dropped (the first time with a warning), so a flood of
+  // events cannot make every frame slower.
+  static constexpr std::size_t kMaxQueuedEvents = 4096;
 
   Input();
   Input(const Input&) = delete;
@@ -84,6 +92,9 @@ class Input {
   // Every touch, consumed ones included.
   const std::vector<Touch>& allTouches() const { return _all; }
   bool IsConsumed(int fingerId) const;
+  // The movement of the first gameplay finger lifted since the last physics step that no step has used (it was
+  // lifted in a frame without one): the next step steers by it as if the finger were still down.
+  Vector2 liftedStepDelta() const { return _liftedSinceStep; }
   int screenWidth() const { return _screenWidth; }
   int screenHeight() const { return _screenHeight; }
 
@@ -135,7 +146,11 @@ class Input {
     bool consumed = false;
   };
 
+  Vector2 _liftedSinceStep;
+  bool _warnedQueueFull = false;
+
   Tracked* Find(int fingerId);
+  void Queue(const Event& e);
   // False when the event must wait for the next frame (a touch begins and ends in different frames).
   bool Apply(const Event& e);
 

@@ -13,6 +13,7 @@
 // The engine layer keeps the header and the end as opaque JSON objects; the host decides what they hold.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -77,23 +78,54 @@ class InputRecorder {
   int _lastWidth = 0, _lastHeight = 0;
 };
 
-// A recording read back.
+// A recording read back. Parse checks the whole file once and keeps its bytes; the frames, events and calendar
+// readings are decoded again, in order, by a Cursor as the replay reaches them, so a replay holds about the file's
+// size in memory however its records are made up.
 struct InputRecording {
-  struct Frame {
-    float seconds = 0;
-    std::vector<InputEvent> events;  // fed before this frame's Tick
+  // The largest recording read (a play of about 30 hours at 60 Hz with a finger down throughout), and the largest
+  // header or end record, and how deep their JSON may nest.
+  static constexpr std::size_t kMaxBytes = 64u << 20;
+  static constexpr std::size_t kMaxJsonBytes = 1u << 20;
+  static constexpr int kMaxJsonDepth = 64;
+
+  // One record of the body, as a Cursor hands it over.
+  struct Record {
+    enum class Kind : std::uint8_t { Frame, Event, Calendar };
+    Kind kind = Kind::Frame;
+    float seconds = 0;          // Frame: its duration
+    InputEvent event;           // Event
+    std::int64_t calendar = 0;  // Calendar: microseconds since 1970
+  };
+
+  // Walks the body's records in order, from the first to the end record.
+  class Cursor {
+   public:
+    explicit Cursor(const InputRecording& play);
+    // The next record; false at the end record.
+    bool Next(Record& out);
+
+   private:
+    const InputRecording* _play;
+    std::size_t _at;
+    std::int64_t _frameMicros = 0, _calendar = 0;
+    Vector2 _last;
   };
 
   nlohmann::json header;  // an object
-  std::vector<Frame> frames;
-  std::vector<InputEvent> after;  // fed after the last frame (nothing ticked after them)
-  std::vector<std::int64_t> calendar;
-  nlohmann::json end;  // an object
+  nlohmann::json end;     // an object
+  std::uint64_t frameCount = 0;
+  std::uint64_t calendarCount = 0;
 
   // Parses a whole file; on a malformed or truncated one, nothing, with `error` naming `name`, the byte offset and
   // the frame.
-  static std::optional<InputRecording> Parse(std::string_view bytes, const std::string& name, std::string& error);
+  static std::optional<InputRecording> Parse(std::string bytes, const std::string& name, std::string& error);
+  // A regular file of at most kMaxBytes: a folder, a FIFO or a device is refused instead of hanging or reading
+  // forever.
   static std::optional<InputRecording> Load(const std::string& path, std::string& error);
+
+ private:
+  std::string _bytes;
+  std::size_t _bodyStart = 0;
 };
 
 }  // namespace gd
