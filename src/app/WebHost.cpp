@@ -191,6 +191,8 @@ int RunWeb() {
   appOptions.dataDir = "/local";  // in the browser the preferences store keeps its items in localStorage
   const BootOptions options = BootOptionsFrom(appOptions);
   gd::AnalyticsDelivery::SetFromPage();  // the page's analytics setting (web/page.js)
+  // The settings document packed beside the content, which the page's own origin served with it.
+  gd::Services::SetRemoteSettingsSource({DefaultRemoteSettings(appOptions)});
   auto g = std::make_unique<WebGame>();
   // The play is recorded from before the boot, whose calendar readings belong to it.
   g->recorder = std::make_unique<PlayRecorder>("browser");
