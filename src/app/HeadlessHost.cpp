@@ -154,7 +154,7 @@ int RunHeadless(const AppOptions& options) {
     if (!counter) {  // the first frame generates the first level and opens the level channel
       auto* character = engine.scene().FindObjectOfType<game::PlayerCharacter>(true);
       if (character && character->GetEventManager()) {
-        counter = std::make_unique<LevelCounter>(engine, *character->GetEventManager(), summary);
+        counter = std::make_unique<LevelCounter>(engine, *character, summary);
         if (bot && game::AnalyticEventManager::Instance().lineSink())
           report = std::make_unique<LevelReport>(
               engine, *character->GetEventManager(), *game::AnalyticEventManager::Instance().lineSink(),
