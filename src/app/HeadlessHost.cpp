@@ -9,12 +9,13 @@
 
 #include "app/Bot.h"
 #include "app/GameBoot.h"
-#include "app/LevelReport.h"
 #include "app/HostInput.h"
 #include "app/LevelCounter.h"
+#include "app/LevelReport.h"
 #include "app/PlayRecording.h"
+#include "app/Progress.h"
 #include "app/RunSummary.h"
-#include "game/core/CharacterEventManager.h"
+#include "game/base/CharacterEventManager.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/level/LevelPoolManager.h"
 #include "game/services/AnalyticEventManager.h"
@@ -94,13 +95,16 @@ int RunHeadless(const AppOptions& options) {
       gd::Log::Error("geardash: " + error + "; nothing was replayed");
       return 2;
     }
-    // A replay reads remote settings only from a source its own command line names: a recording is outside input,
-    // and the source its header names (any address, any file) is never fetched.
+    // A recording is outside input: the source its header names (any address, any file) is never fetched. A
+    // play recorded on the shipped settings ("") replays on this checkout's shipped document; any other reads the
+    // source its own command line names, else the shipped document too.
     if (options.remoteSettings.empty()) {
-      gd::Services::SetRemoteSettingsSource({});
+      gd::RemoteSettingsSource source;
+      source.location = DefaultRemoteSettings(options);
+      gd::Services::SetRemoteSettingsSource(std::move(source));
       if (!replay->remoteSettings().empty())
         gd::Log::Message("geardash: the recorded play read remote settings from " + replay->remoteSettings() +
-                         "; this replay reads none (--remote-settings names a source)");
+                         "; this replay reads the shipped settings (--remote-settings names another source)");
     }
   }
   // A headless run draws nothing: a screenshot needs the window host (hidden under xvfb-run, say).
@@ -154,6 +158,10 @@ int RunHeadless(const AppOptions& options) {
   std::unique_ptr<LevelReport> report;  // the bot's level lines for balance sweeps
   long long objectsAfterFirstLevel = 0;
   bool warmedUp = false;
+  // A long bot run (make soak) tells how far it is on stderr.
+  std::unique_ptr<ProgressLine> progress;
+  if (options.progress && options.levels > 0)
+    progress = std::make_unique<ProgressLine>("geardash", "levels", options.levels);
   while (engine.time().unscaledTime < seconds - 1e-9) {
     float dt = 0;
     if (!replay)
@@ -167,7 +175,7 @@ int RunHeadless(const AppOptions& options) {
     if (!counter) {  // the first frame generates the first level and opens the level channel
       auto* character = engine.scene().FindObjectOfType<game::PlayerCharacter>(true);
       if (character && character->GetEventManager()) {
-        counter = std::make_unique<LevelCounter>(engine, *character->GetEventManager(), summary);
+        counter = std::make_unique<LevelCounter>(engine, *character, summary);
         if (bot && game::AnalyticEventManager::Instance().lineSink())
           report = std::make_unique<LevelReport>(
               engine, *character->GetEventManager(), *game::AnalyticEventManager::Instance().lineSink(),
@@ -185,8 +193,10 @@ int RunHeadless(const AppOptions& options) {
       summary.poolsAfterWarmUp = Pools(game);
       summary.bytesAfterWarmUp = gd::memory::CurrentBytes();
     }
+    if (progress) progress->Update(summary.levelsPlayed);
     if (counter && counter->LimitReached(options)) break;
   }
+  if (progress) progress->Finish();
 
   // A level bound the run's time ran out before is not a success (a stuck player, a script that stops early).
   const bool levelsShort = counter && levelBound > 0 && options.seconds < 0 && !counter->LimitReached(options);

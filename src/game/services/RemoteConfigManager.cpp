@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/core/CallTrace.h"
+#include "game/base/CallTrace.h"
 #include "game/state/GameConfig.h"
 #include "game/state/NameFields.h"
 #include "platform/core/Log.h"
