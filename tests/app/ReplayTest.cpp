@@ -74,7 +74,8 @@ TEST_F(Replay, NeverReadsTheRemoteSettingsTheRecordingNames) {
     EXPECT_EQ(out.find("TOP-SECRET"), std::string::npos) << out;
     // Named once, by the line that says it is not read.
     EXPECT_EQ(out.find(source), out.rfind(source)) << out;
-    EXPECT_NE(out.find("the recorded play read remote settings from " + source + "; this replay reads the shipped settings"),
+    EXPECT_NE(out.find("the recorded play read remote settings from " + source +
+                       "; this replay reads the shipped settings"),
               std::string::npos)
         << out;
   }
