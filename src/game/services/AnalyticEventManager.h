@@ -27,8 +27,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/core/EventManager.h"
-#include "game/core/GameStatics.h"
+#include "game/base/EventManager.h"
+#include "game/base/GameStatics.h"
 #include "game/services/AnalyticEventType.h"
 #include "game/services/AnalyticsEnvelope.h"
 #include "game/services/BenchmarkData.h"

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 
 namespace game {
 
