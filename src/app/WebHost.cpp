@@ -133,7 +133,8 @@ void DescribeBrowserForAnalytics() {
   char text[256] = {0};
   EM_ASM(
       {
-        var n = navigator, ua = n.userAgent || "";
+        var n = navigator;  // no comma outside brackets: the macro would split its code there
+        var ua = n.userAgent || "";
         var os = /Android/.test(ua)                                                        ? "android"
                  : /iPhone|iPad|iPod/.test(ua) || (n.platform === "MacIntel" && n.maxTouchPoints > 1) ? "ios"
                  : /Windows/.test(ua)                                                      ? "windows"
