@@ -1,5 +1,6 @@
-// A bot level's economy and timing lines add up: what the pick-ups and gates moved is what the level kept, each
-// gate the run offered is reported once, bought or skipped, and the race's line agrees with the bot's result.
+// A bot level's economy and timing lines add up: each gain and loss moves the saved money by its amount, from the
+// run's start to its end, each gate the run offered is reported once, bought or skipped, and the race's line agrees
+// with the bot's result.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -24,7 +25,7 @@ TEST(EconomyLines, ALevelsMoneyGatesAndRaceAddUp) {
   std::vector<nlohmann::json> lines = Lines(run.analyticsText);
   ASSERT_FALSE(lines.empty());
 
-  int level = 0, earned = 0, spent = 0, bought = 0, gateSpends = 0, runs = 0;
+  int level = 0, money = 0, bought = 0, gateSpends = 0, runs = 0;
   std::map<std::string, int> seen;
   std::string raceOutcome;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -36,18 +37,22 @@ TEST(EconomyLines, ALevelsMoneyGatesAndRaceAddUp) {
     const std::string name = l["name"];
     if (name == "run_start") {
       level = l["levelNumber"];
-      earned = spent = bought = gateSpends = 0;
+      money = l["money"];
+      bought = gateSpends = 0;
       EXPECT_GT(l["moneyAvailable"].get<int>(), 0);
     } else if (l["client"] == "game") {
       EXPECT_EQ(l["levelNumber"], level) << name;
     }
-    if (name == "money_earned" && l["origin"] == "pickup") earned += l["amount"].get<int>();
-    if (name == "money_spent") spent += l["amount"].get<int>();
+    if (name == "money_earned" || name == "money_spent") {
+      money += (name == "money_earned" ? 1 : -1) * l["amount"].get<int>();
+      EXPECT_EQ(l["balance"].get<int>(), money) << name << " on level " << level;
+      EXPECT_GT(l["amount"].get<int>(), 0);
+    }
     if (name == "money_spent" && l["sink"] == "gate") ++gateSpends;
     if (name == "gate" && l["action"] == "bought" && l["price"].get<double>() >= 1) ++bought;  // a free one costs nothing
     if (name == "run_end") {
       ++runs;
-      EXPECT_EQ(l["moneyCollected"].get<int>(), earned - spent) << "level " << level;
+      EXPECT_EQ(l["money"].get<int>(), money) << "level " << level;
       EXPECT_GT(l["duration"].get<double>(), 0);
     }
     if (name == "race_result") raceOutcome = l["outcome"];
