@@ -140,7 +140,7 @@ LEVELS = [
                    ("RECTANGLE", [4, 3], 0.1, None, ["FL TURBO 15 150", "FR INTAKE 12 100 L"])],
          cars=("Pebble", ("Sprout", 1), ("Tuk", 3)), opponent=("Sprout", 0.0)),
     dict(lenght=7, keys=[(30, 20), (70, 80)],
-         sections=[("RECTANGLE", [5, 2], 0.1, None, ["CR WEIGHT 12 75", "FC ENGINE 12 175 d"]),
+         sections=[("RECTANGLE", [5, 2], 0.1, None, ["CL WEIGHT 12 75", "FC ENGINE 12 175 d"]),
                    ("TRIANGLE", [6], 0.15, None, ["ML TURBO 14 125", "MR TYRE 15 100 L"])],
          cars=("Pebble", ("Sprout", 1), ("Tuk", 3)), opponent=("Sprout", 0.0)),
     dict(lenght=8, keys=[(20, 50), (60, 15), (90, 85)],
