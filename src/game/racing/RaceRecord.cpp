@@ -32,7 +32,10 @@ RaceSummary Summarise(const RaceRecord& record, bool won) {
                                                   : CoachRaceTime(record.opponent, {}, 0, {}, record.opponentDistance);
   const float gap = won ? summary.opponentTime - summary.playerTime : summary.playerTime - summary.opponentTime;
   summary.margin = std::isfinite(gap) ? std::max(gap, 0.0f) : std::numeric_limits<float>::infinity();
-  summary.coach = Coach(record.player, record.requests, record.nitrous, record.playerDistance, summary.opponentTime);
+  summary.coach = record.asDriven.started()
+                      ? Coach(record.asDriven, record.onTime, record.requests, record.nitrous, summary.opponentTime)
+                      : Coach(record.player, record.requests, record.nitrous, record.playerDistance,
+                              summary.opponentTime);
   return summary;
 }
 
