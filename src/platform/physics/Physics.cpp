@@ -155,25 +155,26 @@ void Physics::UpdateBoxes() {
 
 void Physics::SortEntries() {
   auto byMinZ = [](const Entry& a, const Entry& b) { return a.box.min.z < b.box.min.z; };
-  if (_unsorted > 32) {
-    // A generation appends thousands at once: sort those, then merge them into the rest.
-    const auto tail = _entries.end() - static_cast<std::ptrdiff_t>(std::min(_unsorted, _entries.size()));
+  // Entries that were there last step moved a little at most, so their order barely changes and insertion sort is
+  // close to linear; a generation appends thousands at once, which are sorted apart and merged in.
+  const std::size_t appended = _unsorted > 32 ? std::min(_unsorted, _entries.size()) : 0;
+  const std::size_t settled = _entries.size() - appended;
+  for (std::size_t i = 1; i < settled; ++i) {
+    if (!byMinZ(_entries[i], _entries[i - 1])) continue;
+    Entry x = _entries[i];
+    std::size_t j = i;
+    for (; j > 0 && byMinZ(x, _entries[j - 1]); --j) {
+      _entries[j] = _entries[j - 1];
+      _entries[j].collider->_slot = j;
+    }
+    _entries[j] = x;
+    x.collider->_slot = j;
+  }
+  if (appended > 0) {
+    const auto tail = _entries.begin() + static_cast<std::ptrdiff_t>(settled);
     std::sort(tail, _entries.end(), byMinZ);
     std::inplace_merge(_entries.begin(), tail, _entries.end(), byMinZ);
     for (std::size_t i = 0; i < _entries.size(); ++i) _entries[i].collider->_slot = i;
-  } else {
-    // Objects move a little per step, so the order barely changes and insertion sort is close to linear.
-    for (std::size_t i = 1; i < _entries.size(); ++i) {
-      if (!byMinZ(_entries[i], _entries[i - 1])) continue;
-      Entry x = _entries[i];
-      std::size_t j = i;
-      for (; j > 0 && byMinZ(x, _entries[j - 1]); --j) {
-        _entries[j] = _entries[j - 1];
-        _entries[j].collider->_slot = j;
-      }
-      _entries[j] = x;
-      x.collider->_slot = j;
-    }
   }
   _unsorted = 0;
 }

@@ -424,6 +424,12 @@ class RandomScene : public TriggerPass {
       else
         EXPECT_EQ(reported.erase(key(entry, '-')), 1u) << entry;
     }
+    // An inactive object hears nothing, its exits included: what it was inside of is forgotten with it.
+    std::erase_if(reported, [this](const auto& pair) {
+      for (GameObject* go : objects)
+        if (go->name() == pair.first) return !go->activeInHierarchy();
+      return false;
+    });
     Pairs expected;
     for (GameObject* a : objects)
       for (GameObject* b : objects) {
