@@ -21,7 +21,7 @@
 
 #include "app/Bot.h"
 #include "app/GameBoot.h"
-#include "game/core/CharacterEventManager.h"
+#include "game/base/CharacterEventManager.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/level/LevelPoolManager.h"
 #include "game/racing/CarSelector.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "game/core/QuillExtensionMethods.h"
+#include "game/base/QuillExtensionMethods.h"
 #include "game/racing/Car.h"
 #include "game/racing/CarPaint.h"
 #include "game/racing/RaceRecord.h"
