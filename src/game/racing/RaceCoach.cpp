@@ -16,12 +16,6 @@ constexpr float kGiveUpAt = 300.0f;  // a car that has not arrived by then never
 constexpr float kNitrousRamp = 0.5f;
 constexpr float kPerfect = 0.05f;  // below this the shifts count as on time
 
-// The wait a glide's caller does: the duration's whole milliseconds.
-float ButtonsBackAfter(float duration) {
-  const float ms = duration * 1000.0f;
-  return ms >= 1.0f ? std::floor(ms) / 1000.0f : 0.0f;
-}
-
 float NitrousAt(const NitrousUse& n, float t) {
   if (!n.used || t < n.at || t >= n.at + n.duration) return 1.0f;
   const float u = std::min((t - n.at) / kNitrousRamp, 1.0f);
@@ -113,6 +107,11 @@ float CoachRun::Finish(const std::vector<ShiftRequest>& requests, const NitrousU
 float CoachRaceTime(const GearTables& car, const std::vector<ShiftRequest>& requests, float onTimeFrom,
                     const NitrousUse& nitrous, float distance) {
   return CoachRun(car, onTimeFrom, distance).Finish(requests, nitrous);
+}
+
+float ButtonsBackAfter(float duration) {
+  const float ms = duration * 1000.0f;
+  return ms >= 1.0f ? std::floor(ms) / 1000.0f : 0.0f;
 }
 
 std::vector<float> OnTimeShifts(const GearTables& car) {

@@ -75,6 +75,9 @@ class CoachRun {
   float _arrival = -1;  // seconds to the line once known; infinity: never
 };
 
+// The wait a glide's caller does before the buttons are back: the duration's whole milliseconds.
+float ButtonsBackAfter(float duration);
+
 // Seconds of the start signal at which each upshift would come if taken the moment the buttons allow it.
 std::vector<float> OnTimeShifts(const GearTables& car);
 
