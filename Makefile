@@ -88,6 +88,7 @@ export NODE_PATH := /usr/share/nodejs
 web: deps-web
 	emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=MinSizeRel -DGD_WERROR=$${GD_WERROR:-OFF} >/dev/null
 	cmake --build build/web -j $(JOBS)
+	@node web/serve.js --precompress build/web/site >/dev/null
 	@scripts/web-sizes build/web/site
 
 serve: web

@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+
+#include <unistd.h>
 
 #include "platform/render/gl/Font.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -158,6 +162,29 @@ TEST(Font, LayoutWrapsInsideTheBoxAndAlignsEachLine) {
   float lo = q.front().min.y, hi = q.front().max.y;
   for (const GlyphQuad& g : q) lo = std::min(lo, g.min.y), hi = std::max(hi, g.max.y);
   EXPECT_LT(hi - lo, lineStep);
+}
+
+// The browser build ships the font cut to the atlas's glyphs (scripts/cut-font): it must bake the very same atlas
+// and lay text out the same, or the browser's text would differ from the desktop's.
+TEST(Font, TheCutFontBakesTheSameAtlas) {
+  const std::filesystem::path cut =
+      std::filesystem::temp_directory_path() / ("gd-cut-font-test-" + std::to_string(::getpid()) + ".ttf");
+  const std::string command = std::string(GD_SOURCE_DIR "/scripts/cut-font '") + DefaultFontPath() + "' '" +
+                              cut.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::string error;
+  auto whole = Font::Load(DefaultFontPath(), 64, error);
+  ASSERT_TRUE(whole) << error;
+  auto small = Font::Load(cut.string(), 64, error);
+  const auto cutSize = std::filesystem::file_size(cut);
+  std::filesystem::remove(cut);
+  ASSERT_TRUE(small) << error;
+  EXPECT_LT(cutSize, std::filesystem::file_size(DefaultFontPath()) / 10);
+  EXPECT_EQ(small->atlasWidth(), whole->atlasWidth());
+  EXPECT_EQ(small->atlasHeight(), whole->atlasHeight());
+  EXPECT_TRUE(small->atlas() == whole->atlas());
+  for (const char* text : {"GEAR DASH", "Claim x2  $1,250", "\xc3\x89quipe \xc3\xbf\xc2\xa9", "~!@#{}|"})
+    EXPECT_EQ(small->Measure(text, 40, 300).x, whole->Measure(text, 40, 300).x) << text;
 }
 
 TEST(Font, DecodesUtf8AndReplacesBrokenBytes) {

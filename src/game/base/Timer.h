@@ -12,7 +12,8 @@ namespace game {
 
 class Timer : public gd::Component {
  public:
-  // The scene's timer; the first call creates an object named "Timer" for it. Searched on every call.
+  // The scene's timer; the first call creates an object named "Timer" for it. Found again only when a timer comes
+  // or goes or the one found is switched off.
   static Timer& Instance();
 
   // Calls `callback` (if not null) once, `timeInSeconds` of game time from now. The handle may be ignored.

@@ -2,6 +2,7 @@
 
 #include "game/base/Timer.h"
 #include "game/core/PlayerCharacter.h"
+#include "game/level/PoolReturns.h"
 #include "game/services/AudioManager.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -17,6 +18,7 @@ void CollectibleBase::Activate() {
 
 void CollectibleBase::Deactivate() {
   _active = false;
+  CountPoolReturn();
   gameObject()->SetActive(false);
 }
 

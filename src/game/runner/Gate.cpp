@@ -7,6 +7,7 @@
 
 #include "game/core/PlayerCharacter.h"
 #include "game/level/LevelEnumNames.h"
+#include "game/level/PoolReturns.h"
 #include "game/runner/GateObject.h"
 #include "game/services/AudioManager.h"
 #include "game/state/GameConfig.h"
@@ -139,6 +140,7 @@ void Gate::Activate() {
 
 void Gate::Deactivate() {
   _active = false;
+  CountPoolReturn();
   gameObject()->SetActive(false);
 }
 

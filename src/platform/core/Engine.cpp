@@ -13,11 +13,11 @@ Engine* g_current = nullptr;
 Engine::Engine()
     : _routines(std::make_unique<RoutineScheduler>(_time)),
       _tweens(std::make_unique<TweenManager>()),
-      _physics(std::make_unique<Physics>()),
       _input(std::make_unique<Input>()),
       _scene(std::make_unique<Scene>()),
       _previous(g_current) {
   g_current = this;
+  _physics = std::make_unique<Physics>(_scene.get());
   _scene->onForget = [this](const void* target) {
     _tweens->Forget(target);
     _physics->Forget(target);
