@@ -116,6 +116,7 @@
       loading.classList.add('hidden');
       document.body.dataset.state = 'running';
       document.getElementById('canvas').focus();
+      pauseIfLandscape();
     },
     onGameFailed: function (kind, message) {
       fail(kind === 'webgl' ? noWebGl : 'Gear Dash could not start (' + message + '). Reload the page to try again.');
@@ -154,6 +155,15 @@
     if (document.visibilityState === 'hidden') flushAnalytics();
   });
   window.addEventListener('pagehide', flushAnalytics);
+
+  // A phone turned landscape shows the "turn your phone" cover (index.html); the game pauses under it, and a tap
+  // resumes it once the phone is upright again.
+  var landscape = window.matchMedia('(orientation: landscape) and (pointer: coarse)');
+  function pauseIfLandscape() {
+    if (landscape.matches && document.body.dataset.state === 'running' && Module._gd_pause) Module._gd_pause(1);
+  }
+  if (landscape.addEventListener) landscape.addEventListener('change', pauseIfLandscape);
+  else if (landscape.addListener) landscape.addListener(pauseIfLandscape);
 
   // The small control in the top-left corner saves the play so far, to replay a fault headless.
   document.getElementById('record').addEventListener('click', function (e) {
