@@ -165,9 +165,35 @@
   if (landscape.addEventListener) landscape.addEventListener('change', pauseIfLandscape);
   else if (landscape.addListener) landscape.addListener(pauseIfLandscape);
 
-  // The small control in the top-left corner saves the play so far, to replay a fault headless.
-  document.getElementById('record').addEventListener('click', function (e) {
-    e.stopPropagation();
+  // A long press (0.8 s) in the top-left corner saves the play so far, to replay a fault headless: out of every
+  // control's way, and nothing drawn over the header for it.
+  var kCornerPixels = 56, kLongPressMs = 800;
+  var cornerTimer = null;
+  function cornerUp() {
+    if (cornerTimer !== null) clearTimeout(cornerTimer);
+    cornerTimer = null;
+  }
+  function cornerDown(x, y, fingers) {
+    cornerUp();
+    if (fingers === 1 && x <= kCornerPixels && y <= kCornerPixels && document.body.dataset.state === 'running')
+      cornerTimer = setTimeout(function () {
+        cornerTimer = null;
+        saveRecording();
+      }, kLongPressMs);
+  }
+  window.addEventListener('touchstart', function (e) {
+    var t = e.touches[0];
+    cornerDown(t.clientX, t.clientY, e.touches.length);
+  }, {capture: true, passive: true});
+  window.addEventListener('mousedown', function (e) { cornerDown(e.clientX, e.clientY, 1); }, {capture: true});
+  ['touchend', 'touchcancel', 'mouseup'].forEach(function (type) {
+    window.addEventListener(type, cornerUp, {capture: true, passive: true});
+  });
+  window.addEventListener('touchmove', function (e) {
+    var t = e.touches[0];
+    if (t.clientX > kCornerPixels || t.clientY > kCornerPixels) cornerUp();
+  }, {capture: true, passive: true});
+  function saveRecording() {
     var text = window.gearDash.recording();
     if (!text) return;
     var raw = atob(text), bytes = new Uint8Array(raw.length);
@@ -179,7 +205,7 @@
     link.click();
     link.remove();
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
-  });
+  }
 
   var script = document.createElement('script');
   script.src = 'geardash.js';

@@ -770,6 +770,15 @@ void GlRenderer::Impl::GatherWorldLabel(const WorldText& label, const View& view
   p += (view.position - p).Normalized() * pull;
   depth -= pull;
   Vector3 r = view.right * (scale.x * shrink), u = view.up * (scale.y * shrink);
+  if (label.minShortSideShare > 0) {
+    // A line's height on screen against the least the sign asks for; a far sign grows to it.
+    const float linePixels = label.fontSize * std::fabs(scale.y * shrink) * view.pixelsPerUnit / depth;
+    const float wanted = label.minShortSideShare * static_cast<float>(std::min(width, height));
+    if (linePixels > 0 && linePixels < wanted) {
+      r = r * (wanted / linePixels);
+      u = u * (wanted / linePixels);
+    }
+  }
   Rect bounds = ScreenBounds(view, p, r, u);
   if (label.keepOnScreen) {
     // Screen pixels to world units at the label's depth, then the least slide that keeps the box on screen.
