@@ -345,7 +345,10 @@ async function winLevel(page, cdp, startStatus, timeline) {
     const result = await playLevel(page, cdp, s, timeline);
     timeline.print();
     if (result.won) return result;
-    s = result.next;
+    // A first-time player's replay may open on the tutorial's overview once its camera has moved: look again
+    // after that, and go back to the start screen if it shows.
+    await page.waitForTimeout(2500);
+    s = await reachStart(page, `${name}, attempt ${attempt + 1}`);
     timeline = new Timeline(`${name}, attempt ${attempt + 1}`);
   }
   fail('the level', `level ${s.level} not won in three attempts`);

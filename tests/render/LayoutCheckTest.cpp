@@ -379,7 +379,10 @@ std::vector<std::string> Faults(const json& screen) {
     const json& t = *shown[i];
     Box2 b = BoxOf(t["box"]);
     if (!Inside(b, w, h, 1)) faults.push_back(Name(t) + " is cut by the screen's edge");
-    if (double c = t["contrast"]; c < kMinContrast)
+    // (A world label partly under a panel of the UI is read where it shows, not against the panel.)
+    bool underPanel = t["world"].get<bool>() && std::any_of(screen["panels"].begin(), screen["panels"].end(),
+                                                            [&](const json& p) { return Overlap(b, BoxOf(p), 0); });
+    if (double c = t["contrast"]; c < kMinContrast && !underPanel)
       faults.push_back(Name(t) + " stands out only " + std::to_string(c).substr(0, 4) + ":1 from what is behind it");
     int inkTop = t["inkTop"], inkBottom = t["inkBottom"];
     // (A label partly behind a nearer one, a marker over a car before the stands, or under an opaque panel of the
@@ -422,7 +425,13 @@ std::vector<std::string> Faults(const json& screen) {
   }
   // Panels and buttons stand apart (a gap of at least 2 px) unless one holds the other.
   std::vector<std::pair<Box2, std::string>> blocks;
-  for (const json& p : screen["panels"]) blocks.push_back({BoxOf(p), "a panel"});
+  // (Bars and dots are not boxes: a marker rides its progress bar; nor is a band across the whole screen, which
+  // is a backdrop for what stands on it.)
+  const double minBox = std::min(w, h) * 3 / kPhoneShortSideMm;
+  for (const json& p : screen["panels"]) {
+    Box2 b = BoxOf(p);
+    if (std::min(b.x1 - b.x0, b.y1 - b.y0) >= minBox && !(b.x0 <= 0 && b.x1 >= w)) blocks.push_back({b, "a panel"});
+  }
   for (const json& button : screen["buttons"]) blocks.push_back({BoxOf(button["box"]), Name(button) + " (button)"});
   for (std::size_t i = 0; i < blocks.size(); ++i)
     for (std::size_t j = i + 1; j < blocks.size(); ++j) {

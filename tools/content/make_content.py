@@ -420,8 +420,8 @@ def mesh(mesh_name, color, shadows=True):
     return c
 
 
-def prim(name, mesh_name, color, pos, scale, rot=None, children=None, active=True):
-    return obj(name, pos, rot, scale, [mesh(mesh_name, color)], children, active)
+def prim(name, mesh_name, color, pos, scale, rot=None, children=None, active=True, shadows=True):
+    return obj(name, pos, rot, scale, [mesh(mesh_name, color, shadows)], children, active)
 
 
 def text(name, pos, value, color="#ffffff", size=0.5, bold=True, active=True, plate=None, whole=False):
@@ -638,7 +638,7 @@ def result_platform():
                 # and never smaller than about 4 mm on a phone.
                 obj("PriceSign", (0, 0.9, -1.9), None, None, [
                     {"type": "WorldText", "text": "FREE", "color": "#ffffff", "fontSize": 0.42, "bold": True,
-                     "plate": PLATE, "hideWhenCut": True, "minShortSideShare": 0.08}]),
+                     "plate": PLATE, "hideWhenCut": True, "minShortSideShare": 0.072}]),
                 prim("Pad", "Cylinder", "#263238", (0, -0.02, 0), (3.2, 0.02, 3.2)),
             ]),
             obj("CarShowArea", (0, 0, 7), children=[
@@ -667,13 +667,26 @@ def result_platform():
     show_areas.append({"isOpponent": True, "basePowerText": "OpponentArea/Display/Panel/BasePowerText",
                        "addPowerText": "OpponentArea/Display/Panel/AddPowerText",
                        "priceText": "OpponentArea/Display/Panel/PriceText", "spawnPoint": "OpponentArea/SpawnPoint"})
+    # A skyline rather than grey blocks: painted towers with lit window rows on the face that looks at the
+    # road and a roof cap; trees line the ground between the stands and the towers.
     towers = []
     for i in range(10):
         side = -1 if i % 2 == 0 else 1
         z = 40 + i * 45
         h = 30 + (i * 17) % 35
-        towers.append(prim("Tower%d" % i, "Cube", ["#455a64", "#37474f", "#546e7a"][i % 3],
-                           (side * (26 + (i * 7) % 9), h / 2 - 0.5, z), (12, h, 12)))
+        face = -side * 6.06  # the side toward the road, in the tower's own space
+        rows = [prim("Windows%d" % k, "Cube", "#ffe9a8", (face, 3 + 4 * k, 0), (0.12, 1.4, 10), shadows=False)
+                for k in range(int((h - 4) // 4))]
+        towers.append(obj("Tower%d" % i, (side * (26 + (i * 7) % 9), -0.5, z), children=[
+            prim("Body", "Cube", ["#4f5d95", "#2f6f73", "#8d5b4c", "#5e548e", "#3d5a80"][i % 5], (0, h / 2, 0),
+                 (12, h, 12)),
+            prim("Roof", "Cube", "#263238", (0, h + 0.4, 0), (12.6, 0.8, 12.6))] + rows))
+    for i in range(14):
+        for side in (-1, 1):
+            x, z = side * (17 + (i * 5) % 4), 30 + i * 32 + (8 if side > 0 else 0)
+            towers.append(obj("Tree%d%s" % (i, "L" if side < 0 else "R"), (x, 0, z), children=[
+                prim("Trunk", "Cylinder", "#6d4c41", (0, 0.9, 0), (0.5, 0.9, 0.5)),
+                prim("Crown", "Cone", ["#2e7d32", "#388e3c", "#43a047"][i % 3], (0, 3.2, 0), (2.8, 3.2, 2.8))]))
     strip = obj("Strip", children=[
         prim("Tarmac", "Cube", "#2b2e33", (0, 0, (STRIP_START_Z - 3 + strip_end) / 2), (10, 1.02, strip_end - STRIP_START_Z + 3)),
         # Ground on both sides and a two-tier grandstand along each side: the race runs through a place.

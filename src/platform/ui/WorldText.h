@@ -26,7 +26,7 @@ class WorldText : public Component {
   // A sign is drawn whole or not at all: hidden while any of it would fall outside the screen.
   bool hideWhenCut = false;
   // A sign that must stay legible from afar: a line is drawn at least this share of the screen's short side tall,
-  // enlarged about its anchor; 0 (the default) keeps the world size.
+  // enlarged about its anchor, at most 2.5 times; 0 (the default) keeps the world size.
   float minShortSideShare = 0;
 
   float alpha() const { return color.a; }
