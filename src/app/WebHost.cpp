@@ -14,7 +14,6 @@
 #include "game/core/PlayerCharacter.h"
 #include "game/racing/CarSelector.h"
 #include "game/racing/SelectionAreaAnimator.h"
-#include "game/runner/CharacterMovementController.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "platform/physics/BoxCollider.h"
@@ -194,6 +193,8 @@ int RunWeb() {
   appOptions.dataDir = "/local";  // in the browser the preferences store keeps its items in localStorage
   const BootOptions options = BootOptionsFrom(appOptions);
   gd::AnalyticsDelivery::SetFromPage();  // the page's analytics setting (web/page.js)
+  // The settings document packed beside the content, which the page's own origin served with it.
+  gd::Services::SetRemoteSettingsSource({DefaultRemoteSettings(appOptions)});
   auto g = std::make_unique<WebGame>();
   // The play is recorded from before the boot, whose calendar readings belong to it.
   g->recorder = std::make_unique<PlayRecorder>("browser");
@@ -316,9 +317,9 @@ EMSCRIPTEN_KEEPALIVE const char* gd_platform() {
   if (!app::g_game) return "null";
   gd::Scene& scene = app::g_game->boot->engine().scene();
   auto* character = scene.FindObjectOfType<game::PlayerCharacter>(true);
+  const game::LevelPhase phase = character ? character->Phase() : game::LevelPhase::LOADING;
   const bool free = character && character->gameObject()->activeInHierarchy() &&
-                    character->CharacterMovementController &&
-                    character->CharacterMovementController->MovementType() == game::MovementType::FREE;
+                    (phase == game::LevelPhase::PLATFORM || phase == game::LevelPhase::CAR_CHOSEN);
   const game::CarSelector* best = nullptr;
   for (game::CarSelector* ring : scene.FindObjectsOfType<game::CarSelector>(false)) {
     const auto* box = ring->GetComponent<gd::BoxCollider>();
@@ -336,7 +337,8 @@ EMSCRIPTEN_KEEPALIVE const char* gd_platform() {
   const auto* pulse = scene.FindObjectOfType<game::SelectionAreaAnimator>(false);
   if (pulse && pulse->purchaseArea)
     std::snprintf(pad, sizeof pad, "%.4f", pulse->purchaseArea->transform().localScale().x);
-  text = std::string("{\"free\":") + (free ? "true" : "false") + ",\"carSelected\":" +
+  text = std::string("{\"phase\":\"") + std::string(game::LevelPhaseName(phase)) + "\",\"free\":" +
+         (free ? "true" : "false") + ",\"carSelected\":" +
          (game::LevelData::Instance().IsCarSelected ? "true" : "false") + ",\"ring\":" + (best ? line : "null") +
          ",\"pad\":" + pad + "}";
   return text.c_str();

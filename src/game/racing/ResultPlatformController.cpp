@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "game/base/QuillExtensionMethods.h"
+#include "game/base/Timer.h"
 #include "game/camera/CameraFollow.h"
 #include "game/core/CharacterBase.h"
 #include "game/core/PlayerCharacter.h"
-#include "game/core/QuillExtensionMethods.h"
-#include "game/core/Timer.h"
 #include "game/level/LevelEnumNames.h"
 #include "game/level/LevelGenerationData.h"
 #include "game/level/LevelPoolManager.h"
@@ -272,7 +272,7 @@ void ResultPlatformController::SetPlayerCarAsSelected(int carID) {
   if (!HasRaceCars("SetPlayerCarAsSelected")) return;
   if (AudioManager* audio = AudioManager::Instance()) audio->Play("car-select", false);
   CarSelector::OnCarSelected.Invoke();
-  if (_mainCharacter) _mainCharacter->HideJoystick();
+  if (_mainCharacter) _mainCharacter->CarChosen();
 
   auto& [copy, values] = entry->second;
   _selectedRaceCarComponents = values;

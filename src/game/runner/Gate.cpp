@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "game/core/PlayerCharacter.h"
-#include "game/core/QuillExtensionMethods.h"
-#include "game/core/Timer.h"
+#include "game/base/QuillExtensionMethods.h"
+#include "game/base/Timer.h"
 #include "game/level/LevelEnumNames.h"
 #include "game/runner/GateObject.h"
 #include "game/services/AudioManager.h"

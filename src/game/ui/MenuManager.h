@@ -8,8 +8,8 @@
 
 #include <string_view>
 
-#include "game/core/CharacterEventType.h"
-#include "game/core/Hook.h"
+#include "game/base/CharacterEventType.h"
+#include "game/base/Hook.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 
@@ -84,6 +84,8 @@ class MenuManager : public gd::Component {
   CharacterBase* _mainCharacter = nullptr;
   CameraFollow* _cameraFollow = nullptr;
   gd::Vector3 _showroomOffset{0, 20.5f, 7.5f};
+  bool OnStartScreen() const;  // the level's phase, as the character keeps it
+
   // Between a start tap and its ON_START 0.1 s later: further taps on the start screen are not taken.
   bool _startPending = false;
   bool _inShowroom = false;

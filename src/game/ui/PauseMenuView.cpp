@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/core/CharacterBase.h"
-#include "game/core/CharacterEventManager.h"
+#include "game/base/CharacterEventManager.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
