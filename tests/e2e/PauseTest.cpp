@@ -78,6 +78,9 @@ TEST(Pause, AHostPauseShowsWhyAndOnAMenuResumesAtOnce) {
   ASSERT_NE(pause, nullptr);
   pause->Pause(PauseReason::PageHidden);
   world.Step();
+  ASSERT_TRUE(world.ClickButton("PauseOverlay"));
+  EXPECT_TRUE(pause->paused()) << "a tap under way as the pause came is not an answer to it";
+  world.RunFor(PauseMenuView::kTapGuardSeconds);
   EXPECT_EQ(world.Find("Canvas/PauseMenu/PauseOverlay/ReasonText")->GetComponent<gd::Text>()->text,
             PauseMenuView::ReasonText(PauseReason::PageHidden));
   {
@@ -94,6 +97,7 @@ TEST(Pause, AHostPauseShowsWhyAndOnAMenuResumesAtOnce) {
   ASSERT_TRUE(world.ClickButton("StartButton"));
   world.RunFor(1);
   pause->Pause(PauseReason::Button);
+  world.RunFor(PauseMenuView::kTapGuardSeconds);
   ASSERT_TRUE(world.ClickButton("PauseOverlay"));
   world.RunFor(1);
   pause->Pause(PauseReason::Landscape);

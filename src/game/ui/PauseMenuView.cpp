@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game/core/CharacterBase.h"
-#include "game/base/CharacterEventManager.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -48,24 +47,30 @@ void PauseMenuView::OnDestroy() {
 
 void PauseMenuView::Start() {
   if (pauseButton) pauseButton->onClick.AddListener([this] { Pause(PauseReason::Button); });
-  if (resumeButton) resumeButton->onClick.AddListener([this] { Resume(); });
+  // A tap that was under way when the pause came (the finger that shifted as the page went away) is not the
+  // player's answer to the pause screen: taps count from a moment after it shows.
+  if (resumeButton)
+    resumeButton->onClick.AddListener([this] {
+      if (gd::Engine::Current().time().unscaledTime - _pausedAt >= kTapGuardSeconds) Resume();
+    });
   if (pauseButton) pauseButton->gameObject()->SetActive(false);
 }
 
-// The level channel exists once the game has initialised the character, after the first frame's starts.
-void PauseMenuView::Subscribe() {
-  auto* character = gameObject()->scene().FindObjectOfType<CharacterBase>(true);
-  CharacterEventManager* events = character ? character->GetEventManager() : nullptr;
-  if (!events) return;
-  _subscribed = true;
-  events->SubscribeEvent(CharacterEventType::ON_START, [this] { _live = true; });
-  for (CharacterEventType end : {CharacterEventType::ON_FINISH_SCREEN, CharacterEventType::ON_FINISH,
-                                 CharacterEventType::ON_RESTART, CharacterEventType::ON_LEVEL_GENERATED})
-    events->SubscribeEvent(end, [this] { _live = false; });
+bool PauseMenuView::live() const {
+  if (!_character) _character = gameObject()->scene().FindObjectOfType<CharacterBase>(true);
+  if (!_character) return false;
+  switch (_character->Phase()) {
+    case LevelPhase::RUN:
+    case LevelPhase::PLATFORM:
+    case LevelPhase::CAR_CHOSEN:
+    case LevelPhase::RACE: return true;
+    default: return false;
+  }
 }
 
 void PauseMenuView::Pause(PauseReason reason) {
   _reason = reason;
+  _pausedAt = gd::Engine::Current().time().unscaledTime;
   _countingDown = false;
   if (!_paused) {
     _paused = true;
@@ -86,7 +91,7 @@ void PauseMenuView::Pause(PauseReason reason) {
 
 void PauseMenuView::Resume() {
   if (!_paused || _countingDown) return;
-  if (!_live) {
+  if (!live()) {
     Release();
     return;
   }
@@ -124,7 +129,6 @@ void PauseMenuView::Release() {
 }
 
 void PauseMenuView::Update() {
-  if (!_subscribed) Subscribe();
   if (_countingDown) {
     _countLeft -= gd::Engine::Current().time().unscaledDeltaTime;
     if (_countLeft <= 1e-6f) {
@@ -135,7 +139,7 @@ void PauseMenuView::Update() {
     }
   }
   if (pauseButton) {
-    const bool show = _live && !_paused;
+    const bool show = live() && !_paused;
     if (pauseButton->gameObject()->activeSelf() != show) pauseButton->gameObject()->SetActive(show);
   }
 }

@@ -18,6 +18,8 @@ class Text;
 
 namespace game {
 
+class CharacterBase;
+
 enum class PauseReason { Button, PageHidden, FocusLost, Landscape, GraphicsLost };
 
 class PauseMenuView : public gd::Component {
@@ -33,7 +35,7 @@ class PauseMenuView : public gd::Component {
 
   bool paused() const { return _paused; }              // the clocks are held (the countdown included)
   bool countingDown() const { return _countingDown; }
-  bool live() const { return _live; }                  // a run, platform walk or race is under way
+  bool live() const;  // a run, platform walk or race is under way (the character's level phase)
   PauseReason reason() const { return _reason; }
   static std::string_view ReasonText(PauseReason reason);
 
@@ -45,6 +47,7 @@ class PauseMenuView : public gd::Component {
   gd::Text* hintText = nullptr;
   gd::Text* countText = nullptr;
   float countStepSeconds = 0.7f;  // each of 3, 2, 1, in unscaled time
+  static constexpr double kTapGuardSeconds = 0.4;  // the pause screen takes taps from this long after a pause
 
   static void Read(PauseMenuView& view, gd::FieldReader& fields);
   void Awake() override;
@@ -53,16 +56,15 @@ class PauseMenuView : public gd::Component {
   void OnDestroy() override;
 
  private:
-  void Subscribe();
   void Release();
   void Show();
 
   bool _paused = false;
   bool _countingDown = false;
-  bool _live = false;
-  bool _subscribed = false;
+  mutable CharacterBase* _character = nullptr;  // found on first use
   PauseReason _reason = PauseReason::Button;
   float _countLeft = 0;
+  double _pausedAt = 0;  // unscaled time of the last Pause
   float _savedTimeScale = 1;
   float _savedVolume = 1;
   static inline PauseMenuView* instance = nullptr;
