@@ -290,27 +290,46 @@ async function playLevel(page, cdp, startStatus, timeline) {
   const exits = await page.evaluate(() => window.gearDash.log.filter((l) => l.includes('Exited in')).length);
   await timeline.mark(page, `the car is chosen (${exits} exits from a ring logged so far)`);
 
-  // The race: close the tutorial's race step if it shows, shift whenever the button allows, nitrous once.
+  // The race: close the tutorial's race step if it shows, shift whenever the button allows, nitrous once. The thumb
+  // stays on the big button's spot, where it first lit up: every gear, the last one (which only the gear-up button
+  // takes) included, shifts from there.
   currentStep = 'the race';
-  let shifts = 0, nitrous = false, raceSeen = false, lastShift = 0;
+  let shifts = 0, nitrous = false, raceSeen = false, lastShift = 0, spot = null;
+  // What the thumb sees in one look: the big button, the gear-up button and the car's gear.
+  const shiftState = () => page.evaluate(() => ({
+    big: window.gearDash.button('ShiftButton'),
+    up: window.gearDash.button('GearUpButton'),
+    gear: JSON.parse(Module.ccall('gd_platform', 'string', [], [])).gear,
+  }));
   for (const end = Date.now() + kWaitSeconds * 1000; ;) {
     if (Date.now() > end) fail(currentStep, `no end screen within ${kWaitSeconds} s (${shifts} shifts)`);
-    if ((await status(page)).claim) break;
-    if (await tapIfShown(page, 'OkButton')) {
-      await page.waitForTimeout(300);
-      continue;
-    }
     if (timeline.noShift) {
-      await page.waitForTimeout(100);
+      if ((await status(page)).claim) break;
+      if (!(await tapIfShown(page, 'OkButton'))) await page.waitForTimeout(100);
       continue;
     }
-    if ((await tapIfShown(page, 'ShiftButton')) || (await tapIfShown(page, 'GearUpButton'))) {
+    const shift = await shiftState();
+    if (shift.big && !spot) spot = shift.big;
+    if (spot && (shift.big || shift.up)) {
+      await page.touchscreen.tap(spot.x, spot.y);
       if (!raceSeen) await timeline.mark(page, 'the race: first shift');
       if (!raceSeen && timeline.onRace) await timeline.onRace();
       raceSeen = true;
       ++shifts;
+      // Frame by frame in the page: the gear rises when the shift's glide ends, which is when the next one is due.
+      currentStep = `the tap on the big button's spot shifts from gear ${shift.gear}`;
+      await page.waitForFunction((g) => {
+        const p = JSON.parse(Module.ccall('gd_platform', 'string', [], []));
+        return p.gear > g && (p.gear >= p.gears || window.gearDash.button('ShiftButton') !== null ||
+                              window.gearDash.button('GearUpButton') !== null);
+      }, shift.gear, {timeout: kWaitSeconds * 1000, polling: 'raf'}).catch(() => fail(currentStep, 'it did not'));
+      currentStep = 'the race';
       lastShift = Date.now();
-      await page.waitForTimeout(150);
+      continue;
+    }
+    if ((await status(page)).claim) break;
+    if (await tapIfShown(page, 'OkButton')) {
+      await page.waitForTimeout(300);
       continue;
     }
     // Nitrous once in top gear: when the shift button has not come back for a while after the last shift.
@@ -320,7 +339,11 @@ async function playLevel(page, cdp, startStatus, timeline) {
     }
     await page.waitForTimeout(30);
   }
-  if (shifts === 0 && !timeline.noShift) fail(currentStep, 'the end screen came without a single shift');
+  if (!timeline.noShift) {
+    if (shifts === 0) fail(currentStep, 'the end screen came without a single shift');
+    const {gear, gears} = await platform(page);
+    if (gears === 0 || gear !== gears) fail(currentStep, `the big button's spot reached gear ${gear} of ${gears}`);
+  }
   const end = await status(page);
   await timeline.mark(page, `the end screen after ${shifts} shifts${nitrous ? ' and nitrous' : ''}`);
 
