@@ -2,7 +2,8 @@
 // with a message naming the step that went wrong. A fresh record plays a whole level through the page's real input
 // path (the tutorial's first view, start, steering by touch, the on-screen joystick into a ring, shift and nitrous
 // taps, the end screen, the claim), the reload must keep the record, and the next level is played with the CPU
-// throttled. Each level's timeline is printed; a failure keeps its screenshot and the play's recording in
+// throttled; the first race is paused by hiding the page, and a lost level's money and keys must survive a
+// reload. Each level's timeline is printed; a failure keeps its screenshot and the play's recording in
 // build/browser-test-failure/ (play.gdrec replays with `geardash --headless --replay`).
 //   node web/browser-test.js build/web/site [--screenshot FILE]   # default build/web/web-screenshot.png
 // (make docs copies that picture to docs/web-screenshot.png)
@@ -163,6 +164,40 @@ async function tapIfShown(page, name) {
   return true;
 }
 
+// Hides the page as a browser does (visibilityState and hidden, then the event); false shows it again. The frames
+// go on here, so a game that only waits for missing frames would still be caught running.
+async function setPageHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+// Mid-race the page is hidden for 1.5 s: the game clock stands still over the frames; shown again, a tap on the
+// pause screen resumes the race after its 3-2-1.
+async function hideMidRace(page, timeline) {
+  currentStep = 'hide the page mid-race';
+  await setPageHidden(page, true);
+  const a = await status(page);
+  if (!a.paused) fail(currentStep, `the game did not pause (status ${JSON.stringify(a)})`);
+  await page.waitForTimeout(1500);
+  const b = await status(page);
+  if (b.time !== a.time) fail(currentStep, `the game clock ran from ${a.time} to ${b.time} s while hidden`);
+  await setPageHidden(page, false);
+  await timeline.mark(page, `hidden 1.5 s: the game clock stood at ${a.time.toFixed(3)} s over ${b.frame - a.frame} frames`);
+  currentStep = 'a tap resumes the race after the countdown';
+  if (!(await tapIfShown(page, 'PauseOverlay'))) fail(currentStep, 'the pause screen does not show');
+  const tapped = Date.now();
+  await waitFor(page, currentStep, kWaitSeconds, () => !window.gearDash.status().paused);
+  const countdown = Date.now() - tapped;
+  const c = await status(page);
+  if (countdown < 1500 || c.time - b.time > 0.1)
+    fail(currentStep, `resumed ${countdown} ms after the tap, the clock at ${c.time} s (stood at ${b.time} s)`);
+  await waitFor(page, 'the race goes on', kWaitSeconds, (t) => window.gearDash.status().time > t + 0.5, c.time);
+  await timeline.mark(page, `resumed ${countdown} ms after the tap`);
+}
+
 // A whole level through the page's real input path: start, steer by touch, walk into a ring with the on-screen
 // joystick by touch, the race with taps on the shift and nitrous buttons, the end screen, the claim, and the next
 // level's start screen. The tutorial's OK is tapped wherever it shows. Returns the start status.
@@ -268,11 +303,17 @@ async function playLevel(page, cdp, startStatus, timeline) {
   }));
   for (const end = Date.now() + kWaitSeconds * 1000; ;) {
     if (Date.now() > end) fail(currentStep, `no end screen within ${kWaitSeconds} s (${shifts} shifts)`);
+    if (timeline.noShift) {
+      if ((await status(page)).claim) break;
+      if (!(await tapIfShown(page, 'OkButton'))) await page.waitForTimeout(100);
+      continue;
+    }
     const shift = await shiftState();
     if (shift.big && !spot) spot = shift.big;
     if (spot && (shift.big || shift.up)) {
       await page.touchscreen.tap(spot.x, spot.y);
       if (!raceSeen) await timeline.mark(page, 'the race: first shift');
+      if (!raceSeen && timeline.onRace) await timeline.onRace();
       raceSeen = true;
       ++shifts;
       // Frame by frame in the page: the gear rises when the shift's glide ends, which is when the next one is due.
@@ -298,9 +339,11 @@ async function playLevel(page, cdp, startStatus, timeline) {
     }
     await page.waitForTimeout(30);
   }
-  if (shifts === 0) fail(currentStep, 'the end screen came without a single shift');
-  const {gear, gears} = await platform(page);
-  if (gears === 0 || gear !== gears) fail(currentStep, `the big button's spot reached gear ${gear} of ${gears}`);
+  if (!timeline.noShift) {
+    if (shifts === 0) fail(currentStep, 'the end screen came without a single shift');
+    const {gear, gears} = await platform(page);
+    if (gears === 0 || gear !== gears) fail(currentStep, `the big button's spot reached gear ${gear} of ${gears}`);
+  }
   const end = await status(page);
   await timeline.mark(page, `the end screen after ${shifts} shifts${nitrous ? ' and nitrous' : ''}`);
 
@@ -327,7 +370,10 @@ async function winLevel(page, cdp, startStatus, timeline) {
     const result = await playLevel(page, cdp, s, timeline);
     timeline.print();
     if (result.won) return result;
-    s = result.next;
+    // A first-time player's replay may open on the tutorial's overview once its camera has moved: look again
+    // after that, and go back to the start screen if it shows.
+    await page.waitForTimeout(2500);
+    s = await reachStart(page, `${name}, attempt ${attempt + 1}`);
     timeline = new Timeline(`${name}, attempt ${attempt + 1}`);
   }
   fail('the level', `level ${s.level} not won in three attempts`);
@@ -430,6 +476,7 @@ async function main() {
       fs.mkdirSync(path.dirname(screenshot), {recursive: true});
       fs.writeFileSync(screenshot, shot);
     };
+    firstTimeline.onRace = () => hideMidRace(page, firstTimeline);
     const first = await winLevel(page, cdp, s, firstTimeline);
 
     // The record lives in localStorage under "player_data" as the record's JSON text. A run's money is saved only
@@ -469,6 +516,24 @@ async function main() {
     slowTimeline.print();
     console.log(`browser-test: the throttled level was ${slow.won ? 'won' : 'lost'}`);
     await slowCdp.send('Emulation.setCPUThrottlingRate', {rate: 1});
+
+    // A lost level's money and keys are the player's (the replay starts from them): a reload must find them. The
+    // throttled level, if it was lost, or else one raced without a single shift.
+    let lost = slow;
+    if (slow.won) {
+      const idle = new Timeline('third level, never shifting');
+      idle.noShift = true;
+      activeTimeline = idle;
+      lost = await playLevel(page, slowCdp, slow.next, idle);
+      idle.print();
+      if (lost.won) fail('a race without a shift', 'was won');
+    }
+    const kept = lost.next;
+    await openGame(page, url, 'reload after a lost level');
+    const back = await status(page);
+    if (back.money !== kept.money || back.keys !== kept.keys || back.level !== kept.level)
+      fail('a lost level survives a reload', `before the reload ${JSON.stringify(kept)}, after it ${JSON.stringify(back)}`);
+    console.log(`browser-test: after a lost level and a reload: money ${back.money}, keys ${back.keys}, level ${back.level}`);
 
     const errors = console_.filter((l) => l.startsWith('[error]') || l.startsWith('[pageerror]'));
     if (errors.length) fail('console', errors.join('\n'));

@@ -127,6 +127,7 @@
       loading.classList.add('hidden');
       document.body.dataset.state = 'running';
       document.getElementById('canvas').focus();
+      pauseIfLandscape();
     },
     onGameFailed: function (kind, message) {
       fail(kind === 'webgl' ? noWebGl : 'Gear Dash could not start (' + message + '). Reload the page to try again.');
@@ -166,9 +167,44 @@
   });
   window.addEventListener('pagehide', flushAnalytics);
 
-  // The small control in the top-left corner saves the play so far, to replay a fault headless.
-  document.getElementById('record').addEventListener('click', function (e) {
-    e.stopPropagation();
+  // A phone turned landscape shows the "turn your phone" cover (index.html); the game pauses under it, and a tap
+  // resumes it once the phone is upright again.
+  var landscape = window.matchMedia('(orientation: landscape) and (pointer: coarse)');
+  function pauseIfLandscape() {
+    if (landscape.matches && document.body.dataset.state === 'running' && Module._gd_pause) Module._gd_pause(1);
+  }
+  if (landscape.addEventListener) landscape.addEventListener('change', pauseIfLandscape);
+  else if (landscape.addListener) landscape.addListener(pauseIfLandscape);
+
+  // A long press (0.8 s) in the top-left corner saves the play so far, to replay a fault headless: out of every
+  // control's way, and nothing drawn over the header for it.
+  var kCornerPixels = 56, kLongPressMs = 800;
+  var cornerTimer = null;
+  function cornerUp() {
+    if (cornerTimer !== null) clearTimeout(cornerTimer);
+    cornerTimer = null;
+  }
+  function cornerDown(x, y, fingers) {
+    cornerUp();
+    if (fingers === 1 && x <= kCornerPixels && y <= kCornerPixels && document.body.dataset.state === 'running')
+      cornerTimer = setTimeout(function () {
+        cornerTimer = null;
+        saveRecording();
+      }, kLongPressMs);
+  }
+  window.addEventListener('touchstart', function (e) {
+    var t = e.touches[0];
+    cornerDown(t.clientX, t.clientY, e.touches.length);
+  }, {capture: true, passive: true});
+  window.addEventListener('mousedown', function (e) { cornerDown(e.clientX, e.clientY, 1); }, {capture: true});
+  ['touchend', 'touchcancel', 'mouseup'].forEach(function (type) {
+    window.addEventListener(type, cornerUp, {capture: true, passive: true});
+  });
+  window.addEventListener('touchmove', function (e) {
+    var t = e.touches[0];
+    if (t.clientX > kCornerPixels || t.clientY > kCornerPixels) cornerUp();
+  }, {capture: true, passive: true});
+  function saveRecording() {
     var text = window.gearDash.recording();
     if (!text) return;
     var raw = atob(text), bytes = new Uint8Array(raw.length);
@@ -180,7 +216,7 @@
     link.click();
     link.remove();
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
-  });
+  }
 
   var script = document.createElement('script');
   script.src = 'geardash.js';

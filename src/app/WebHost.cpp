@@ -25,6 +25,7 @@
 #include "game/services/AnalyticEventManager.h"
 #include "game/services/AnalyticsEnvelope.h"
 #include "game/services/PlayerSettings.h"
+#include "game/ui/PauseMenuView.h"
 #include "game/ui/SplashView.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/openal/OpenAlBackend.h"
@@ -119,8 +120,10 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   if (g_game && e->hidden) {
     g_game->boot->engine().input().ReleaseAll();
+    if (auto* pause = game::PauseMenuView::Instance()) pause->Pause(game::PauseReason::PageHidden);
     game::AnalyticEventManager::Instance().SessionEnd();  // the page may never come back
-    // A hidden page may never come back. localStorage is written at each save, so this only takes the outcome.
+    // A hidden page may never come back: what the header shows is saved now (localStorage is written at once).
+    game::PlayerData::Instance().Save();
     g_game->boot->preferences().Flush();
   }
   return EM_FALSE;
@@ -308,13 +311,14 @@ EMSCRIPTEN_KEEPALIVE const char* gd_status() {
   const game::PlayerData& player = game::PlayerData::Instance();
   gd::Vector3 at;
   if (gd::GameObject* character = engine.scene().Find("Character")) at = character->transform().position();
-  char line[256];
+  char line[300];
   std::snprintf(line, sizeof line,
                 "{\"frame\":%llu,\"time\":%.3f,\"level\":%d,\"money\":%d,\"keys\":%d,\"tutorialSteps\":%d,"
-                "\"runnerX\":%.3f,\"runnerZ\":%.3f,\"splash\":%s,\"start\":",
+                "\"runnerX\":%.3f,\"runnerZ\":%.3f,\"splash\":%s,\"paused\":%s,\"start\":",
                 static_cast<unsigned long long>(engine.time().frameCount), engine.time().time, player.levelIndex,
                 player.money, player.keyCount, player.completedTutorialStepCount, at.x, at.z,
-                app::SplashShown(*app::g_game) ? "true" : "false");
+                app::SplashShown(*app::g_game) ? "true" : "false",
+                game::PauseMenuView::Instance() && game::PauseMenuView::Instance()->paused() ? "true" : "false");
   text = std::string(line) + app::ButtonJson("StartButton") + ",\"ok\":" + app::ButtonJson("OkButton") +
          ",\"claim\":" + app::ButtonJson("ClaimButton") + ",\"back\":" + app::ButtonJson("GoBackButton") + "}";
   return text.c_str();
@@ -337,6 +341,13 @@ EMSCRIPTEN_KEEPALIVE const char* gd_recording() {
     text += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
   }
   return text.c_str();
+}
+
+// The page pauses the game when the phone turns landscape (1); 0 is the HUD's own pause, for tests.
+EMSCRIPTEN_KEEPALIVE void gd_pause(int reason) {
+  auto* pause = game::PauseMenuView::Instance();
+  if (!pause) return;
+  pause->Pause(reason == 1 ? game::PauseReason::Landscape : game::PauseReason::Button);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* gd_button(const char* name) {

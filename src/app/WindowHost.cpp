@@ -10,6 +10,8 @@
 #include "app/Bot.h"
 #include "app/GameBoot.h"
 #include "game/services/AnalyticEventManager.h"
+#include "game/state/PlayerData.h"
+#include "game/ui/PauseMenuView.h"
 #include "app/HostInput.h"
 #include "app/LevelCounter.h"
 #include "app/PlayRecording.h"
@@ -280,6 +282,9 @@ std::optional<int> RunInteractive(const AppOptions& options) {
     if (bot) bot->BeforeFrame();
     window.PollEvents();
     if (window.paused() && !bot) {
+      // The game stays paused on its return until the player taps (and counts 3-2-1 in play).
+      if (auto* pause = game::PauseMenuView::Instance(); pause && !pause->paused())
+        pause->Pause(game::PauseReason::FocusLost);
       double before = gd::window::Window::Now();
       window.WaitEvents(0.25);
       paused += gd::window::Window::Now() - before;
@@ -314,7 +319,10 @@ std::optional<int> RunInteractive(const AppOptions& options) {
   gd::Audio::SetBackend(nullptr);
   // What the analytics collector has not taken yet is sent now, or waits on disk for the next run.
   game::AnalyticEventManager::Instance().FlushAnalyticsAtExit();
-  // The last save lands before the window's run is over (a failure is logged).
+  // What the header shows is saved as the window closes (a lost level's money and keys live in memory until
+  // then); the last save lands before the window's run is over (a failure is logged).
+  // (Not in a recorded play, whose end must be the replay's, nor the bot's.)
+  if (!bot && !recorder) game::PlayerData::Instance().Save();
   g.game->preferences().Flush();
   int exitCode = 0;
   if (recorder) {

@@ -211,7 +211,7 @@ TEST(Font, DecodesUtf8AndReplacesBrokenBytes) {
   EXPECT_EQ(q.size(), 1u);  // outside the atlas: drawn as '?'
 }
 
-TEST(SpriteImages, RingDiscAndBadgeShapes) {
+TEST(SpriteImages, RingDiscBadgeAndCheckerShapes) {
   RgbaImage img;
   std::string error;
   auto make = [&](const char* json) {
@@ -238,6 +238,12 @@ TEST(SpriteImages, RingDiscAndBadgeShapes) {
   for (int y = 40; y < 88; ++y)
     for (int x = 10; x < 118; ++x) red += img.At(x, y).r > 0.8f && img.At(x, y).b < 0.3f;
   EXPECT_GT(red, 50);  // the printed name
+  make(R"({"kind": "checker", "size": [40, 20], "fill": "#ffffff", "border": "#000000", "cells": [4, 2]})");
+  EXPECT_GT(img.At(5, 5).r, 0.99f);  // the first square is the fill's
+  EXPECT_LT(img.At(15, 5).r, 0.01f);
+  EXPECT_LT(img.At(5, 15).r, 0.01f);
+  EXPECT_GT(img.At(15, 15).r, 0.99f);
+  EXPECT_GT(img.At(35, 15).a, 0.99f) << "opaque to the corner";
 }
 
 TEST(SpriteImages, MalformedDescriptionsNameTheField) {
@@ -249,6 +255,7 @@ TEST(SpriteImages, MalformedDescriptionsNameTheField) {
       {R"({"kind": "disc", "size": [8, 8], "fill": "red"})", "fill"},
       {R"({"kind": "ring", "size": [8, 8], "thickness": 2})", "thickness"},
       {R"({"kind": "badge", "size": [8, 8], "shape": "hexagon"})", "shape"},
+      {R"({"kind": "checker", "size": [8, 8], "cells": [0, 2]})", "cells"},
   };
   for (auto [json, field] : cases) {
     RgbaImage img;

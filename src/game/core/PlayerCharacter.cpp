@@ -17,6 +17,7 @@
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "game/ui/MenuManager.h"
+#include "game/ui/StartMenuView.h"
 #include "platform/core/Log.h"
 #include "platform/input/Joystick.h"
 #include "platform/physics/Collider.h"
@@ -169,6 +170,9 @@ void PlayerCharacter::UpdateBalanceText() {
 void PlayerCharacter::PushBack() {
   LevelData& level = LevelData::Instance();
   if (level.NotEnoughMoneyTimes > 2) {
+    // The regenerated level's start screen says why the player is back there.
+    if (auto* menus = gameObject()->scene().FindObjectOfType<MenuManager>(true); menus && menus->startMenuView)
+      menus->startMenuView->ShowNotice(StartMenuView::REFUSALS_RESTART_NOTICE);
     GetEventManager()->InvokeEvent(CharacterEventType::ON_RESTART);
     return;
   }

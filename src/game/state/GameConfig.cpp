@@ -78,6 +78,7 @@ void ReadBrandImages(gd::FieldReader& fields, std::vector<BrandImages>& out) {
     BrandImages image;
     RequireEnumField(element, "Brand", image.Brand);
     element.Require("Logo", image.Logo);
+    element.Read("Name", image.Name);
     list.push_back(std::move(image));
   }
   if (fields.errors().messages.size() == before) out = std::move(list);

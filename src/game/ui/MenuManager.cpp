@@ -136,6 +136,9 @@ void MenuManager::OnFinishGameWithoutAds() {
     AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_SUCCEED);
     Timer::Instance().TimerWait(2, [this] { Raise(CharacterEventType::ON_FINISH); });
   } else {
+    // The money and keys picked up in a lost level stay the player's (the replay starts from them): keep them on
+    // disk too, not only until the next won claim.
+    PlayerData::Instance().Save();
     AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_FAILED);
     Timer::Instance().TimerWait(2, [this] { Raise(CharacterEventType::ON_RESTART); });
   }

@@ -55,7 +55,11 @@ void Engine::Tick(float frameSeconds) {
   t.deltaTime = std::min(frameSeconds, Time::kMaximumDeltaTime) * t.timeScale;
   t.time += t.deltaTime;
   t.unscaledTime += frameSeconds;
-  t.wallTime = _wallClock ? _wallClock() : t.wallTime + frameSeconds;
+  const double raw = _wallClock ? _wallClock() : _rawWallTime + frameSeconds;
+  if (_wallClockHeld && _rawWallRead) _wallTimeHeld += raw - _rawWallTime;
+  _rawWallTime = raw;
+  _rawWallRead = true;
+  t.wallTime = raw - _wallTimeHeld;
 
   _scene->BeginFrame(t.frameCount);
   _mainThread.Drain();

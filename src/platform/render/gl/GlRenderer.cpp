@@ -753,6 +753,8 @@ void GlRenderer::Impl::DrawTransparent(const Scene& scene, const View& view, Sta
   glDepthMask(GL_TRUE);
 }
 
+constexpr float kMaxSignGrowth = 2.5f;  // how far minShortSideShare may enlarge a world label
+
 void GlRenderer::Impl::GatherWorldLabel(const WorldText& label, const View& view) {
   if (label.text.empty() || label.color.a <= 0) return;
   const Transform& t = *label.transform();
@@ -770,6 +772,17 @@ void GlRenderer::Impl::GatherWorldLabel(const WorldText& label, const View& view
   p += (view.position - p).Normalized() * pull;
   depth -= pull;
   Vector3 r = view.right * (scale.x * shrink), u = view.up * (scale.y * shrink);
+  if (label.minShortSideShare > 0) {
+    // A line's height on screen against the least the sign asks for; a far sign grows to it.
+    const float linePixels = label.fontSize * std::fabs(scale.y * shrink) * view.pixelsPerUnit / depth;
+    const float wanted = label.minShortSideShare * static_cast<float>(std::min(width, height));
+    // At most kMaxSignGrowth times: a sign far down the road stays a detail of the distance, not a billboard.
+    if (linePixels > 0 && linePixels < wanted) {
+      const float grow = std::min(wanted / linePixels, kMaxSignGrowth);
+      r = r * grow;
+      u = u * grow;
+    }
+  }
   Rect bounds = ScreenBounds(view, p, r, u);
   if (label.keepOnScreen) {
     // Screen pixels to world units at the label's depth, then the least slide that keeps the box on screen.

@@ -121,9 +121,20 @@ bool RasterizeSprite(const nlohmann::json& d, const Font* font, RgbaImage& out, 
     return true;
   };
   std::string kind = d.value("kind", std::string());
-  if (kind != "ring" && kind != "disc" && kind != "badge" && kind != "icon") {
-    error = "\"kind\": expected \"ring\", \"disc\", \"badge\" or \"icon\"";
+  if (kind != "ring" && kind != "disc" && kind != "badge" && kind != "icon" && kind != "checker") {
+    error = "\"kind\": expected \"ring\", \"disc\", \"badge\", \"icon\" or \"checker\"";
     return false;
+  }
+  int cellsX = 4, cellsY = 4;
+  if (kind == "checker" && d.contains("cells")) {
+    const nlohmann::json& c = d["cells"];
+    if (!c.is_array() || c.size() != 2 || !c[0].is_number_integer() || !c[1].is_number_integer() ||
+        c[0].get<int>() < 1 || c[1].get<int>() < 1 || c[0].get<int>() > 64 || c[1].get<int>() > 64) {
+      error = "\"cells\": expected [columns, rows], 1 to 64 each";
+      return false;
+    }
+    cellsX = c[0].get<int>();
+    cellsY = c[1].get<int>();
   }
   std::string symbol = d.value("symbol", std::string());
   if (kind == "icon" && symbol != "chevron-left" && symbol != "chevron-right" && symbol != "car" && symbol != "robot") {
@@ -163,7 +174,11 @@ bool RasterizeSprite(const nlohmann::json& d, const Font* font, RgbaImage& out, 
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) {
       float px = (static_cast<float>(x) + 0.5f - cx) / half, py = (static_cast<float>(y) + 0.5f - cy) / half;
-      if (kind == "disc" || kind == "ring") {
+      if (kind == "checker") {
+        // A chequered flag: squares of the fill and border colours, the top-left one the fill's.
+        const int cx0 = x * cellsX / out.width, cy0 = y * cellsY / out.height;
+        Blend(out, x, y, (cx0 + cy0) % 2 == 0 ? fill : border, 1);
+      } else if (kind == "disc" || kind == "ring") {
         float r = std::hypot(px, py);
         float outer = (r - 1) * half;
         float dist = kind == "disc" ? outer : std::max(outer, (1 - thickness - r) * half);
