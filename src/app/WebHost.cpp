@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
 
 #include <cstdio>
 #include <memory>
@@ -18,7 +19,9 @@
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "platform/physics/BoxCollider.h"
+#include "game/ui/EndMenuView.h"
 #include "game/ui/SplashView.h"
+#include "game/ui/StartMenuView.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/openal/OpenAlBackend.h"
 #include "platform/core/Engine.h"
@@ -52,8 +55,13 @@ struct WebGame {
   double last = 0;
   int width = 0, height = 0;  // canvas pixels
   double cssWidth = 1, cssHeight = 1;
+  int safeAreaCountdown = 0;  // frames until the safe-area insets are read again
   game::SplashView* splash = nullptr;
+  game::StartMenuView* startMenu = nullptr;
+  game::EndMenuView* endMenu = nullptr;
   bool firstFrameMarked = false, splashHiddenMarked = false;
+  bool contextLost = false;  // no frames until the GL context is back
+  bool playing = false;      // a level is being played (the page holds a wake lock meanwhile)
 };
 
 WebGame* g_game = nullptr;
@@ -82,6 +90,23 @@ void SyncCanvasSize(WebGame& g) {
   g.renderer->SetFramebufferSize(w, h);
 }
 
+// The notch, rounded corners and gesture bar as the page's CSS reports them (env(safe-area-inset-*), measured over
+// the canvas by web/page.js), in canvas pixels; the UI lays out inside them. Read now and then rather than every
+// frame: they change only with the orientation or the browser's own bars.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"  // EM_ASM names its arguments $0, $1
+void SyncSafeArea(WebGame& g) {
+  if (g.safeAreaCountdown-- > 0) return;
+  g.safeAreaCountdown = 30;
+  const double scale = g.width / std::max(g.cssWidth, 1.0);
+  auto side = [&](int index) {
+    const double css = EM_ASM_DOUBLE({ return Module.safeInset ? Module.safeInset($0) : 0; }, index);
+    return css > 0 && css < 10000 ? static_cast<int>(css * scale + 0.5) : 0;
+  };
+  g.boot->engine().input().SetSafeInsets({side(0), side(1), side(2), side(3)});
+}
+#pragma clang diagnostic pop
+
 // A touch point in engine pixels: bottom-left origin, y up.
 gd::Vector2 TouchPosition(const WebGame& g, const EmscriptenTouchPoint& t) {
   float sx = static_cast<float>(g.width / g.cssWidth), sy = static_cast<float>(g.height / g.cssHeight);
@@ -108,14 +133,28 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
   return EM_TRUE;  // no scrolling, no zooming, no mouse events made up from the touch
 }
 
-// A hidden page lifts every finger, so nothing is held down when the player comes back.
+// A hidden page lifts every finger, so nothing is held down when the player comes back. A lost GL context pauses
+// the same way.
+void PauseAsHidden(WebGame& g) {
+  g.boot->engine().input().ReleaseAll();
+  // A hidden page may never come back. localStorage is written at each save, so this only takes the outcome.
+  g.boot->preferences().Flush();
+}
+
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-  if (g_game && e->hidden) {
-    g_game->boot->engine().input().ReleaseAll();
-    // A hidden page may never come back. localStorage is written at each save, so this only takes the outcome.
-    g_game->boot->preferences().Flush();
-  }
+  if (g_game && e->hidden) PauseAsHidden(*g_game);
   return EM_FALSE;
+}
+
+// Phones drop the GL context in the background, under memory pressure or on a GPU reset. The game stops where it
+// is (no frames, so no game time passes) until the browser gives the context back; taking the event (true) is
+// what asks the browser for that.
+EM_BOOL OnContextLost(int, const void*, void*) {
+  if (!g_game) return EM_FALSE;
+  gd::Log::Warning("geardash: the GL context was lost; the game waits for it to come back");
+  g_game->contextLost = true;
+  PauseAsHidden(*g_game);
+  return EM_TRUE;
 }
 
 #pragma clang diagnostic push
@@ -144,9 +183,39 @@ int FailToStart(const char* kind, const std::string& message) {
 
 bool SplashShown(const WebGame& g) { return g.splash && g.splash->gameObject()->activeInHierarchy(); }
 
+// From the tap on start to the end screen. The page keeps the screen awake meanwhile.
+bool LevelPlayed(const WebGame& g) {
+  return !SplashShown(g) && g.startMenu && !g.startMenu->shown && g.endMenu &&
+         !g.endMenu->gameObject()->activeSelf();
+}
+
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"  // EM_ASM names its arguments $0, $1
+void SyncPlaying(WebGame& g) {
+  const bool playing = LevelPlayed(g);
+  if (playing == g.playing) return;
+  g.playing = playing;
+  EM_ASM({ if (Module.onPlaying) Module.onPlaying(!!$0); }, playing);
+}
+#pragma clang diagnostic pop
+
+EM_BOOL OnContextRestored(int, const void*, void*) {
+  if (!g_game) return EM_FALSE;
+  std::string error;
+  if (!g_game->renderer->Restore(error)) {
+    FailToStart("renderer", "geardash: the renderer could not start again after the GL context came back: " + error);
+    return EM_FALSE;
+  }
+  g_game->contextLost = false;
+  g_game->last = NowSeconds();  // the wait is not a frame
+  return EM_FALSE;
+}
+
 void Frame() {
   WebGame& g = *g_game;
+  if (g.contextLost) return;
   SyncCanvasSize(g);
+  SyncSafeArea(g);
   double now = NowSeconds();
   // A tab in the background gets no frames; on its return the game goes on rather than jumping ahead.
   auto frame = PlayRecorder::Quantize(static_cast<float>(std::min(now - g.last, 0.25)));
@@ -160,6 +229,7 @@ void Frame() {
     g.firstFrameMarked = true;
     Mark("frame");
   }
+  SyncPlaying(g);
   if (!g.splashHiddenMarked && !SplashShown(g)) {
     g.splashHiddenMarked = true;
     Mark("splash hidden");
@@ -231,6 +301,8 @@ int RunWeb() {
   emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
   emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+  emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, OnContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, OnContextRestored);
 
   // The wall clock is the sum of the frames (the engine's own), so a replay's async waits end in the same frames;
   // a tab in the background gets no frames either way.
@@ -238,6 +310,8 @@ int RunWeb() {
   gd::gl::GlRenderer* renderer = g->renderer.get();
   engine.SetRenderer([renderer, &engine] { renderer->DrawFrame(engine.scene(), gd::Camera::main(engine.scene())); });
   g->splash = engine.scene().FindObjectOfType<game::SplashView>(true);
+  g->startMenu = engine.scene().FindObjectOfType<game::StartMenuView>(true);
+  g->endMenu = engine.scene().FindObjectOfType<game::EndMenuView>(true);
   g->last = NowSeconds();
   g_game = g.release();  // lives as long as the page
   SyncCanvasSize(*g_game);

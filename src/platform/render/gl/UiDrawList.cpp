@@ -48,6 +48,16 @@ float OwnGroupAlpha(const GameObject& object) {
   return alpha;
 }
 
+// A background that reaches an edge of the safe area goes on to the screen's edge, so the strip under a notch or a
+// gesture bar is not left bare; controls (anything selectable) stay inside.
+void BleedToScreen(Vector2& min, Vector2& max, const Rect& safe, Vector2 screen) {
+  constexpr float kTouching = 0.5f;
+  if (min.x <= safe.xMin() + kTouching) min.x = std::min(min.x, 0.0f);
+  if (min.y <= safe.yMin() + kTouching) min.y = std::min(min.y, 0.0f);
+  if (max.x >= safe.xMax() - kTouching) max.x = std::max(max.x, screen.x);
+  if (max.y >= safe.yMax() - kTouching) max.y = std::max(max.y, screen.y);
+}
+
 }  // namespace
 
 void UiDrawList::Build(const Scene& scene, Vector2 screenSize, const Font* font) {
@@ -58,6 +68,8 @@ void UiDrawList::Build(const Scene& scene, Vector2 screenSize, const Font* font)
   _panels.clear();
   _font = font;
   _screen = screenSize;
+  _safe = CurrentSafeArea();
+  _insets = _safe.x > 0 || _safe.y > 0 || _safe.width < screenSize.x || _safe.height < screenSize.y;
   std::vector<Canvas*> canvases;
   for (Canvas* c : scene.FindObjectsOfType<Canvas>())
     if (c->isRootCanvas()) canvases.push_back(c);
@@ -96,6 +108,8 @@ void UiDrawList::Visit(const GameObject& object, float parentAlpha, Vector2 offs
     if (image && image->enabled() && drawOwnImage && image->color.a * alpha > 0) {
       Color color = Faded(image->color, alpha);
       if (ShowsDisabled(object, image)) color = {color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, color.a * 0.45f};
+      if (_insets && image->type == ImageType::Simple && !object.GetComponent<Selectable>())
+        BleedToScreen(min, max, _safe, _screen);
       if (color.a >= 0.95f) _panels.push_back({min.x, min.y, max.x - min.x, max.y - min.y});
       UiTexture texture = image->sprite.empty() ? UiTexture::White : UiTexture::Sprite;
       float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
@@ -124,6 +138,8 @@ void UiDrawList::Visit(const GameObject& object, float parentAlpha, Vector2 offs
                    at(fill * static_cast<float>(i + 1) / static_cast<float>(steps)), texture, image->sprite);
       }
     }
+    min = r.min() + offset;  // the bleed is the image's alone: text and buttons keep the laid-out rect
+    max = r.max() + offset;
     const Text* text = object.GetComponent<Text>();
     if (text && text->enabled() && _font && !text->text.empty() && text->color.a * alpha > 0) {
       // Text grows with its element's displayed scale (a punched label) as well as with the canvas.

@@ -86,6 +86,8 @@ class UiDrawList {
   bool _drawText = true;
   const Font* _font = nullptr;
   Vector2 _screen;
+  Rect _safe;           // the screen less the safe-area insets
+  bool _insets = false;  // whether there are any
 };
 
 }  // namespace gd::gl
