@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test soak bench deps build-debug build-release build-asan format clean web serve test-web fuzz
+.PHONY: run test soak bench deps deps-web deps-fuzz deps-analytics build-debug build-release build-asan format clean web serve test-web fuzz
 
 # Only the program: the tests and benchmarks of the debug tree wait for make test or a full build-debug.
 run: deps
@@ -22,7 +22,7 @@ soak: deps build-asan
 # The fuzz targets (fuzz/README.md): clang's libFuzzer with ASan and UBSan in build/fuzz, FUZZ_SECONDS each (all at
 # once, nice'd); fails on any finding. Not part of make test.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz: deps-fuzz
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DGD_FUZZ=ON >/dev/null
 	cmake --build build/fuzz --target fuzz-targets -j $(JOBS)
 	fuzz/run build/fuzz $(FUZZ_SECONDS)
@@ -31,18 +31,26 @@ bench: deps build-release
 	./build/release/gd_bench
 	./build/release/gd_bench_game
 
+# Install groups (scripts/install-deps): the desktop game and its tests need only the first; the browser, fuzz and
+# analytics targets bring their own tools on top.
 deps:
 	@scripts/install-deps
+deps-web:
+	@scripts/install-deps web
+deps-fuzz:
+	@scripts/install-deps fuzz
+deps-analytics:
+	@scripts/install-deps analytics
 
 .PHONY: analytics-db analytics-test report
 
 # A local ClickHouse for analytics (build/analytics-db, 127.0.0.1:18123; installs clickhouse-server when missing),
 # with the project's schema; prints the URL for geardash --analytics. scripts/analytics-db stop ends it.
-analytics-db:
+analytics-db: deps-analytics
 	@scripts/analytics-db
 
 # Three bot levels against a local ClickHouse of its own, checked by SQL (CI runs it after make test).
-analytics-test: deps build-asan
+analytics-test: deps-analytics build-asan
 	scripts/analytics/integration-test build/asan/geardash
 
 # The balance report: the bot plays every authored level x skills 0, 0.5, 1 x 30, 60, 120 fps x 5 seeds (and a
@@ -60,7 +68,7 @@ report: deps build-release
 HOST ?= 127.0.0.1
 PORT ?= 8080
 export NODE_PATH := /usr/share/nodejs
-web: deps
+web: deps-web
 	emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=MinSizeRel -DGD_WERROR=$${GD_WERROR:-OFF} >/dev/null
 	cmake --build build/web -j $(JOBS)
 	@scripts/web-sizes build/web/site

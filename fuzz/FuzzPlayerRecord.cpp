@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     gd::PreferencesStore store(dir);
     store.SetString("probe", "1");
-    if (!store.Save()) fuzz::Fail("a store could not save after loading the input");
+    // Saves are written by a background writer: the reload waits for this one to land.
+    if (!store.Save() || !store.Flush()) fuzz::Fail("a store could not save after loading the input");
     gd::PreferencesStore again(dir);
     if (again.GetString("probe") != "1") fuzz::Fail("a saved store did not load back");
   }

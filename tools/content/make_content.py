@@ -10,15 +10,18 @@ The opponent of each level is tuned here with the race model of race_sim.py: it 
 scaled so that it beats the free car without parts and loses to it once the player has bought a share ("par") of
 the level's parts. Everything else is written as it stands in the tables.
 """
+import argparse
 import json
 import math
 import os
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(__file__))
 import race_sim  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Resources")
+OUT = ROOT  # where write() puts the files; --out moves it
 
 # [SECTION] configuration
 
@@ -674,12 +677,6 @@ def result_platform():
         prim("StandHighL", "Cube", "#90a4ae", (-12, 1.8, (STRIP_START_Z + FINISH_Z) / 2), (2.5, 3.6, RACE_DISTANCE - 40)),
         prim("StandLowR", "Cube", "#607d8b", (10, 0.9, (STRIP_START_Z + FINISH_Z) / 2), (4, 1.8, RACE_DISTANCE - 40)),
         prim("StandHighR", "Cube", "#90a4ae", (12, 1.8, (STRIP_START_Z + FINISH_Z) / 2), (2.5, 3.6, RACE_DISTANCE - 40)),
-        # Ground on both sides and a two-tier grandstand along each side: the race runs through a place.
-        prim("Ground", "Cube", "#5b7f4a", (0, -0.2, (STRIP_START_Z - 3 + strip_end) / 2), (160, 1, strip_end - STRIP_START_Z + 3)),
-        prim("StandLowL", "Cube", "#607d8b", (-10, 0.9, (STRIP_START_Z + FINISH_Z) / 2), (4, 1.8, RACE_DISTANCE - 40)),
-        prim("StandHighL", "Cube", "#90a4ae", (-12, 1.8, (STRIP_START_Z + FINISH_Z) / 2), (2.5, 3.6, RACE_DISTANCE - 40)),
-        prim("StandLowR", "Cube", "#607d8b", (10, 0.9, (STRIP_START_Z + FINISH_Z) / 2), (4, 1.8, RACE_DISTANCE - 40)),
-        prim("StandHighR", "Cube", "#90a4ae", (12, 1.8, (STRIP_START_Z + FINISH_Z) / 2), (2.5, 3.6, RACE_DISTANCE - 40)),
         prim("StartLine", "Cube", "#ffffff", (0, 0.52, STRIP_START_Z + 2.6), (10, 0.01, 0.4)),
         prim("CentreLine", "Cube", "#ffeb3b", (0, 0.52, (STRIP_START_Z + FINISH_Z) / 2), (0.15, 0.01, RACE_DISTANCE)),
         # The first car through this volume wins (FinishTrigger); StartRace arms it again for each race.
@@ -700,7 +697,8 @@ def result_platform():
         {"type": "ResultPlatformController", "selectibleCarAreas": show_areas,
          "opponentCarsSpawnPoints": ["OpponentArea/SpawnPoint"], "opponentCar": "OpponentRaceCar",
          "playerCar": "PlayerRaceCar", "finishTrigger": "Strip/FinishLine", "minZ": "MinZ", "maxZ": "MaxZ",
-         "skyscrapers": "Skyscrapers"}], [
+         "skyscrapers": "Skyscrapers"},
+        {"type": "OpponentPaint", "paintCount": len(PAINTS)}], [
         prim("Floor", "Cube", "#4f5b62", (0, 0, 11), (28, 1, 22)),
         prim("Apron", "Cube", "#37474f", (0, 0.01, 21.5), (28, 1, 3)),
         obj("MinZ", (0, 0, -2)),  # 1.5 before the floor: the runner stops there when the track ends
@@ -731,7 +729,11 @@ def result_platform():
                 active=False),
             obj("LaunchFlame", (0, 0.4, -2.3), comps=[
                 particles("#ff7043", rate=40, life=0.3, duration=1.5, count=20) | {"playOnAwake": True}],
-                active=False)]),
+                active=False),
+            # "YOU" over the player's car while the race is set up, so the two cars on the line are told apart.
+            obj("YouMarker", (0, 2.2, 0), active=False, children=[
+                prim("Plate", "Cube", "#0b0e13", (0, 0, 0.15), (1.5, 0.72, 0.05)),
+                text("Label", None, "YOU", "#ffeb3b", 0.6)])]),
         strip,
         obj("Skyscrapers", children=towers),
     ])
@@ -893,25 +895,211 @@ def badge(i, brand):
             "fill": BADGE_FILLS[i % len(BADGE_FILLS)], "border": "#ffffff", "text": label,
             "textColor": "#ffffff", "initials": "".join(w[0] for w in label.split())}
 
+# [SECTION] sounds: the list the AudioManager plays by name, and a synthesis recipe per clip
+
+SOUNDS = [  # name (its clip has the same name), volume, loops
+    ("button-click", 0.6, False), ("money-collect", 0.5, False), ("reductive-collect", 0.6, False),
+    ("key-collect", 0.6, False), ("car-part-collect", 0.7, False), ("car-select", 0.7, False),
+    ("car-engine", 0.8, True), ("empower", 0.7, False), ("countdown-beep", 0.6, False),
+    ("countdown-go", 0.7, False), ("shift-clunk", 0.8, False), ("nitrous-whoosh", 0.7, False),
+    ("race-win", 0.7, False), ("race-lose", 0.7, False), ("run-music", 0.35, True),
+]
+
+
+def layer(wave, *glide, **fields):
+    """One layer of a clip: its wave, the glide's start and end in Hz if it has a pitch, then its fields in the order
+    given (keys left out take the synthesiser's defaults)."""
+    out = {"wave": wave}
+    if glide:
+        out["from"], out["to"] = glide
+    for key, value in fields.items():
+        out["tremoloDepth" if key == "depth" else key] = value
+    return out
+
+
+def run_music():
+    """The run's loop: a bass note every 0.6 s (C, A, F, G, two each), an arpeggio note every 0.3 s and a hi-hat
+    tick between the arpeggio's notes."""
+    bass = [130.81, 130.81, 110.0, 110.0, 87.31, 87.31, 98.0, 98.0]
+    lead = [523.25, 659.25, 783.99, 659.25, 440.0, 523.25, 659.25, 523.25, 349.23, 440.0, 523.25, 440.0, 392.0,
+            493.88, 587.33, 493.88]
+    return ([layer("triangle", n, n, start=round(i * 0.6, 2), length=0.5, gain=0.32, attack=0.01, release=0.3)
+             for i, n in enumerate(bass)] +
+            [layer("square", n, n, start=round(i * 0.3, 2), length=0.22, gain=0.07, attack=0.005, release=0.15)
+             for i, n in enumerate(lead)] +
+            [layer("noise", start=round(0.15 + i * 0.3, 2), length=0.04, gain=0.05, release=0.035)
+             for i in range(16)])
+
+
+CLIPS = {  # name: (duration in seconds, loops, layers); all at 22050 Hz
+    "button-click": (0.06, False, [layer("square", 1400, 900, gain=0.35, attack=0.002, release=0.04)]),
+    "car-engine": (1.0, True, [layer("saw", 55, 55, gain=0.35, tremolo=24, depth=0.35),
+        layer("square", 110, 110, gain=0.15),
+        layer("noise", gain=0.06)]),
+    "car-part-collect": (0.35, False, [layer("square", 220, 660, gain=0.3, attack=0.005, release=0.15),
+        layer("noise", gain=0.15, length=0.05, release=0.04)]),
+    "car-select": (0.5, False, [layer("sine", 523, 523, start=0, length=0.18, gain=0.4, attack=0.005, release=0.05),
+        layer("sine", 659, 659, start=0.12, length=0.18, gain=0.4, attack=0.005, release=0.05),
+        layer("sine", 784, 784, start=0.24, length=0.26, gain=0.45, attack=0.005, release=0.2)]),
+    "countdown-beep": (0.16, False, [layer("sine", 880, 880, gain=0.5, attack=0.004, release=0.08),
+        layer("square", 880, 880, gain=0.08, attack=0.004, release=0.08)]),
+    "countdown-go": (0.45, False, [layer("sine", 1760, 1760, gain=0.45, attack=0.004, release=0.3),
+        layer("square", 880, 880, gain=0.12, attack=0.004, release=0.3)]),
+    "empower": (1.2, False, [layer("saw", 110, 880, gain=0.3, attack=0.05, release=0.3),
+        layer("sine", 220, 1760, gain=0.25, attack=0.05, release=0.3, tremolo=8, depth=0.4)]),
+    "key-collect": (0.32, False, [layer("triangle", 1047, 1047, start=0, length=0.1, gain=0.5, attack=0.003, release=0.03),
+        layer("triangle", 1568, 1568, start=0.08, length=0.1, gain=0.5, attack=0.003, release=0.03),
+        layer("triangle", 2093, 2093, start=0.16, length=0.16, gain=0.45, attack=0.003, release=0.12)]),
+    "money-collect": (0.18, False, [layer("sine", 988, 988, start=0, length=0.07, gain=0.5, attack=0.003, release=0.02),
+        layer("sine", 1319, 1319, start=0.06, length=0.12, gain=0.5, attack=0.003, release=0.08)]),
+    "nitrous-whoosh": (1.1, False, [layer("noise", gain=0.45, attack=0.06, release=0.8),
+        layer("saw", 180, 900, gain=0.12, attack=0.05, release=0.6),
+        layer("sine", 90, 60, gain=0.3, length=0.25, release=0.2)]),
+    "race-lose": (1.3, False, [layer("triangle", 392, 380, start=0, length=0.32, gain=0.45, attack=0.01, release=0.08),
+        layer("triangle", 370, 356, start=0.32, length=0.32, gain=0.45, attack=0.01, release=0.08),
+        layer("triangle", 349, 300, start=0.64, length=0.64, gain=0.45, attack=0.01, release=0.45, tremolo=7, depth=0.35),
+        layer("saw", 175, 150, start=0.64, length=0.64, gain=0.1, attack=0.01, release=0.45)]),
+    "race-win": (1.3, False, [layer("triangle", 523, 523, start=0, length=0.16, gain=0.45, attack=0.004, release=0.05),
+        layer("triangle", 659, 659, start=0.14, length=0.16, gain=0.45, attack=0.004, release=0.05),
+        layer("triangle", 784, 784, start=0.28, length=0.16, gain=0.45, attack=0.004, release=0.05),
+        layer("triangle", 1047, 1047, start=0.42, length=0.85, gain=0.5, attack=0.004, release=0.6, tremolo=6, depth=0.2),
+        layer("square", 523, 523, start=0.42, length=0.85, gain=0.1, attack=0.01, release=0.6),
+        layer("noise", gain=0.12, start=0.42, length=0.3, release=0.28)]),
+    "reductive-collect": (0.3, False, [layer("saw", 320, 90, gain=0.45, attack=0.005, release=0.12),
+        layer("noise", gain=0.12, length=0.12, release=0.1)]),
+    "run-music": (4.8, True, run_music()),
+    "shift-clunk": (0.14, False, [layer("sine", 150, 55, gain=0.7, attack=0.002, release=0.09),
+        layer("square", 90, 60, gain=0.12, length=0.05, release=0.04),
+        layer("noise", gain=0.3, length=0.035, release=0.03)]),
+}
+
+# [SECTION] interface: icon sprites and the two interface templates the screens copy
+
+ICONS = {"CarIcon": "car", "ChevronLeft": "chevron-left", "ChevronRight": "chevron-right", "RobotIcon": "robot"}
+
+
+def rect(anchor_min, anchor_max, size, pos=(0, 0), pivot=None):
+    r = {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+         "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if pivot:
+        r["pivot"] = list(pivot)
+    return r
+
+
+def ui_text(value, size, color, alignment=None):
+    t = {"type": "Text", "text": value, "fontSize": size, "color": color}
+    if alignment:
+        t["alignment"] = alignment
+    return t
+
+
+def money_icon():
+    return {"name": "MoneyIcon", "components": [
+        rect((0.5, 0.5), (0.5, 0.5), (80, 80)), {"type": "Image", "color": "#ffca28", "raycastTarget": False}],
+        "children": [{"name": "Label", "components": [rect((0, 0), (1, 1), (0, 0)), ui_text("$", 56, "#2e7d32")]}]}
+
+
+def high_score_entry():
+    """A leaderboard row: position, name and score over a plain background."""
+    ink = "#263238"
+    return {"name": "HighScoreEntry", "components": [rect((0, 1), (1, 1), (0, 75), pivot=(0.5, 1))], "children": [
+        {"name": "Background", "components": [
+            rect((0, 0), (1, 1), (-8, -8)), {"type": "Image", "color": "#ffffff", "raycastTarget": False}]},
+        {"name": "PosText", "components": [rect((0, 0), (0.15, 1), (0, 0)), ui_text("0", 44, ink)]},
+        {"name": "NameText", "components": [rect((0.15, 0), (0.7, 1), (0, 0)), ui_text("NAME", 44, ink, "MiddleLeft")]},
+        {"name": "ScoreText", "components": [
+            rect((0.7, 0), (1, 1), (-40, 0), pos=(-20, 0)), ui_text("0", 44, ink, "MiddleRight")]}]}
+
+
 # [SECTION] writing
 
 
-def write(path, data):
-    full = os.path.join(ROOT, path)
+def write_text(path, text):
+    full = os.path.join(OUT, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
     with open(full, "w") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
+        f.write(text)
+
+
+def write(path, data):
+    write_text(path, json.dumps(data, indent=1) + "\n")
+
+
+def one_per_line(records, indent):
+    """Records one to a line: long lists of short records (a clip's layers, the sound list) read and diff line by
+    line."""
+    return ",\n".join(indent + json.dumps(r) for r in records)
 
 
 def main():
-    report = "--report" in sys.argv
+    global OUT
+    args = argparse.ArgumentParser(description="Writes the shipped content under assets/Resources/.")
+    args.add_argument("--report", action="store_true", help="also print the tuning table of docs/content.md")
+    args.add_argument("--out", default=ROOT, metavar="DIR",
+                      help="write the Resources folder here instead (the content test compares it with assets/)")
+    args.add_argument("--check", nargs="?", const=ROOT, metavar="DIR",
+                      help="write into a temporary folder and compare it byte for byte with DIR (default: the "
+                           "shipped assets/Resources); exit 1 naming every file that differs, is missing or is extra")
+    opts = args.parse_args()
+    if opts.check:
+        with tempfile.TemporaryDirectory(prefix="geardash-content-") as tmp:
+            OUT = tmp
+            generate(False)
+            problems = compare(tmp, opts.check)
+        for line in problems:
+            print(line, file=sys.stderr)
+        if problems:
+            print("%d file(s) differ from the generator: run python3 tools/content/make_content.py and commit the "
+                  "result (edit the generator, not the files it writes)" % len(problems), file=sys.stderr)
+        return 1 if problems else 0
+    OUT = opts.out
+    generate(opts.report)
+    return 0
+
+
+def files_under(root):
+    out = set()
+    for folder, _, names in os.walk(root):
+        for n in names:
+            out.add(os.path.relpath(os.path.join(folder, n), root))
+    return out
+
+
+def compare(made, shipped):
+    """One line per file that the generator and the shipped folder disagree on."""
+    if not os.path.isdir(shipped):
+        return ["%s: not a folder" % shipped]
+    ours, theirs = files_under(made), files_under(shipped)
+    problems = ["%s: not written by the generator (add it to make_content.py or delete it)" %
+                os.path.join(shipped, f) for f in sorted(theirs - ours)]
+    problems += ["%s: missing (the generator writes it)" % os.path.join(shipped, f) for f in sorted(ours - theirs)]
+    for f in sorted(ours & theirs):
+        with open(os.path.join(made, f), "rb") as a, open(os.path.join(shipped, f), "rb") as b:
+            if a.read() != b.read():
+                problems.append("%s: differs from what the generator writes" % os.path.join(shipped, f))
+    return problems
+
+
+def generate(report):
     config = dict(CONFIG)
     config["BrandImagesList"] = [{"Brand": b, "Logo": "Logos/" + b} for b in BRANDS]
     write("Config.json", config)
     for i, b in enumerate(BRANDS):
         write("Sprites/Logos/%s.json" % b, badge(i, b))
     write("Sprites/Ring.json", {"kind": "ring", "size": [256, 256], "fill": "#ffffff", "thickness": 0.12})
+    write("Sprites/JoystickBase.json", {"kind": "ring", "size": [256, 256], "fill": "#ffffff", "thickness": 0.16})
+    write("Sprites/CoinFace.json", {"kind": "badge", "shape": "circle", "size": [128, 128], "fill": "#ffb300",
+                                    "border": "#ff8f00", "text": "$", "initials": "$", "textColor": "#5d4037"})
+    for name, symbol in ICONS.items():
+        write("Sprites/%s.json" % name, {"kind": "icon", "size": [128, 128], "fill": "#ffffff", "symbol": symbol})
+    write("UI/MoneyIcon.prefab.json", money_icon())
+    write("UI/HighScoreEntry.prefab.json", high_score_entry())
+    sounds = [{"Name": n, "Clip": n, "Volume": v, "Pitch": 1, "Loop": loop} for n, v, loop in SOUNDS]
+    write_text("Sounds/SoundList.json", '{\n "sounds": [\n' + one_per_line(sounds, "  ") + "\n ]\n}\n")
+    for name, (duration, loop, layers) in CLIPS.items():
+        head = {"sampleRate": 22050, "duration": duration} | ({"loop": True} if loop else {})
+        write_text("Sounds/Clips/%s.json" % name, json.dumps(head)[:-1] + ', "layers": [\n' + one_per_line(layers, " ") +
+                   "\n]}\n")
     write("Sprites/RingFill.json", {"kind": "disc", "size": [256, 256], "fill": "#ffffff"})
     for i, color in enumerate(PAINTS, start=1):
         write("Materials/CarColorVariants/MAT_CarColorVariant_%d.json" % i, {"color": color})
@@ -940,4 +1128,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
