@@ -1,13 +1,20 @@
-// The browser test: serves the build, plays it in Debian's headless Chromium through playwright-core, and fails
+// The browser test: serves the build, plays it in Debian's headless Chromium through playwright-core as a phone
+// (390 x 844 CSS pixels at 3 device pixels each, touch, a notch of 47 px and a gesture bar of 34 px), and fails
 // with a message naming the step that went wrong. A fresh record plays a whole level through the page's real input
 // path (the tutorial's first view, start, steering by touch, the on-screen joystick into a ring, shift and nitrous
-// taps, the end screen, the claim), the reload must keep the record, and the next level is played with the CPU
-// throttled. Each level's timeline is printed; a failure keeps its screenshot and the play's recording in
-// build/browser-test-failure/ (play.gdrec replays with `geardash --headless --replay`).
+// taps, the end screen, the claim); mid-race the GL context is lost and given back, and the race must go on from
+// where it stood. Every screen of the level is checked for controls under the notch or the gesture bar. Then the
+// network goes: the reload starts from the service worker's copy, must keep the record, and the next level is
+// played offline with the CPU throttled. Last, a deploy: a changed build on the same origin is seen at the second
+// start after it, not the first; the manifest and installability are checked there. Each start's time to the first
+// tap is printed, split into download, compile, start and splash; a failure keeps its screenshot and the play's
+// recording in build/browser-test-failure/ (play.gdrec replays with `geardash --headless --replay`).
 //   node web/browser-test.js build/web/site [--screenshot docs/web-screenshot.png]
 'use strict';
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
+const {execFileSync} = require('child_process');
 const zlib = require('zlib');
 const {chromium} = require('playwright-core');
 const {serve} = require('./serve');
@@ -43,6 +50,28 @@ const status = (page) => page.evaluate(() => window.gearDash.status());
 // The result platform: whether the runner walks freely, the cheapest ring it can pay for and a pulsing pad's scale.
 const platform = (page) => page.evaluate(() => JSON.parse(Module.ccall('gd_platform', 'string', [], [])));
 const button = (page, name) => page.evaluate((n) => window.gearDash.button(n), name);
+
+// The phone's notch and gesture bar, in CSS pixels (Chromium's safe-area emulation feeds env(safe-area-inset-*)).
+const kSafeArea = {top: 47, bottom: 34};
+const kPhone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, hasTouch: true, isMobile: true};
+
+// No button and no UI text the last frame drew may reach into the notch or the gesture bar.
+async function checkSafeArea(page, where) {
+  currentStep = `safe area: ${where}`;
+  const {boxes, height} = await page.evaluate(() => ({
+    boxes: JSON.parse(Module.ccall('gd_layout', 'string', [], [])),
+    height: document.getElementById('canvas').clientHeight,
+  }));
+  // What lies wholly off the screen (a view sliding out) is not under anything.
+  const bottom = height - kSafeArea.bottom;
+  const inside = boxes.filter((b) => b.w > 0 && b.h > 0 && ((b.y < kSafeArea.top - 0.5 && b.y + b.h > 0) ||
+                                                            (b.y + b.h > bottom + 0.5 && b.y < height)));
+  if (inside.length)
+    fail(currentStep, 'under the notch or the gesture bar: ' +
+         inside.map((b) => `${b.kind} ${b.name} y ${b.y.toFixed(1)}-${(b.y + b.h).toFixed(1)}`).join(', '));
+  if (!boxes.some((b) => b.kind === 'button')) fail(currentStep, 'no button drawn to check');
+  return boxes.length;
+}
 
 // What a level's play went through, in milliseconds since it began and seconds of game time, printed at its end.
 class Timeline {
@@ -116,31 +145,43 @@ async function openGame(page, url, step) {
   const what = s.start !== null ? 'the start screen' : 'the tutorial\'s first view (BACK)';
   console.log(`browser-test: ${step}: ${what} interactive after ${ms} ms (${s.time.toFixed(1)} s of game time at ` +
               `${(s.frame / Math.max(s.time, 0.001)).toFixed(0)} frames/s)`);
-  console.log(`browser-test: ${step}: ${await breakdown(page)}`);
+  console.log(`browser-test: ${step}: ${await breakdown(page, ms)}`);
   return ms;
 }
 
 // The start's steps in milliseconds from the navigation: the downloads (from the browser's resource timing) and the
-// page's and the game's own marks.
-async function breakdown(page) {
+// page's and the game's own marks; then where the time to the first tap went: download (the last of the page's
+// files in), compile (the wasm compiled, counted from the download of the program), start (to the first frame:
+// instantiation, the runtime, the content loaded into the scene) and splash (the designed loading screen, to the
+// first tap).
+async function breakdown(page, tappable) {
   const t = await page.evaluate(() => {
     const out = Object.assign({}, window.gearDash.timeline);
     for (const e of performance.getEntriesByType('resource')) {
       const name = e.name.replace(/^.*\//, '');
-      if (/^geardash\.(js|wasm|data)$/.test(name)) out[name] = [Math.round(e.startTime), Math.round(e.responseEnd)];
+      if (/^geardash\.(js|wasm|data)$/.test(name) && !out[name])
+        out[name] = [Math.round(e.startTime), Math.round(e.responseEnd)];
     }
+    const nav = performance.getEntriesByType('navigation')[0];
+    out.document = nav ? Math.round(nav.responseEnd) : 0;
+    out.sw = !!navigator.serviceWorker.controller;
     return out;
   });
   const parts = [];
   for (const file of ['geardash.js', 'geardash.wasm', 'geardash.data']) {
     if (t[file]) parts.push(`${file} ${t[file][0]}-${t[file][1]}`);
   }
-  for (const [name, label] of [['page', 'page script'], ['script', 'geardash.js run'], ['wasm', 'wasm compiled'],
-                               ['runtime', 'runtime ready'], ['booted', 'content loaded'],
+  for (const [name, label] of [['page', 'page script'], ['data', 'data in'], ['script', 'geardash.js run'],
+                               ['wasm', 'wasm compiled'], ['runtime', 'runtime ready'], ['booted', 'content loaded'],
                                ['frame', 'first frame'], ['splash hidden', 'splash hidden']]) {
     if (t[name] !== undefined) parts.push(`${label} ${t[name]}`);
   }
-  return 'ms from the navigation: ' + parts.join(', ');
+  const downloaded = Math.max(t.document, ...['geardash.js', 'geardash.wasm', 'geardash.data'].map((f) => t[f] ? t[f][1] : 0));
+  const compiled = t.wasm || downloaded;
+  const split = `download ${downloaded} ms, compile ${Math.max(0, compiled - (t['geardash.wasm'] ? t['geardash.wasm'][0] : 0))} ` +
+                `ms (done at ${compiled}), start ${t.frame - Math.max(downloaded, compiled)} ms, splash ${tappable - t.frame} ms`;
+  return `first tap after ${tappable} ms${t.sw ? ' (from the offline copy)' : ''}: ${split}; ms from the navigation: ` +
+         parts.join(', ');
 }
 
 // A first-time player leaves the tutorial's showroom view with BACK; then the start screen shows.
@@ -167,6 +208,7 @@ async function tapIfShown(page, name) {
 async function playLevel(page, cdp, startStatus, timeline) {
   const level = startStatus.level;
   await timeline.mark(page, `level ${level}: the start screen`);
+  await checkSafeArea(page, 'the start screen');
   await page.touchscreen.tap(startStatus.start.x, startStatus.start.y);
   await waitFor(page, 'tap start: the start screen closes', kWaitSeconds, () => window.gearDash.status().start === null);
   const before = await status(page);
@@ -189,6 +231,7 @@ async function playLevel(page, cdp, startStatus, timeline) {
   await touch(cdp, 'touchEnd', []);
   const steered = (await status(page)).runnerX - x0;
   await timeline.mark(page, `steered ${steered.toFixed(2)} to the right`);
+  await checkSafeArea(page, 'the run');
   if (timeline.onRun) await timeline.onRun();
 
   // The run ends by itself on the result platform; the tutorial may stop it with a view to close.
@@ -253,23 +296,71 @@ async function playLevel(page, cdp, startStatus, timeline) {
   const exits = await page.evaluate(() => window.gearDash.log.filter((l) => l.includes('Exited in')).length);
   await timeline.mark(page, `the car is chosen (${exits} exits from a ring logged so far)`);
 
-  // The race: close the tutorial's race step if it shows, shift whenever the button allows, nitrous once.
+  // The race: close the tutorial's race step if it shows, shift whenever the button allows, nitrous once. A late
+  // shift loses the race, and a phone's frames are slow here (swiftshader at three device pixels to the CSS pixel),
+  // so the shifts are tapped from inside the page, in the frame the button shows: touch events on the canvas, the
+  // same handlers a finger reaches.
   currentStep = 'the race';
-  let shifts = 0, nitrous = false, raceSeen = false, lastShift = 0;
+  await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    let finger = 100, pressed = null;
+    const touch = (type, at) => {
+      const box = canvas.getBoundingClientRect();
+      const point = new Touch({identifier: finger, target: canvas, clientX: box.left + at.x, clientY: box.top + at.y});
+      const down = type === 'touchstart' ? [point] : [];
+      canvas.dispatchEvent(new TouchEvent(type, {bubbles: true, cancelable: true, touches: down, targetTouches: down,
+                                                 changedTouches: [point]}));
+    };
+    window.raceShifts = 0;
+    window.raceWatch = true;
+    const watch = () => {
+      if (window.raceWatch === 'done') return;
+      requestAnimationFrame(watch);
+      if (!window.raceWatch) return;
+      if (pressed) {  // lift the finger a frame later; tap again only once the button has gone and come back
+        if (pressed.down) {
+          touch('touchend', pressed.at);
+          pressed.down = false;
+        } else if (!window.gearDash.button(pressed.name)) {
+          pressed = null;
+        }
+        return;
+      }
+      for (const name of ['ShiftButton', 'GearUpButton']) {
+        const at = window.gearDash.button(name);
+        if (!at) continue;
+        ++finger;
+        touch('touchstart', at);
+        pressed = {name, at, down: true};
+        ++window.raceShifts;
+        return;
+      }
+    };
+    requestAnimationFrame(watch);
+  });
+  let nitrous = false, raceSeen = false, lastShifts = 0, lastShift = 0;
+  const shiftCount = () => page.evaluate(() => window.raceShifts);
   for (const end = Date.now() + kWaitSeconds * 1000; ;) {
-    if (Date.now() > end) fail(currentStep, `no end screen within ${kWaitSeconds} s (${shifts} shifts)`);
+    if (Date.now() > end) fail(currentStep, `no end screen within ${kWaitSeconds} s (${await shiftCount()} shifts)`);
     if ((await status(page)).claim) break;
     if (await tapIfShown(page, 'OkButton')) {
       await page.waitForTimeout(300);
       continue;
     }
-    if ((await tapIfShown(page, 'ShiftButton')) || (await tapIfShown(page, 'GearUpButton'))) {
-      if (!raceSeen) await timeline.mark(page, 'the race: first shift');
-      raceSeen = true;
-      ++shifts;
+    const shifts = await shiftCount();
+    if (shifts !== lastShifts) {
+      lastShifts = shifts;
       lastShift = Date.now();
-      await page.waitForTimeout(150);
-      continue;
+      if (!raceSeen) {
+        raceSeen = true;
+        await timeline.mark(page, 'the race: first shift');
+        await checkSafeArea(page, 'the race');
+        if (timeline.onRace) {
+          await page.evaluate(() => { window.raceWatch = false; });
+          await timeline.onRace();
+          await page.evaluate(() => { window.raceWatch = true; });
+        }
+      }
     }
     // Nitrous once in top gear: when the shift button has not come back for a while after the last shift.
     if (shifts > 0 && Date.now() - lastShift > 2500 && !nitrous && (await tapIfShown(page, 'NitrousButton'))) {
@@ -278,9 +369,18 @@ async function playLevel(page, cdp, startStatus, timeline) {
     }
     await page.waitForTimeout(30);
   }
+  await page.evaluate(() => { window.raceWatch = 'done'; });
+  const shifts = await shiftCount();
   if (shifts === 0) fail(currentStep, 'the end screen came without a single shift');
   const end = await status(page);
   await timeline.mark(page, `the end screen after ${shifts} shifts${nitrous ? ' and nitrous' : ''}`);
+  await page.waitForTimeout(1200);  // the end screen slides in
+  await checkSafeArea(page, 'the end screen');
+  const said = await page.evaluate(() => JSON.parse(Module.ccall('gd_layout', 'string', [], []))
+      .filter((b) => b.kind === 'text' && /Title|Coach|RaceTime|Margin/.test(b.name)).map((b) => b.text).join(' | '));
+  await timeline.mark(page, `the end screen says: ${said}`);
+  const awake = await page.evaluate(() => window.gearDash.wakeLock());
+  if (awake.held || awake.playing) fail('wake lock', `still held on the end screen: ${JSON.stringify(awake)}`);
 
   currentStep = 'claim';
   await page.touchscreen.tap(end.claim.x, end.claim.y);
@@ -309,6 +409,150 @@ async function winLevel(page, cdp, startStatus, timeline) {
     timeline = new Timeline(`${name}, attempt ${attempt + 1}`);
   }
   fail('the level', `level ${s.level} not won in three attempts`);
+}
+
+// Headless Chromium asks before it keeps the screen awake; a phone's browser grants it to a visible page.
+async function grantWakeLock(browser) {
+  const session = await browser.newBrowserCDPSession();
+  await session.send('Browser.setPermission', {permission: {name: 'screen-wake-lock'}, setting: 'granted'});
+  await session.detach();
+}
+
+// The GL context goes mid-race, as on a phone under memory pressure: the game must stand still while it is gone
+// (no frame, no game time), draw again once it is back, and the race go on from where it stood.
+async function loseContextMidRace(page) {
+  currentStep = 'GL context lost mid-race';
+  await page.evaluate(() => {
+    window.loseGl = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+    window.loseGl.loseContext();
+  });
+  await waitFor(page, currentStep + ': the game notices', 30,
+                () => window.gearDash.log.some((l) => l.includes('GL context was lost')));
+  const during = await status(page);
+  await page.waitForTimeout(1500);
+  const later = await status(page);
+  if (later.frame !== during.frame || later.time !== during.time || later.runnerZ !== during.runnerZ)
+    fail(currentStep, `the game went on without its context: ${JSON.stringify(during)} then ${JSON.stringify(later)}`);
+  currentStep = 'GL context restored mid-race';
+  await page.evaluate(() => window.loseGl.restoreContext());
+  await waitFor(page, currentStep + ': the renderer makes its objects again', 30,
+                () => window.gearDash.log.some((l) => l.includes('GL context came back')));
+  await waitFor(page, currentStep + ': the frames go on', 60, (f) => window.gearDash.status().frame > f + 10, later.frame);
+  if (pngLooksBlank(await page.screenshot())) fail(currentStep, 'the picture after the restore is one colour');
+  const after = await status(page);
+  console.log(`browser-test: the GL context was lost at frame ${during.frame} (${during.time.toFixed(2)} s of game ` +
+              `time), nothing moved for 1.5 s, and frame ${after.frame} is drawn again`);
+}
+
+// A deploy to the same origin: a player who has the old build cached gets it on the next start (the new one is
+// fetched meanwhile) and the new one on the start after. On a browser profile of its own (as an installed app has
+// one), where the manifest and installability are checked too.
+async function checkDeployAndInstall(console_) {
+  currentStep = 'deploy: set-up';
+  const deployed = fs.mkdtempSync(path.join(os.tmpdir(), 'geardash-deploy-'));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'geardash-profile-'));
+  fs.cpSync(site, deployed, {recursive: true});
+  const server = await new Promise((resolve, reject) => serve(deployed, '127.0.0.1', 0, resolve).on('error', reject));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath, headless: true, timeout: kWaitSeconds * 1000, ...kPhone,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  });
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    livePage = page;
+    page.on('console', (m) => console_.push(`[${m.type()}] ${m.text()}`));
+    const start = async (what) => {
+      currentStep = `deploy: ${what}`;
+      await page.goto(url, {timeout: kWaitSeconds * 1000});
+      await waitFor(page, currentStep, kWaitSeconds, () => document.body.dataset.state === 'running');
+      return page.evaluate(async () => ({build: await window.gearDash.build(),
+                                         deploy: document.querySelector('meta[name="deploy"]') !== null}));
+    };
+    await start('first visit');
+    await waitFor(page, 'deploy: the first build is kept', kWaitSeconds, async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return !!(registration && registration.active && registration.active.state === 'activated');
+    });
+    await checkManifest(page, url);
+    const old = await start('the old build from its cache');
+    if (!old.build || old.deploy) fail(currentStep, `served ${JSON.stringify(old)}`);
+
+    // The new build: a changed page, stamped as the build step stamps one.
+    const index = path.join(deployed, 'index.html');
+    fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>', '<meta name="deploy" content="2">\n<title>'));
+    execFileSync('cmake', ['-DSITE=' + deployed, '-DTEMPLATE=' + path.join(__dirname, 'sw.js'),
+                           '-P', path.join(__dirname, 'stamp-build.cmake')], {stdio: 'ignore'});
+    const next = await start('the next start after the deploy');
+    if (next.build !== old.build || next.deploy) fail(currentStep, `expected the old build ${old.build}, got ${JSON.stringify(next)}`);
+    await waitFor(page, 'deploy: the new build is fetched in the background', kWaitSeconds, async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return !!(registration && registration.waiting);
+    });
+    const newer = await start('the start after that');
+    if (!newer.build || newer.build === old.build || !newer.deploy)
+      fail(currentStep, `expected the new build, got ${JSON.stringify(newer)} (old ${old.build})`);
+    console.log(`browser-test: deploy: build ${old.build} on the start after the deploy, ${newer.build} on the one after`);
+  } finally {
+    await context.close().catch(() => {});
+    server.closeAllConnections();
+    server.close();
+    fs.rmSync(deployed, {recursive: true, force: true});
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+// The size a PNG says it has (its IHDR), or null when it is none.
+function pngSize(buffer) {
+  if (buffer.length < 24 || buffer.toString('ascii', 1, 4) !== 'PNG') return null;
+  return `${buffer.readUInt32BE(16)}x${buffer.readUInt32BE(20)}`;
+}
+
+// Installable as a phone app: the manifest's fields, icons that are what they say, and Chromium's own verdict.
+async function checkManifest(page, url) {
+  currentStep = 'the manifest';
+  const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
+  const splash = JSON.parse(fs.readFileSync(path.join(__dirname, '..', 'assets', 'Scenes', 'Main.scene.json'), 'utf8'));
+  const splashColour = findSplashColour(splash);
+  const problems = [];
+  if (manifest.display !== 'fullscreen' && manifest.display !== 'standalone') problems.push(`display ${manifest.display}`);
+  if (manifest.orientation !== 'portrait') problems.push(`orientation ${manifest.orientation}`);
+  if (new URL(manifest.start_url, url).href !== url) problems.push(`start_url ${manifest.start_url}`);
+  for (const key of ['theme_color', 'background_color'])
+    if (String(manifest[key]).toLowerCase() !== splashColour) problems.push(`${key} ${manifest[key]}, the splash is ${splashColour}`);
+  for (const [size, purpose] of [['192x192', 'any'], ['512x512', 'any'], ['512x512', 'maskable']]) {
+    const icon = (manifest.icons || []).find((i) => i.sizes === size && (i.purpose || 'any').split(' ').includes(purpose));
+    if (!icon) {
+      problems.push(`no ${purpose} icon of ${size}`);
+      continue;
+    }
+    const bytes = Buffer.from(await page.evaluate(async (src) => Array.from(new Uint8Array(
+        await (await fetch(src)).arrayBuffer())), new URL(icon.src, url).href));
+    if (pngSize(bytes) !== size) problems.push(`${icon.src} is ${pngSize(bytes)}, not ${size}`);
+  }
+  const session = await page.context().newCDPSession(page);
+  const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+  for (const e of installabilityErrors) problems.push(`not installable: ${e.errorId} ${e.errorArguments.map((a) => a.value).join(' ')}`);
+  if (problems.length) fail(currentStep, problems.join('; '));
+  console.log(`browser-test: the manifest: ${manifest.display}, ${manifest.orientation}, icons 192/512/maskable, ` +
+              `colours ${splashColour} as the splash; Chromium finds the page installable`);
+}
+
+// The splash's colour as the scene authors it.
+function findSplashColour(node) {
+  if (Array.isArray(node)) {
+    for (const child of node) {
+      const found = findSplashColour(child);
+      if (found) return found;
+    }
+    return null;
+  }
+  if (!node || typeof node !== 'object') return null;
+  if (node.name === 'SplashView') {
+    const image = (node.components || []).find((c) => c.type === 'Image');
+    if (image) return String(image.color).toLowerCase();
+  }
+  return findSplashColour(node.objects || node.children || []);
 }
 
 function launch(extraArgs) {
@@ -381,13 +625,16 @@ async function main() {
     currentStep = 'start Chromium';
     if (!fs.existsSync(chromiumPath)) fail(currentStep, `no ${chromiumPath} (set CHROMIUM to the browser's path)`);
     browser = await launch([]);
-    const context = await browser.newContext({viewport: {width: 405, height: 720}, deviceScaleFactor: 2,
-                                              hasTouch: true, isMobile: true});
+    const context = await browser.newContext(kPhone);
     context.setDefaultTimeout(kWaitSeconds * 1000);
     const page = await context.newPage();
     livePage = page;
     page.on('console', (m) => console_.push(`[${m.type()}] ${m.text()}`));
     page.on('pageerror', (e) => console_.push(`[pageerror] ${e.message}`));
+    await grantWakeLock(browser);
+    // The notch and the gesture bar, for every page of this tab.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: kSafeArea});
 
     // A fresh record: the first visit also measures the frame rate under the splash.
     await openGame(page, url, 'first visit');
@@ -398,7 +645,6 @@ async function main() {
     if (size.w !== Math.round(size.cssW * size.ratio)) fail('pixel ratio', `canvas ${JSON.stringify(size)}`);
     let s = await reachStart(page, 'first visit');
 
-    const cdp = await context.newCDPSession(page);
     const firstTimeline = new Timeline('first level, fresh record');
     // The picture of the run, taken mid-track.
     firstTimeline.onRun = async () => {
@@ -408,6 +654,12 @@ async function main() {
       fs.mkdirSync(path.dirname(screenshot), {recursive: true});
       fs.writeFileSync(screenshot, shot);
     };
+    firstTimeline.onRun = ((shot) => async () => {
+      await shot();
+      currentStep = 'the wake lock while playing';
+      await waitFor(page, currentStep, 30, () => window.gearDash.wakeLock().held);
+    })(firstTimeline.onRun);
+    firstTimeline.onRace = () => loseContextMidRace(page);
     const first = await winLevel(page, cdp, s, firstTimeline);
 
     // The record lives in localStorage under "player_data" as the record's JSON text. A run's money is saved only
@@ -425,7 +677,15 @@ async function main() {
     // The claim saved the next level and the tutorial's end: a fresh record would say level 0 and no steps.
     if (record.levelIndex !== first.level + 1 || record.tutorialCompleted !== true)
       fail('the record in localStorage', `after the claim of level ${first.level} it is ${stored}`);
-    await openGame(page, url, 'reload');
+    // The network goes: the reload must start from the service worker's copy of this build.
+    currentStep = 'the offline copy';
+    await waitFor(page, 'the offline copy is complete', kWaitSeconds, async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return !!(registration && registration.active) && (await caches.keys()).some((k) => /^geardash-[0-9a-f]{16}$/.test(k));
+    });
+    await context.setOffline(true);
+    await openGame(page, url, 'reload offline');
+    if (!await page.evaluate(() => window.gearDash.build())) fail('reload offline', 'the page was not served by the service worker');
     const after = await status(page);
     if (after.tutorialSteps !== record.completedTutorialStepCount || after.money !== record.money ||
         after.level !== record.levelIndex)
@@ -445,12 +705,14 @@ async function main() {
     activeTimeline = slowTimeline;
     const slow = await playLevel(page, slowCdp, s, slowTimeline);
     slowTimeline.print();
-    console.log(`browser-test: the throttled level was ${slow.won ? 'won' : 'lost'}`);
+    console.log(`browser-test: the throttled level was ${slow.won ? 'won' : 'lost'}, offline`);
     await slowCdp.send('Emulation.setCPUThrottlingRate', {rate: 1});
+    await context.setOffline(false);
 
     const errors = console_.filter((l) => l.startsWith('[error]') || l.startsWith('[pageerror]'));
     if (errors.length) fail('console', errors.join('\n'));
     await checkWithoutWebGl(url);
+    await checkDeployAndInstall(console_);
     console.log(`browser-test: passed; screenshot ${path.relative(process.cwd(), screenshot)}`);
   } catch (e) {
     // Our own failures name their step; anything else (a crashed page, a lost browser) gets the step it was at.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -363,6 +364,25 @@ EMSCRIPTEN_KEEPALIVE const char* gd_recording() {
     text += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
     text += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
   }
+  return text.c_str();
+}
+
+// What the last frame drew of the UI, for the browser test's safe-area check: every button and every UI text, as
+// {"name", "kind", "x", "y", "w", "h", "text"} boxes in CSS pixels from the canvas's top-left; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* gd_layout() {
+  static std::string text;
+  if (!app::g_game) return "null";
+  const app::WebGame& g = *app::g_game;
+  const double sx = g.cssWidth / std::max(1, g.width), sy = g.cssHeight / std::max(1, g.height);
+  nlohmann::json boxes = nlohmann::json::array();
+  auto add = [&](const gd::GameObject* object, const gd::Rect& r, const char* kind, const std::string& says) {
+    boxes.push_back({{"name", object ? object->name() : ""}, {"kind", kind}, {"x", r.x * sx},
+                     {"y", (g.height - r.yMax()) * sy}, {"w", r.width * sx}, {"h", r.height * sy}, {"text", says}});
+  };
+  for (const gd::gl::DrawnButton& b : g.renderer->drawnButtons()) add(b.object, b.bounds, "button", "");
+  for (const gd::gl::DrawnText& t : g.renderer->drawnTexts())
+    if (!t.world) add(t.object, t.bounds, "text", t.text);
+  text = boxes.dump();
   return text.c_str();
 }
 
