@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "game/base/GameStatics.h"
 #include "game/core/GameComponents.h"
-#include "game/core/GameStatics.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/level/AssetManager.h"
 #include "game/level/LevelGenerator.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "game/state/PlayerData.h"
 #include "platform/storage/PreferencesStore.h"
 

@@ -16,7 +16,7 @@
 
 #include "app/Bot.h"
 #include "app/GameBoot.h"
-#include "game/core/CharacterEventManager.h"
+#include "game/base/CharacterEventManager.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/racing/CarSelector.h"
 #include "game/state/LevelData.h"

@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
+#include "game/base/GameStatics.h"
 #include "game/core/GameComponents.h"
-#include "game/core/GameStatics.h"
 #include "game/level/AssetManager.h"
 #include "game/level/LevelEnumNames.h"
 #include "game/state/GameConfig.h"

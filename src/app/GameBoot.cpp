@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "app/CommandLine.h"
+#include "game/base/GameStatics.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameInstaller.h"
-#include "game/core/GameStatics.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelPoolManager.h"
 #include "game/state/PlayerData.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/core/CharacterEventManager.h"
+#include "game/base/CharacterEventManager.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/state/PlayerData.h"
 #include "platform/core/Engine.h"

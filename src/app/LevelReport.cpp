@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "game/core/CharacterEventManager.h"
+#include "game/base/CharacterEventManager.h"
 #include "game/level/LevelEnumNames.h"
 #include "game/level/LevelPoolManager.h"
 #include "game/racing/CarBase.h"

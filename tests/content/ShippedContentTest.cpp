@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/ContentCheck.h"
+#include "game/base/GameStatics.h"
 #include "game/core/GameComponents.h"
-#include "game/core/GameStatics.h"
 #include "game/level/AssetManager.h"
 #include "game/level/LevelEnumNames.h"
 #include "game/state/GameConfig.h"

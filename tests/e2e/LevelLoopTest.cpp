@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/CarEventType.h"
+#include "game/base/CarEventType.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/racing/Car.h"
 #include "game/racing/CarBehaviourController.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/CarEventType.h"
+#include "game/base/CarEventType.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/level/LevelGenerationData.h"
 #include "game/level/LevelPoolManager.h"

@@ -8,6 +8,7 @@
 
 #include "e2e/RaceDriver.h"
 #include "game/racing/CarSelector.h"
+#include "game/runner/CharacterMovementController.h"
 #include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"
 #include "platform/input/Joystick.h"

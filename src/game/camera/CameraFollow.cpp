@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "game/base/QuillExtensionMethods.h"
+#include "game/base/Timer.h"
 #include "game/core/PlayerCharacter.h"
-#include "game/core/QuillExtensionMethods.h"
-#include "game/core/Timer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"

@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "game/base/GameStatics.h"
 #include "game/camera/CameraFollowType.h"
-#include "game/core/GameStatics.h"
 #include "platform/math/Vector.h"
 #include "platform/physics/Bounds.h"
 #include "platform/scene/Component.h"

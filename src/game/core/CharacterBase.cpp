@@ -1,7 +1,9 @@
 #include "game/core/CharacterBase.h"
 
-#include "game/core/CallTrace.h"
-#include "game/core/Timer.h"
+#include "game/base/CallTrace.h"
+#include "game/base/Timer.h"
+#include "game/runner/CharacterAnimatorController.h"
+#include "game/runner/CharacterMovementController.h"
 #include "game/state/GameConfig.h"
 #include "game/state/PlayerData.h"
 #include "platform/core/Log.h"
@@ -12,6 +14,9 @@
 #include "platform/scene/Scene.h"
 
 namespace game {
+
+CharacterBase::CharacterBase() = default;
+CharacterBase::~CharacterBase() = default;
 
 void CharacterBase::Init() {
   GameConfig& config = GameConfig::Instance();

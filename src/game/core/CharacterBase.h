@@ -5,9 +5,7 @@
 
 #include <memory>
 
-#include "game/core/CharacterEventManager.h"
-#include "game/runner/CharacterAnimatorController.h"
-#include "game/runner/CharacterMovementController.h"
+#include "game/base/CharacterEventManager.h"
 #include "platform/scene/Component.h"
 
 namespace gd {
@@ -16,8 +14,14 @@ class Joystick;
 
 namespace game {
 
+// Declared only: a user of the channel need not climb to the runner's controllers.
+class CharacterAnimatorController;
+class CharacterMovementController;
+
 class CharacterBase : public gd::Component {
  public:
+  CharacterBase();
+  ~CharacterBase() override;
   // Called once by the start-up sequence.
   virtual void Init();
   void SubscribeEvents();

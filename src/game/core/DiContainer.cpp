@@ -1,6 +1,6 @@
 #include "game/core/DiContainer.h"
 
-#include "game/core/CallTrace.h"
+#include "game/base/CallTrace.h"
 #include "platform/core/Log.h"
 
 namespace game {

@@ -1,10 +1,10 @@
 #include "game/core/GameComponents.h"
 
+#include "game/base/Timer.h"
 #include "game/camera/CameraComponents.h"
 #include "game/core/GameInstaller.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerCharacter.h"
-#include "game/core/Timer.h"
 #include "game/level/LevelComponents.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelPoolManager.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "game/core/CallTrace.h"
+#include "game/base/CallTrace.h"
 #include "game/core/CharacterBase.h"
 #include "game/core/GameManager.h"
 #include "game/level/AssetManager.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/core/CallTrace.h"
+#include "game/base/CallTrace.h"
 #include "game/core/CharacterBase.h"
 #include "game/level/LevelGenerator.h"
 #include "game/services/AnalyticEventManager.h"

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include "game/base/CallTrace.h"
+#include "game/base/Timer.h"
 #include "game/camera/CameraFollow.h"
-#include "game/core/CallTrace.h"
-#include "game/core/Timer.h"
 #include "game/core/Tutorial.h"
 #include "game/level/EndPlatform.h"
+#include "game/runner/CharacterAnimatorController.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/CharacterModelController.h"
+#include "game/runner/CharacterMovementController.h"
 #include "game/services/AnalyticEventManager.h"
 #include "game/services/AudioManager.h"
 #include "game/state/LevelData.h"

@@ -8,8 +8,8 @@
 
 #include <memory>
 
+#include "game/base/Hook.h"
 #include "game/core/CharacterBase.h"
-#include "game/core/Hook.h"
 
 namespace gd {
 class Camera;

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "game/base/QuillExtensionMethods.h"
 #include "game/core/PlayerCharacter.h"
-#include "game/core/QuillExtensionMethods.h"
 #include "game/racing/ResultPlatformController.h"
 #include "game/state/PlayerData.h"
 #include "game/ui/MenuManager.h"

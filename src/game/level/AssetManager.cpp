@@ -4,8 +4,8 @@
 #include <map>
 #include <utility>
 
-#include "game/core/GameStatics.h"
-#include "game/core/QuillExtensionMethods.h"
+#include "game/base/GameStatics.h"
+#include "game/base/QuillExtensionMethods.h"
 #include "game/level/LevelEnumNames.h"
 #include "game/level/LevelRecords.h"
 #include "platform/core/Log.h"

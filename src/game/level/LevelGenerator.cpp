@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "game/base/QuillExtensionMethods.h"
+#include "game/base/Timer.h"
 #include "game/core/PlayerCharacter.h"
-#include "game/core/QuillExtensionMethods.h"
-#include "game/core/Timer.h"
-#include "game/runner/CollectibleBase.h"
 #include "game/level/LevelEnumNames.h"
 #include "game/racing/ResultPlatformController.h"
+#include "game/runner/CollectibleBase.h"
 #include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"

@@ -15,13 +15,13 @@
 #include <optional>
 #include <vector>
 
-#include "game/core/Hook.h"
-#include "game/services/BenchmarkManager.h"
+#include "game/base/Hook.h"
 #include "game/core/CharacterBase.h"
 #include "game/level/Level.h"
 #include "game/level/LevelEnums.h"
 #include "game/level/LevelPoolManager.h"
 #include "game/level/LevelSection.h"
+#include "game/services/BenchmarkManager.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 

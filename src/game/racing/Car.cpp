@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "game/base/QuillExtensionMethods.h"
+#include "game/base/Timer.h"
 #include "game/camera/CameraFollow.h"
-#include "game/core/QuillExtensionMethods.h"
-#include "game/core/Timer.h"
 #include "game/racing/CarActionController.h"
 #include "game/racing/RaceMenuView.h"
 #include "game/services/AudioManager.h"

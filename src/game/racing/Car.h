@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "game/racing/CarBase.h"
 #include "platform/math/Vector.h"
 #include "platform/time/Task.h"

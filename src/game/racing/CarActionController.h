@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "game/core/Hook.h"
+#include "game/base/Hook.h"
 #include "platform/scene/Component.h"
 
 namespace game {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/CarEventManager.h"
+#include "game/base/CarEventManager.h"
 #include "game/racing/CarBehaviourController.h"
 #include "game/state/CarComponents.h"
 #include "platform/scene/Component.h"

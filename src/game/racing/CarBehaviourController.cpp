@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "game/core/Timer.h"
+#include "game/base/Timer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Transform.h"

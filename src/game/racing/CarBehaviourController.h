@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "game/core/Hook.h"
+#include "game/base/Hook.h"
 #include "game/state/Nitrous.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"

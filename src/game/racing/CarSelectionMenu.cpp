@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/core/QuillExtensionMethods.h"
+#include "game/base/QuillExtensionMethods.h"
 #include "game/state/LevelData.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/GameObject.h"

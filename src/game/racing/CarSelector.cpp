@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/core/QuillExtensionMethods.h"
+#include "game/base/QuillExtensionMethods.h"
 #include "game/racing/ResultPlatformController.h"
 #include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"

@@ -6,7 +6,7 @@
 // faded, trigger off). Every enabled ring listens on OnCarSelected (closes) and OnRestarted (opens).
 #pragma once
 
-#include "game/core/Hook.h"
+#include "game/base/Hook.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/core/QuillExtensionMethods.h"
+#include "game/base/QuillExtensionMethods.h"
 #include "game/racing/Car.h"
 #include "game/racing/CarPaint.h"
 #include "game/racing/RaceRecord.h"

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "game/core/Hook.h"
+#include "game/base/Hook.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 #include "platform/time/Routine.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 // The three trigger volumes of the race.
+#include "game/base/QuillExtensionMethods.h"
 #include "game/camera/CameraFollow.h"
 #include "game/core/PlayerCharacter.h"
-#include "game/core/QuillExtensionMethods.h"
 #include "game/racing/Car.h"
 #include "game/racing/CarBase.h"
 #include "game/racing/FinishLineCamTrigger.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "game/base/QuillExtensionMethods.h"
+#include "game/base/Timer.h"
 #include "game/camera/CameraFollow.h"
 #include "game/core/CharacterBase.h"
 #include "game/core/PlayerCharacter.h"
-#include "game/core/QuillExtensionMethods.h"
-#include "game/core/Timer.h"
 #include "game/level/LevelEnumNames.h"
 #include "game/level/LevelGenerationData.h"
 #include "game/level/LevelPoolManager.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "game/level/RaceCarTemplate.h"
 #include "game/racing/CarShowArea.h"
 #include "game/racing/OpponentCarVariant.h"

@@ -1,6 +1,6 @@
 #include "game/runner/CharacterInputController.h"
 
-#include "game/core/QuillExtensionMethods.h"
+#include "game/base/QuillExtensionMethods.h"
 #include "platform/core/Engine.h"
 
 namespace game {

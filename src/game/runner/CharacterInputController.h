@@ -1,7 +1,7 @@
 // Turns the touch state into three callbacks once per physics step while the run's input is on.
 #pragma once
 
-#include "game/core/Hook.h"
+#include "game/base/Hook.h"
 #include "platform/scene/Component.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "game/core/Hook.h"
+#include "game/base/Hook.h"
 #include "game/runner/MovementType.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"

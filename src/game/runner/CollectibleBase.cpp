@@ -1,7 +1,7 @@
 #include "game/runner/CollectibleBase.h"
 
+#include "game/base/Timer.h"
 #include "game/core/PlayerCharacter.h"
-#include "game/core/Timer.h"
 #include "game/services/AudioManager.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Hook.h"
+#include "game/base/Hook.h"
 #include "game/level/LevelEnums.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"

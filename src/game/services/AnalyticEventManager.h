@@ -16,8 +16,8 @@
 
 #include <memory>
 
-#include "game/core/EventManager.h"
-#include "game/core/GameStatics.h"
+#include "game/base/EventManager.h"
+#include "game/base/GameStatics.h"
 #include "game/services/AnalyticEventType.h"
 #include "game/services/BenchmarkData.h"
 #include "platform/services/AnalyticsClients.h"

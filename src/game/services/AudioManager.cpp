@@ -1,7 +1,7 @@
 #include "game/services/AudioManager.h"
 
-#include "game/core/GameStatics.h"
-#include "game/core/Timer.h"
+#include "game/base/GameStatics.h"
+#include "game/base/Timer.h"
 #include "game/racing/CarBehaviourController.h"
 #include "game/services/PlayerSettings.h"
 #include "platform/audio/AudioSource.h"

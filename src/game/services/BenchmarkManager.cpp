@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/core/Timer.h"
+#include "game/base/Timer.h"
 #include "game/services/AnalyticEventManager.h"
 #include "game/state/GameConfig.h"
 #include "game/state/PlayerData.h"

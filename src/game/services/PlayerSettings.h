@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 
 namespace game {
 

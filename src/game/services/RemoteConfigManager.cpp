@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/core/CallTrace.h"
+#include "game/base/CallTrace.h"
 #include "game/state/GameConfig.h"
 #include "game/state/NameFields.h"
 #include "platform/core/Log.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "platform/services/MessagingClient.h"
 #include "platform/services/RemoteSettingsClient.h"
 #include "platform/time/Task.h"

@@ -1,6 +1,6 @@
 #include "game/services/VibrationManager.h"
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "game/services/PlayerSettings.h"
 #include "game/state/GameConfig.h"
 #include "platform/haptics/Haptics.h"

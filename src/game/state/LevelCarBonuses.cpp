@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "platform/core/Log.h"
 
 namespace game {

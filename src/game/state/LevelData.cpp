@@ -4,7 +4,7 @@
 #include <limits>
 #include <memory>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "game/state/PlayerData.h"
 #include "game/ui/ConstantMenuView.h"
 #include "platform/core/Log.h"

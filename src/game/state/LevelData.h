@@ -3,7 +3,7 @@
 // in memory only. Every money change of a level goes through here and on to the player record and the header.
 #pragma once
 
-#include "game/core/Hook.h"
+#include "game/base/Hook.h"
 #include "game/state/Nitrous.h"
 #include "platform/math/Vector.h"
 

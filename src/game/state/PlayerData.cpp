@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <nlohmann/json.hpp>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "game/ui/ConstantMenuView.h"
 #include "platform/core/Calendar.h"
 #include "platform/core/Log.h"

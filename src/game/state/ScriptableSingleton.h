@@ -9,7 +9,7 @@
 #include <memory>
 #include <string_view>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "platform/core/Log.h"
 
 namespace game {

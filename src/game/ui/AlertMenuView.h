@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "platform/scene/Component.h"
 
 namespace gd {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "game/core/QuillExtensionMethods.h"
-#include "game/core/Timer.h"
+#include "game/base/QuillExtensionMethods.h"
+#include "game/base/Timer.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "platform/core/Engine.h"

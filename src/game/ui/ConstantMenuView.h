@@ -7,7 +7,7 @@
 // up, to -5000 (out of view) when that ends, and drops back in from y 500.
 #pragma once
 
-#include "game/core/Hook.h"
+#include "game/base/Hook.h"
 #include "platform/scene/Component.h"
 
 namespace gd {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/core/Timer.h"
+#include "game/base/Timer.h"
 #include "game/racing/RaceRecord.h"
 #include "game/services/AudioManager.h"
 #include "game/services/VibrationManager.h"

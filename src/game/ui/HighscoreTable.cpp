@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "game/core/Timer.h"
+#include "game/base/Timer.h"
 #include "game/state/GameConfig.h"
 #include "game/state/PlayerData.h"
 #include "platform/core/Engine.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "game/ui/HighscoreEntry.h"
 #include "game/ui/HighscoreTableContent.h"
 #include "platform/scene/Component.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "game/base/CallTrace.h"
+#include "game/base/Timer.h"
 #include "game/camera/CameraFollow.h"
-#include "game/core/CallTrace.h"
 #include "game/core/CharacterBase.h"
 #include "game/core/PlayerCharacter.h"
-#include "game/core/Timer.h"
 #include "game/racing/CarSelectionMenu.h"
 #include "game/racing/RaceMenuView.h"
 #include "game/services/AnalyticEventManager.h"

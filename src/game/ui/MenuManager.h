@@ -8,8 +8,8 @@
 
 #include <string_view>
 
-#include "game/core/CharacterEventType.h"
-#include "game/core/Hook.h"
+#include "game/base/CharacterEventType.h"
+#include "game/base/Hook.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/core/CallTrace.h"
+#include "game/base/CallTrace.h"
 #include "game/core/CharacterBase.h"
 #include "game/level/LevelEnumNames.h"
 #include "game/level/LevelGenerator.h"

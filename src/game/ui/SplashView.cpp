@@ -1,6 +1,6 @@
 #include "game/ui/SplashView.h"
 
-#include "game/core/Timer.h"
+#include "game/base/Timer.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Image.h"

@@ -2,7 +2,7 @@
 // after it is full.
 #pragma once
 
-#include "game/core/Hook.h"
+#include "game/base/Hook.h"
 #include "platform/scene/Component.h"
 
 namespace gd {

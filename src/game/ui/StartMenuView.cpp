@@ -1,7 +1,7 @@
 #include "game/ui/StartMenuView.h"
 
+#include "game/base/QuillExtensionMethods.h"
 #include "game/core/PlayerCharacter.h"
-#include "game/core/QuillExtensionMethods.h"
 #include "game/services/AudioManager.h"
 #include "game/state/PlayerData.h"
 #include "platform/core/Engine.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "game/base/GameCoreFixture.h"
 #include "game/camera/CameraComponents.h"
 #include "game/camera/CameraFollow.h"
-#include "game/core/GameCoreFixture.h"
 #include "game/core/PlayerCharacter.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"

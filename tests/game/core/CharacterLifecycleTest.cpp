@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "game/base/CallTrace.h"
 #include "game/camera/CameraFollow.h"
-#include "game/core/CallTrace.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/CharacterModelController.h"
+#include "game/runner/CharacterMovementController.h"
 #include "game/services/AudioManager.h"
 #include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/CallTrace.h"
+#include "game/base/CallTrace.h"
 #include "game/core/GameInstaller.h"
 #include "game/core/GameManager.h"
 #include "game/level/AssetManager.h"

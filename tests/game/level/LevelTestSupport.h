@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "game/base/GameStatics.h"
 #include "game/core/GameComponents.h"
-#include "game/core/GameStatics.h"
 #include "game/level/AssetManager.h"
 #include "game/level/ObstacleBase.h"
 #include "platform/core/Engine.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "RacingFixture.h"
-#include "game/core/CarEventType.h"
+#include "game/base/CarEventType.h"
 #include "game/racing/CarActionController.h"
 #include "game/racing/CarBase.h"
 #include "game/racing/CarBehaviourController.h"

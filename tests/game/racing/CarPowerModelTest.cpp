@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "RacingFixture.h"
-#include "game/core/CarEventType.h"
+#include "game/base/CarEventType.h"
 #include "game/racing/CarBase.h"
 #include "game/racing/RaceMenuView.h"
 #include "game/state/LevelData.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "game/racing/CarSelectionMenu.h"
 #include "game/state/LevelData.h"
 #include "platform/core/Engine.h"

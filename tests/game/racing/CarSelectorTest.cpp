@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RingFixture.h"
-#include "game/core/CharacterEventType.h"
+#include "game/base/CharacterEventType.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/TweenManager.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "RacingFixture.h"
-#include "game/core/CarEventType.h"
-#include "game/core/Timer.h"
+#include "game/base/CarEventType.h"
+#include "game/base/Timer.h"
 #include "game/racing/Car.h"
 #include "game/racing/CarActionController.h"
 #include "game/racing/OpponentCar.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "game/racing/Car.h"
 #include "game/racing/RaceMenuView.h"
 #include "game/services/AnalyticEventManager.h"

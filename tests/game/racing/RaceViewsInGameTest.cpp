@@ -3,7 +3,7 @@
 // banner's sequence.
 #include <gtest/gtest.h>
 
-#include "game/core/CharacterEventType.h"
+#include "game/base/CharacterEventType.h"
 #include "game/racing/CarSelectionMenu.h"
 #include "game/racing/RaceMenuView.h"
 #include "game/state/LevelData.h"

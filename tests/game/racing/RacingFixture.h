@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "game/racing/CarBase.h"
 #include "game/racing/CarBehaviourController.h"
 #include "game/state/CarComponents.h"

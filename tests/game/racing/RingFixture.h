@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "game/racing/CarSelector.h"
 #include "game/racing/ResultPlatformController.h"
 #include "game/state/GameConfig.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "game/runner/CharacterMovementController.h"
 #include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/CharacterEventManager.h"
+#include "game/base/CharacterEventManager.h"
 #include "game/runner/Gate.h"
 #include "game/runner/GateObject.h"
 #include "game/runner/PickupFixture.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameCoreFixture.h"
+#include "game/base/GameCoreFixture.h"
 #include "game/runner/GraphicLineController.h"
 #include "game/runner/RunnerComponents.h"
 #include "platform/core/Log.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/base/GameStatics.h"
 #include "game/core/GameComponents.h"
-#include "game/core/GameStatics.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/services/AudioManager.h"
 #include "game/state/LevelData.h"

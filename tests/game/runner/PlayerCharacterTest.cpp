@@ -11,6 +11,7 @@
 #include "game/camera/CameraFollow.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/level/EndPlatform.h"
+#include "game/runner/CharacterAnimatorController.h"
 #include "game/runner/CharacterInputController.h"
 #include "game/runner/CharacterModelController.h"
 #include "game/runner/CharacterMovementController.h"

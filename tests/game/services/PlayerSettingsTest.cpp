@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TelemetryFixture.h"
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "game/services/PlayerSettings.h"
 #include "game/services/VibrationManager.h"
 #include "game/state/PlayerData.h"

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "game/services/RemoteConfigManager.h"
 #include "game/state/GameConfig.h"
 #include "platform/core/Engine.h"

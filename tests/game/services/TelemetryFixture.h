@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "game/services/AnalyticEventManager.h"
 #include "game/state/GameConfig.h"
 #include "platform/audio/AudioBackend.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "platform/core/Log.h"
 #include "platform/storage/PreferencesStore.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

@@ -1,4 +1,4 @@
-#include "game/core/CarEventManager.h"
+#include "game/base/CarEventManager.h"
 
 namespace game {
 

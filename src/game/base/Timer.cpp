@@ -1,4 +1,4 @@
-#include "game/core/Timer.h"
+#include "game/base/Timer.h"
 
 #include <cmath>
 #include <string>

@@ -1,6 +1,6 @@
-#include "game/core/CallTrace.h"
+#include "game/base/CallTrace.h"
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 
 namespace game {
 namespace {

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 // One race car's channel, created by the car when it initialises.
 #pragma once
 
-#include "game/core/CarEventType.h"
-#include "game/core/EventManager.h"
+#include "game/base/CarEventType.h"
+#include "game/base/EventManager.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 // The level's life-cycle channel, owned by the character; everything else reaches it through the character.
 #pragma once
 
-#include "game/core/CharacterEventType.h"
-#include "game/core/EventManager.h"
+#include "game/base/CharacterEventType.h"
+#include "game/base/EventManager.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/Hook.h"
+#include "game/base/Hook.h"
 
 namespace game {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "GameCoreFixture.h"
-#include "game/core/CarEventManager.h"
-#include "game/core/CharacterEventManager.h"
+#include "game/base/CarEventManager.h"
+#include "game/base/CharacterEventManager.h"
+#include "game/base/GameCoreFixture.h"
 
 namespace game {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "GameCoreFixture.h"
-#include "game/core/QuillExtensionMethods.h"
+#include "game/base/GameCoreFixture.h"
+#include "game/base/QuillExtensionMethods.h"
 #include "platform/tween/TransformTweens.h"
 
 namespace game {

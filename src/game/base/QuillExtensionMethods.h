@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/core/Hook.h"
+#include "game/base/Hook.h"
 #include "platform/core/Random.h"
 
 namespace gd {

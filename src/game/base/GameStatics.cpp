@@ -1,4 +1,4 @@
-#include "game/core/GameStatics.h"
+#include "game/base/GameStatics.h"
 
 #include <utility>
 #include <vector>

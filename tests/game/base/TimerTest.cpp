@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "GameCoreFixture.h"
-#include "game/core/Timer.h"
+#include "game/base/GameCoreFixture.h"
+#include "game/base/Timer.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/core/CharacterEventManager.h"
+#include "game/base/CharacterEventManager.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/core/QuillExtensionMethods.h"
+#include "game/base/QuillExtensionMethods.h"
 
 #include <string>
 

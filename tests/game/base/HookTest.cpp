@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "GameCoreFixture.h"
-#include "game/core/Hook.h"
-#include "game/core/QuillExtensionMethods.h"
+#include "game/base/GameCoreFixture.h"
+#include "game/base/Hook.h"
+#include "game/base/QuillExtensionMethods.h"
 
 namespace game {
 namespace {
