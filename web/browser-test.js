@@ -296,49 +296,51 @@ async function playLevel(page, cdp, startStatus, timeline) {
   const exits = await page.evaluate(() => window.gearDash.log.filter((l) => l.includes('Exited in')).length);
   await timeline.mark(page, `the car is chosen (${exits} exits from a ring logged so far)`);
 
-  // The race: close the tutorial's race step if it shows, shift whenever the button allows, nitrous once. A late
-  // shift loses the race, and a phone's frames are slow here (swiftshader at three device pixels to the CSS pixel),
-  // so the shifts are tapped from inside the page, in the frame the button shows: touch events on the canvas, the
-  // same handlers a finger reaches.
+  // The race: close the tutorial's race step if it shows, shift whenever the button allows, nitrous once in top
+  // gear. A late shift loses the race, and a phone's frames are slow here (swiftshader at three device pixels to the
+  // CSS pixel), so the shifts and the nitrous are tapped from inside the page just before the frame that follows
+  // the one the button showed in (the main loop's preMainLoop): touch events on the canvas, the handlers a finger
+  // reaches. The finger goes down and up at once; the game takes the lift a frame later.
   currentStep = 'the race';
   await page.evaluate(() => {
     const canvas = document.getElementById('canvas');
     let finger = 100, pressed = null;
-    const touch = (type, at) => {
+    const tap = (at) => {
       const box = canvas.getBoundingClientRect();
-      const point = new Touch({identifier: finger, target: canvas, clientX: box.left + at.x, clientY: box.top + at.y});
-      const down = type === 'touchstart' ? [point] : [];
-      canvas.dispatchEvent(new TouchEvent(type, {bubbles: true, cancelable: true, touches: down, targetTouches: down,
-                                                 changedTouches: [point]}));
+      const point = new Touch({identifier: ++finger, target: canvas, clientX: box.left + at.x, clientY: box.top + at.y});
+      for (const type of ['touchstart', 'touchend']) {
+        const down = type === 'touchstart' ? [point] : [];
+        canvas.dispatchEvent(new TouchEvent(type, {bubbles: true, cancelable: true, touches: down, targetTouches: down,
+                                                   changedTouches: [point]}));
+      }
     };
     window.raceShifts = 0;
+    window.raceNitrous = false;
     window.raceWatch = true;
-    const watch = () => {
-      if (window.raceWatch === 'done') return;
-      requestAnimationFrame(watch);
-      if (!window.raceWatch) return;
-      if (pressed) {  // lift the finger a frame later; tap again only once the button has gone and come back
-        if (pressed.down) {
-          touch('touchend', pressed.at);
-          pressed.down = false;
-        } else if (!window.gearDash.button(pressed.name)) {
-          pressed = null;
-        }
+    Module.preMainLoop = () => {
+      if (window.raceWatch !== true) return;
+      if (pressed) {  // tapped once: again only after the button has gone, or when the tap was lost
+        if (!window.gearDash.button(pressed.name) || ++pressed.frames > 8) pressed = null;
         return;
       }
       for (const name of ['ShiftButton', 'GearUpButton']) {
         const at = window.gearDash.button(name);
         if (!at) continue;
-        ++finger;
-        touch('touchstart', at);
-        pressed = {name, at, down: true};
+        tap(at);
+        pressed = {name, frames: 0};
         ++window.raceShifts;
         return;
       }
+      if (window.raceNitrous || window.raceShifts === 0) return;
+      const race = JSON.parse(Module.ccall('gd_platform', 'string', [], [])).race;
+      const at = window.gearDash.button('NitrousButton');
+      if (race && race.shifts > 0 && window.raceShifts >= race.shifts && race.gear >= race.shifts && at) {
+        tap(at);
+        window.raceNitrous = true;
+      }
     };
-    requestAnimationFrame(watch);
   });
-  let nitrous = false, raceSeen = false, lastShifts = 0, lastShift = 0;
+  let raceSeen = false;
   const shiftCount = () => page.evaluate(() => window.raceShifts);
   for (const end = Date.now() + kWaitSeconds * 1000; ;) {
     if (Date.now() > end) fail(currentStep, `no end screen within ${kWaitSeconds} s (${await shiftCount()} shifts)`);
@@ -347,30 +349,23 @@ async function playLevel(page, cdp, startStatus, timeline) {
       await page.waitForTimeout(300);
       continue;
     }
-    const shifts = await shiftCount();
-    if (shifts !== lastShifts) {
-      lastShifts = shifts;
-      lastShift = Date.now();
-      if (!raceSeen) {
-        raceSeen = true;
-        await timeline.mark(page, 'the race: first shift');
-        await checkSafeArea(page, 'the race');
-        if (timeline.onRace) {
-          await page.evaluate(() => { window.raceWatch = false; });
-          await timeline.onRace();
-          await page.evaluate(() => { window.raceWatch = true; });
-        }
+    if (!raceSeen && await shiftCount() > 0) {
+      raceSeen = true;
+      await timeline.mark(page, 'the race: first shift');
+      await checkSafeArea(page, 'the race');
+      if (timeline.onRace) {
+        await page.evaluate(() => { window.raceWatch = false; });
+        await timeline.onRace();
+        await page.evaluate(() => { window.raceWatch = true; });
       }
     }
-    // Nitrous once in top gear: when the shift button has not come back for a while after the last shift.
-    if (shifts > 0 && Date.now() - lastShift > 2500 && !nitrous && (await tapIfShown(page, 'NitrousButton'))) {
-      nitrous = true;
-      await timeline.mark(page, `nitrous after ${shifts} shifts`);
-    }
-    await page.waitForTimeout(30);
+    await page.waitForTimeout(50);
   }
-  await page.evaluate(() => { window.raceWatch = 'done'; });
-  const shifts = await shiftCount();
+  const {shifts, nitrous} = await page.evaluate(() => {
+    window.raceWatch = false;
+    Module.preMainLoop = null;
+    return {shifts: window.raceShifts, nitrous: window.raceNitrous};
+  });
   if (shifts === 0) fail(currentStep, 'the end screen came without a single shift');
   const end = await status(page);
   await timeline.mark(page, `the end screen after ${shifts} shifts${nitrous ? ' and nitrous' : ''}`);
@@ -642,7 +637,8 @@ async function main() {
       const c = document.getElementById('canvas');
       return {w: c.width, h: c.height, cssW: c.clientWidth, ratio: devicePixelRatio};
     });
-    if (size.w !== Math.round(size.cssW * size.ratio)) fail('pixel ratio', `canvas ${JSON.stringify(size)}`);
+    // The drawing buffer takes the device's pixels, at most two per CSS pixel (a phone's fill rate).
+    if (size.w !== Math.round(size.cssW * Math.min(size.ratio, 2))) fail('pixel ratio', `canvas ${JSON.stringify(size)}`);
     let s = await reachStart(page, 'first visit');
 
     const firstTimeline = new Timeline('first level, fresh record');

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "app/PlayRecording.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/racing/CarSelector.h"
+#include "game/racing/RaceMenuView.h"
 #include "game/racing/SelectionAreaAnimator.h"
 #include "game/runner/CharacterMovementController.h"
 #include "game/state/LevelData.h"
@@ -69,12 +71,16 @@ WebGame* g_game = nullptr;
 
 double NowSeconds() { return emscripten_get_now() / 1000.0; }
 
-// The canvas fills the page in CSS pixels; its drawing buffer gets the device's pixels, so text stays sharp.
+// The canvas fills the page in CSS pixels; its drawing buffer gets the device's pixels, so text stays sharp, up to
+// two per CSS pixel: a phone of three draws 2.25 times the pixels for text no one can tell apart at arm's length,
+// and its GPU's fill rate is what limits the frame rate.
+constexpr double kMaxPixelRatio = 2;
+
 void SyncCanvasSize(WebGame& g) {
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
   if (cssW < 1 || cssH < 1) return;
-  double ratio = emscripten_get_device_pixel_ratio();
+  double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio);
   int w = static_cast<int>(cssW * ratio + 0.5), h = static_cast<int>(cssH * ratio + 0.5);
   g.cssWidth = cssW;
   g.cssHeight = cssH;
@@ -393,7 +399,8 @@ EMSCRIPTEN_KEEPALIVE const char* gd_button(const char* name) {
 }
 
 // The result platform as the browser test walks it: whether the runner walks freely, and the cheapest ring it can
-// pay for (its centre in world units and whether it is counting down); valid until the next call.
+// pay for (its centre in world units and whether it is counting down); then a pad's pulse and, while the race
+// controls show, the gear and the car's shift count; valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* gd_platform() {
   static std::string text;
   if (!app::g_game) return "null";
@@ -419,9 +426,13 @@ EMSCRIPTEN_KEEPALIVE const char* gd_platform() {
   const auto* pulse = scene.FindObjectOfType<game::SelectionAreaAnimator>(false);
   if (pulse && pulse->purchaseArea)
     std::snprintf(pad, sizeof pad, "%.4f", pulse->purchaseArea->transform().localScale().x);
+  // The race's gear and how many shifts the car has (the race controls' counters), for nitrous in top gear.
+  char gears[48] = "null";
+  if (const auto* race = scene.FindObjectOfType<game::RaceMenuView>(false))
+    std::snprintf(gears, sizeof gears, "{\"gear\":%d,\"shifts\":%d}", race->currentGear(), race->shiftCount());
   text = std::string("{\"free\":") + (free ? "true" : "false") + ",\"carSelected\":" +
          (game::LevelData::Instance().IsCarSelected ? "true" : "false") + ",\"ring\":" + (best ? line : "null") +
-         ",\"pad\":" + pad + "}";
+         ",\"pad\":" + pad + ",\"race\":" + gears + "}";
   return text.c_str();
 }
 

@@ -68,7 +68,7 @@ TEST(UiDrawList, ScalesTheReferenceCanvasToTheScreen) {
 }
 
 // With a notch and a gesture bar, a backdrop stretched over the canvas is drawn on to the screen's edges, while a
-// button on the canvas's bottom edge stays above the gesture bar.
+// button on the canvas's bottom edge stays above the gesture bar and a panel parked above the canvas is not drawn.
 TEST(UiDrawList, BackdropsBleedPastTheSafeAreaAndButtonsStayInside) {
   Ui ui(540, 960);
   ui.e.input().SetSafeInsets({0, 40, 0, 60});
@@ -77,6 +77,8 @@ TEST(UiDrawList, BackdropsBleedPastTheSafeAreaAndButtonsStayInside) {
   backdrop->AddComponent<Image>()->color = Color::Black();
   Image* button = ui.MakeImage("Button", {0, 0}, {300, 100}, Color::Red());
   button->gameObject()->AddComponent<Button>();
+  // A panel slid up out of view, parked just above the canvas: it must not show under the notch.
+  ui.MakeImage("Parked", {0, 1820}, {300, 200}, Color::Green());
   UiDrawList list = ui.Build();
   ASSERT_EQ(list.vertices().size(), 12u);
   Rect back = Extent(list, 0, 6), pressed = Extent(list, 6, 6);

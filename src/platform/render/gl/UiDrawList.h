@@ -88,6 +88,7 @@ class UiDrawList {
   Vector2 _screen;
   Rect _safe;           // the screen less the safe-area insets
   bool _insets = false;  // whether there are any
+  bool _clipping = false;  // what is drawn now is cut to the safe area (all but backgrounds)
 };
 
 }  // namespace gd::gl
