@@ -1,14 +1,15 @@
 // The browser test: serves the build, plays it in Debian's headless Chromium through playwright-core as a phone
 // (390 x 844 CSS pixels at 3 device pixels each, touch, a notch of 47 px and a gesture bar of 34 px), and fails
 // with a message naming the step that went wrong. A fresh record plays a whole level through the page's real input
-// path (the tutorial's first view, start, steering by touch, the on-screen joystick into a ring, shift and nitrous
-// taps, the end screen, the claim); mid-race the GL context is lost and given back, and the race must go on from
-// where it stood. Every screen of the level is checked for controls under the notch or the gesture bar. Then the
-// network goes: the reload starts from the service worker's copy, must keep the record, and the next level is
-// played offline with the CPU throttled. Last, a deploy: a changed build on the same origin is seen at the second
-// start after it, not the first; the manifest and installability are checked there. Each start's time to the first
-// tap is printed, split into download, compile, start and splash; a failure keeps its screenshot and the play's
-// recording in build/browser-test-failure/ (play.gdrec replays with `geardash --headless --replay`).
+// path (the tutorial's first view, start, steering by touch, the on-screen joystick into a ring, shifts by Space in
+// the frame the button lights and a nitrous tap, the end screen, the claim); mid-race the GL context is lost and
+// given back, and the race must go on from where it stood. Every screen of the level is checked for controls under
+// the notch or the gesture bar. Then the network goes: the reload starts from the service worker's copy, must keep
+// the record, and the next level is played offline with the CPU throttled, shifting by taps. Last, a deploy: a
+// changed build on the same origin is seen at the second start after it, not the first; the manifest and
+// installability are checked there. Each start's time to the first tap is printed, split into download, compile,
+// start and splash; a failure keeps its screenshot and the play's recording in build/browser-test-failure/
+// (play.gdrec replays with `geardash --headless --replay`).
 //   node web/browser-test.js build/web/site [--screenshot docs/web-screenshot.png]
 'use strict';
 const fs = require('fs');
@@ -302,8 +303,18 @@ async function playLevel(page, cdp, startStatus, timeline) {
   // the one the button showed in (the main loop's preMainLoop): touch events on the canvas, the handlers a finger
   // reaches. The finger goes down and up at once; the game takes the lift a frame later.
   currentStep = 'the race';
-  await page.evaluate(() => {
+  await page.evaluate((byKey) => {
     const canvas = document.getElementById('canvas');
+    // Space shifts up in the frame it is pressed in; a tap on the button a frame later (the game takes the lift in
+    // the next frame). A race that must be won shifts by key; the others by touch.
+    const press = (at) => {
+      if (!byKey) return tap(at);
+      for (const type of ['keydown', 'keyup']) {
+        const e = new KeyboardEvent(type, {key: ' ', code: 'Space', bubbles: true, cancelable: true});
+        Object.defineProperty(e, 'keyCode', {get: () => 32});
+        window.dispatchEvent(e);
+      }
+    };
     let finger = 100, pressed = null;
     const tap = (at) => {
       const box = canvas.getBoundingClientRect();
@@ -326,7 +337,7 @@ async function playLevel(page, cdp, startStatus, timeline) {
       for (const name of ['ShiftButton', 'GearUpButton']) {
         const at = window.gearDash.button(name);
         if (!at) continue;
-        tap(at);
+        press(at);
         pressed = {name, frames: 0};
         ++window.raceShifts;
         return;
@@ -339,7 +350,7 @@ async function playLevel(page, cdp, startStatus, timeline) {
         window.raceNitrous = true;
       }
     };
-  });
+  }, !!timeline.mustWin);
   let raceSeen = false;
   const shiftCount = () => page.evaluate(() => window.raceShifts);
   for (const end = Date.now() + kWaitSeconds * 1000; ;) {
@@ -397,6 +408,7 @@ async function winLevel(page, cdp, startStatus, timeline) {
   const name = timeline.name;
   for (let attempt = 1; attempt <= 3; ++attempt) {
     activeTimeline = timeline;
+    timeline.mustWin = true;
     const result = await playLevel(page, cdp, s, timeline);
     timeline.print();
     if (result.won) return result;
@@ -480,10 +492,16 @@ async function checkDeployAndInstall(console_) {
                            '-P', path.join(__dirname, 'stamp-build.cmake')], {stdio: 'ignore'});
     const next = await start('the next start after the deploy');
     if (next.build !== old.build || next.deploy) fail(currentStep, `expected the old build ${old.build}, got ${JSON.stringify(next)}`);
-    await waitFor(page, 'deploy: the new build is fetched in the background', kWaitSeconds, async () => {
+    // The new worker has filled its cache and marked it the newest: that is what the next start is served from.
+    await waitFor(page, 'deploy: the new build is fetched in the background', kWaitSeconds, async (oldBuild) => {
       const registration = await navigator.serviceWorker.getRegistration();
-      return !!(registration && registration.waiting);
-    });
+      const mark = await (await caches.open('geardash-newest')).match(new URL('newest', location.href).href);
+      const newest = mark ? await mark.text() : '';
+      return !!(registration && registration.waiting) && newest !== '' && newest !== 'geardash-' + oldBuild;
+    }, old.build);
+    // A player's next start comes minutes or days later; a test's comes at once, while Chromium is still settling
+    // the update it has just installed (a start in the first moments can miss it). Give it those moments.
+    await page.waitForTimeout(3000);
     const newer = await start('the start after that');
     if (!newer.build || newer.build === old.build || !newer.deploy)
       fail(currentStep, `expected the new build, got ${JSON.stringify(newer)} (old ${old.build})`);
