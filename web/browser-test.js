@@ -473,8 +473,13 @@ async function checkDeployAndInstall(console_) {
       currentStep = `deploy: ${what}`;
       await page.goto(url, {timeout: kWaitSeconds * 1000});
       await waitFor(page, currentStep, kWaitSeconds, () => document.body.dataset.state === 'running');
-      return page.evaluate(async () => ({build: await window.gearDash.build(),
-                                         deploy: document.querySelector('meta[name="deploy"]') !== null}));
+        return page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const mark = await (await caches.open('geardash-newest')).match(new URL('newest', location.href).href);
+        return {build: await window.gearDash.build(), deploy: document.querySelector('meta[name="deploy"]') !== null,
+                newest: mark ? await mark.text() : null, caches: await caches.keys(),
+                waiting: !!(registration && registration.waiting)};
+      });
     };
     await start('first visit');
     await waitFor(page, 'deploy: the first build is kept', kWaitSeconds, async () => {
@@ -497,7 +502,8 @@ async function checkDeployAndInstall(console_) {
       const registration = await navigator.serviceWorker.getRegistration();
       const mark = await (await caches.open('geardash-newest')).match(new URL('newest', location.href).href);
       const newest = mark ? await mark.text() : '';
-      return !!(registration && registration.waiting) && newest !== '' && newest !== 'geardash-' + oldBuild;
+      return !!(registration && registration.waiting) && newest !== '' && newest !== 'geardash-' + oldBuild &&
+             (await caches.keys()).includes(newest);
     }, old.build);
     // A player's next start comes minutes or days later; a test's comes at once, while Chromium is still settling
     // the update it has just installed (a start in the first moments can miss it). Give it those moments.
