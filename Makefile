@@ -10,9 +10,12 @@ run: deps
 	cmake --build --preset debug --target geardash -j $(JOBS)
 	./build/debug/geardash $(ARGS)
 
+# A skipped test says why: its reason is printed after the run (ctest lists only its name).
 test: deps build-asan
-	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest --output-on-failure -j $(JOBS)
+	@cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS); status=$$?; \
+		awk '/: Skipped$$/ { getline why; skipped = 1; next } skipped && /^\[  SKIPPED \]/ { \
+			print "skipped: " $$4 ": " why; skipped = 0 }' Testing/Temporary/LastTest.log; exit $$status
 
 # The bot plays 2,000 levels in the asan build; fails on a sanitizer report, a log error or growth after warm-up.
 soak: deps build-asan
@@ -42,7 +45,7 @@ deps-fuzz:
 deps-analytics:
 	@scripts/install-deps analytics
 
-.PHONY: analytics-db analytics-test report
+.PHONY: analytics-db analytics-test report docs
 
 # A local ClickHouse for analytics (build/analytics-db, 127.0.0.1:18123; installs clickhouse-server when missing),
 # with the project's schema; prints the URL for geardash --analytics. scripts/analytics-db stop ends it.
@@ -63,6 +66,11 @@ report: deps build-release
 		$${url:+--analytics "$$url"} && \
 	python3 tools/report/report.py render --runs build/report --out build/report/report.html \
 		$${url:+--clickhouse "http://127.0.0.1:$${GD_ANALYTICS_PORT:-18123}/"}
+
+# The pictures and the sample report tracked in docs/, remade from the current build; docs/generated.md says which
+# commit made them. Slow: it runs make report too.
+docs: deps build-debug
+	tools/make-docs.sh build/debug
 
 # The browser build (Debian's emscripten), in build/web/site. Its tools find their Node modules on NODE_PATH.
 HOST ?= 127.0.0.1

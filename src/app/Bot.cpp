@@ -89,19 +89,25 @@ void Bot::BeforeFrame() {
     return;
   }
 
+  // The level's phase says what is being played; the controls of each answer a little later (the runner's input
+  // half a second after the start, the joystick and the race controls as they come in).
   game::PlayerCharacter* character = Active(_sight.character);
   game::CharacterMovementController* movement = character ? character->CharacterMovementController : nullptr;
-  game::RaceMenuView* raceView = Active(_sight.raceView);
   Phase phase = Phase::Idle;
-  if (raceView)
-    phase = Phase::Race;
-  else if (movement && movement->MovementType() == game::MovementType::LINEER && character->inputController() &&
-           character->inputController()->active())
-    phase = Phase::Track;
-  else if (movement && movement->MovementType() == game::MovementType::FREE &&
-           !game::LevelData::Instance().IsCarSelected && movement->onScreenJoystick() &&
-           movement->onScreenJoystick()->isActiveAndEnabled())
-    phase = Phase::Platform;
+  switch (_sight.character ? _sight.character->Phase() : game::LevelPhase::LOADING) {
+    case game::LevelPhase::RUN:
+      if (character && character->inputController() && character->inputController()->active()) phase = Phase::Track;
+      break;
+    case game::LevelPhase::PLATFORM:
+      if (movement && movement->onScreenJoystick() && movement->onScreenJoystick()->isActiveAndEnabled())
+        phase = Phase::Platform;
+      break;
+    case game::LevelPhase::RACE:
+      if (Active(_sight.raceView)) phase = Phase::Race;
+      break;
+    default:
+      break;
+  }
 
   if (phase != _phase) {
     LiftFinger();

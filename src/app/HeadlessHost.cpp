@@ -13,6 +13,7 @@
 #include "app/LevelCounter.h"
 #include "app/LevelReport.h"
 #include "app/PlayRecording.h"
+#include "app/Progress.h"
 #include "app/RunSummary.h"
 #include "game/base/CharacterEventManager.h"
 #include "game/core/PlayerCharacter.h"
@@ -94,8 +95,9 @@ int RunHeadless(const AppOptions& options) {
       gd::Log::Error("geardash: " + error + "; nothing was replayed");
       return 2;
     }
+    // A play recorded on the shipped settings ("") replays on this checkout's shipped document.
     gd::RemoteSettingsSource source;
-    source.location = replay->remoteSettings();
+    source.location = replay->remoteSettings().empty() ? DefaultRemoteSettings(options) : replay->remoteSettings();
     gd::Services::SetRemoteSettingsSource(std::move(source));
   }
   std::unique_ptr<gd::ScriptedInput> script;
@@ -136,6 +138,10 @@ int RunHeadless(const AppOptions& options) {
   std::unique_ptr<LevelReport> report;  // the bot's level lines for balance sweeps
   long long objectsAfterFirstLevel = 0;
   bool warmedUp = false;
+  // A long bot run (make soak) tells how far it is on stderr.
+  std::unique_ptr<ProgressLine> progress;
+  if (options.progress && options.levels > 0)
+    progress = std::make_unique<ProgressLine>("geardash", "levels", options.levels);
   while (engine.time().unscaledTime < seconds - 1e-9) {
     if (replay) {
       if (frames.count() >= replay->frameCount()) break;
@@ -148,7 +154,7 @@ int RunHeadless(const AppOptions& options) {
     if (!counter) {  // the first frame generates the first level and opens the level channel
       auto* character = engine.scene().FindObjectOfType<game::PlayerCharacter>(true);
       if (character && character->GetEventManager()) {
-        counter = std::make_unique<LevelCounter>(engine, *character->GetEventManager(), summary);
+        counter = std::make_unique<LevelCounter>(engine, *character, summary);
         if (bot && game::AnalyticEventManager::Instance().lineSink())
           report = std::make_unique<LevelReport>(
               engine, *character->GetEventManager(), *game::AnalyticEventManager::Instance().lineSink(),
@@ -166,8 +172,10 @@ int RunHeadless(const AppOptions& options) {
       summary.poolsAfterWarmUp = Pools(game);
       summary.bytesAfterWarmUp = gd::memory::CurrentBytes();
     }
+    if (progress) progress->Update(summary.levelsPlayed);
     if (counter && counter->LimitReached(options)) break;
   }
+  if (progress) progress->Finish();
 
   // What the collector has not taken yet is sent now, or waits on disk for the next run.
   game::AnalyticEventManager::Instance().FlushAnalyticsAtExit();

@@ -10,12 +10,12 @@
 
 namespace app {
 
-LevelCounter::LevelCounter(gd::Engine& engine, game::CharacterEventManager& events, RunSummary& summary)
-    : _engine(engine), _summary(summary) {
+LevelCounter::LevelCounter(gd::Engine& engine, game::CharacterBase& character, RunSummary& summary)
+    : _engine(engine), _character(character), _summary(summary) {
   using game::CharacterEventType;
+  game::CharacterEventManager& events = *character.GetEventManager();
   events.SubscribeEvent(CharacterEventType::ON_RACE, [this] { _raceStart = _engine.time().time; });
   events.SubscribeEvent(CharacterEventType::ON_FINISH_SCREEN, [this] {
-    _finishScreen = true;
     if (_raceStart >= 0) {
       _summary.raceSecondsTotal += _engine.time().time - _raceStart;
       ++_summary.races;
@@ -24,7 +24,7 @@ LevelCounter::LevelCounter(gd::Engine& engine, game::CharacterEventManager& even
   });
   events.SubscribeEvent(CharacterEventType::ON_FINISH, [this] { EndLevel(true); });
   events.SubscribeEvent(CharacterEventType::ON_RESTART, [this] {
-    if (_finishScreen) {
+    if (_character.EndedPhase() == game::LevelPhase::FINISH_SCREEN) {
       EndLevel(false);
     } else {  // too many refused gates: the level begins again
       ++_summary.restarts;
@@ -36,16 +36,17 @@ LevelCounter::LevelCounter(gd::Engine& engine, game::CharacterEventManager& even
 std::unique_ptr<LevelCounter> LevelCounter::Open(gd::Engine& engine, RunSummary& summary) {
   auto* character = engine.scene().FindObjectOfType<game::PlayerCharacter>(true);
   if (!character || !character->GetEventManager()) return nullptr;
-  return std::make_unique<LevelCounter>(engine, *character->GetEventManager(), summary);
+  return std::make_unique<LevelCounter>(engine, *character, summary);
 }
+
+bool LevelCounter::onFinishScreen() const { return _character.Phase() == game::LevelPhase::FINISH_SCREEN; }
 
 bool LevelCounter::LimitReached(const AppOptions& options) const {
   if (options.levels > 0 && _summary.levelsPlayed >= options.levels) return true;
-  return options.untilLevel >= 0 && !_finishScreen && game::PlayerData::Instance().levelIndex >= options.untilLevel;
+  return options.untilLevel >= 0 && !onFinishScreen() && game::PlayerData::Instance().levelIndex >= options.untilLevel;
 }
 
 void LevelCounter::EndLevel(bool won) {
-  _finishScreen = false;
   ++_summary.levelsPlayed;
   ++(won ? _summary.won : _summary.lost);
   ++_attempts;

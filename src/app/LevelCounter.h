@@ -12,7 +12,7 @@ class Engine;
 }
 
 namespace game {
-class CharacterEventManager;
+class CharacterBase;
 }
 
 namespace app {
@@ -20,12 +20,12 @@ namespace app {
 // Watches the level channel and counts levels for the summary, as the end screen shows them.
 class LevelCounter {
  public:
-  LevelCounter(gd::Engine& engine, game::CharacterEventManager& events, RunSummary& summary);
+  LevelCounter(gd::Engine& engine, game::CharacterBase& character, RunSummary& summary);
   // Once the first frame has opened the level channel; null before.
   static std::unique_ptr<LevelCounter> Open(gd::Engine& engine, RunSummary& summary);
 
   // Between the race's end and the claim a won level has raised the level index but is not counted yet.
-  bool onFinishScreen() const { return _finishScreen; }
+  bool onFinishScreen() const;
   // --levels played, or --until-level reached (after its claim).
   bool LimitReached(const AppOptions& options) const;
 
@@ -33,9 +33,9 @@ class LevelCounter {
   void EndLevel(bool won);
 
   gd::Engine& _engine;
+  game::CharacterBase& _character;
   RunSummary& _summary;
   double _raceStart = -1;
-  bool _finishScreen = false;
   int _attempts = 0;  // of the level being played, restarts included
 };
 

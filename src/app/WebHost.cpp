@@ -18,13 +18,10 @@
 #include "game/racing/CarSelector.h"
 #include "game/racing/RaceMenuView.h"
 #include "game/racing/SelectionAreaAnimator.h"
-#include "game/runner/CharacterMovementController.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "platform/physics/BoxCollider.h"
-#include "game/ui/EndMenuView.h"
 #include "game/ui/SplashView.h"
-#include "game/ui/StartMenuView.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/openal/OpenAlBackend.h"
 #include "platform/core/Engine.h"
@@ -60,8 +57,7 @@ struct WebGame {
   double cssWidth = 1, cssHeight = 1;
   int safeAreaCountdown = 0;  // frames until the safe-area insets are read again
   game::SplashView* splash = nullptr;
-  game::StartMenuView* startMenu = nullptr;
-  game::EndMenuView* endMenu = nullptr;
+  game::PlayerCharacter* character = nullptr;  // keeps the level's phase
   bool firstFrameMarked = false, splashHiddenMarked = false;
   bool contextLost = false;  // no frames until the GL context is back
   bool playing = false;      // a level is being played (the page holds a wake lock meanwhile)
@@ -192,8 +188,16 @@ bool SplashShown(const WebGame& g) { return g.splash && g.splash->gameObject()->
 
 // From the tap on start to the end screen. The page keeps the screen awake meanwhile.
 bool LevelPlayed(const WebGame& g) {
-  return !SplashShown(g) && g.startMenu && !g.startMenu->shown && g.endMenu &&
-         !g.endMenu->gameObject()->activeSelf();
+  if (!g.character) return false;
+  switch (g.character->Phase()) {
+    case game::LevelPhase::RUN:
+    case game::LevelPhase::PLATFORM:
+    case game::LevelPhase::CAR_CHOSEN:
+    case game::LevelPhase::RACE:
+      return true;
+    default:
+      return false;
+  }
 }
 
 #pragma clang diagnostic push
@@ -268,6 +272,8 @@ int RunWeb() {
   appOptions.dataDir = "/local";  // in the browser the preferences store keeps its items in localStorage
   const BootOptions options = BootOptionsFrom(appOptions);
   gd::AnalyticsDelivery::SetFromPage();  // the page's analytics setting (web/page.js)
+  // The settings document packed beside the content, which the page's own origin served with it.
+  gd::Services::SetRemoteSettingsSource({DefaultRemoteSettings(appOptions)});
   auto g = std::make_unique<WebGame>();
   // The play is recorded from before the boot, whose calendar readings belong to it.
   g->recorder = std::make_unique<PlayRecorder>("browser");
@@ -317,8 +323,7 @@ int RunWeb() {
   gd::gl::GlRenderer* renderer = g->renderer.get();
   engine.SetRenderer([renderer, &engine] { renderer->DrawFrame(engine.scene(), gd::Camera::main(engine.scene())); });
   g->splash = engine.scene().FindObjectOfType<game::SplashView>(true);
-  g->startMenu = engine.scene().FindObjectOfType<game::StartMenuView>(true);
-  g->endMenu = engine.scene().FindObjectOfType<game::EndMenuView>(true);
+  g->character = engine.scene().FindObjectOfType<game::PlayerCharacter>(true);
   g->last = NowSeconds();
   g_game = g.release();  // lives as long as the page
   SyncCanvasSize(*g_game);
@@ -406,9 +411,9 @@ EMSCRIPTEN_KEEPALIVE const char* gd_platform() {
   if (!app::g_game) return "null";
   gd::Scene& scene = app::g_game->boot->engine().scene();
   auto* character = scene.FindObjectOfType<game::PlayerCharacter>(true);
+  const game::LevelPhase phase = character ? character->Phase() : game::LevelPhase::LOADING;
   const bool free = character && character->gameObject()->activeInHierarchy() &&
-                    character->CharacterMovementController &&
-                    character->CharacterMovementController->MovementType() == game::MovementType::FREE;
+                    (phase == game::LevelPhase::PLATFORM || phase == game::LevelPhase::CAR_CHOSEN);
   const game::CarSelector* best = nullptr;
   for (game::CarSelector* ring : scene.FindObjectsOfType<game::CarSelector>(false)) {
     const auto* box = ring->GetComponent<gd::BoxCollider>();
@@ -430,7 +435,8 @@ EMSCRIPTEN_KEEPALIVE const char* gd_platform() {
   char gears[48] = "null";
   if (const auto* race = scene.FindObjectOfType<game::RaceMenuView>(false))
     std::snprintf(gears, sizeof gears, "{\"gear\":%d,\"shifts\":%d}", race->currentGear(), race->shiftCount());
-  text = std::string("{\"free\":") + (free ? "true" : "false") + ",\"carSelected\":" +
+  text = std::string("{\"phase\":\"") + std::string(game::LevelPhaseName(phase)) + "\",\"free\":" +
+         (free ? "true" : "false") + ",\"carSelected\":" +
          (game::LevelData::Instance().IsCarSelected ? "true" : "false") + ",\"ring\":" + (best ? line : "null") +
          ",\"pad\":" + pad + ",\"race\":" + gears + "}";
   return text.c_str();

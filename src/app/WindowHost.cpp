@@ -242,7 +242,9 @@ std::optional<int> RunInteractive(const AppOptions& options) {
   gd::window::Window& window = *g.window;
   if (recorder) {
     std::string ignored;  // a bad settings file was reported at start-up
-    recorder->Attach(*g.game, ResolveRemoteSettings(options, ignored).location);
+    std::string source = ResolveRemoteSettings(options, ignored).location;
+    // The shipped document is recorded as "" (the replaying checkout's own), so a recording travels.
+    recorder->Attach(*g.game, source == DefaultRemoteSettings(options) ? "" : source);
   }
 
   // The bot plays through the desktop's pointer, on simulated clocks (the --fps or --frame-times profile), as fast

@@ -74,8 +74,20 @@ class LevelLoop : public ::testing::Test {
   ConstantMenuView* Hud() const { return View<ConstantMenuView>(); }
   gd::RectTransform* Panel() const { return Hud()->powerPanel; }
 
+  LevelPhase Phase() const { return world.Character()->Phase(); }
+
+  // Every listener after the character's hears the phase its event began; a finish or restart has moved on to the
+  // next level's start screen by then, as the generation runs inside it.
   void Subscribe() {
     CharacterEventManager& events = world.Events();
+    const auto expect = [this](LevelPhase phase) { EXPECT_EQ(LevelPhaseName(Phase()), LevelPhaseName(phase)); };
+    for (auto [type, phase] : {std::pair{CharacterEventType::ON_START, LevelPhase::RUN},
+                               {CharacterEventType::ON_LEVEL_END, LevelPhase::PLATFORM},
+                               {CharacterEventType::ON_RACE, LevelPhase::RACE},
+                               {CharacterEventType::ON_FINISH_SCREEN, LevelPhase::FINISH_SCREEN},
+                               {CharacterEventType::ON_FINISH, LevelPhase::START_SCREEN},
+                               {CharacterEventType::ON_RESTART, LevelPhase::START_SCREEN}})
+      events.SubscribeEvent(type, [expect, phase] { expect(phase); });
     events.SubscribeEvent(CharacterEventType::ON_START, [this] { starts.push_back(Now()); });
     events.SubscribeEvent(CharacterEventType::ON_LEVEL_END, [this] { levelEnds.push_back(Now()); });
     events.SubscribeEvent(CharacterEventType::ON_RACE, [this] {
@@ -129,6 +141,7 @@ class LevelLoop : public ::testing::Test {
     world.Character()->transform()->SetPosition(ring->position());
     for (int i = 0; i < 600 && !LevelData::Instance().IsCarSelected; ++i) world.Step();
     ASSERT_TRUE(LevelData::Instance().IsCarSelected);
+    EXPECT_EQ(LevelPhaseName(Phase()), LevelPhaseName(LevelPhase::CAR_CHOSEN));
     const double chosen = Now();
     EXPECT_TRUE(View<CarSelectionMenu>()->gameObject()->activeSelf()) << "the power equaliser is in";
     world.RunFor(0.6);
@@ -204,7 +217,10 @@ class LevelLoop : public ::testing::Test {
     world.RunFor(1.95);
     EXPECT_EQ(finishes.size(), finished);
     EXPECT_EQ(restarts.size(), restarted);
+    EXPECT_EQ(LevelPhaseName(Phase()), LevelPhaseName(LevelPhase::FINISH_SCREEN)) << "until the claim's event";
     world.RunFor(0.1);
+    EXPECT_EQ(LevelPhaseName(Phase()), LevelPhaseName(LevelPhase::START_SCREEN));
+    EXPECT_EQ(LevelPhaseName(world.Character()->EndedPhase()), LevelPhaseName(LevelPhase::FINISH_SCREEN));
     EXPECT_EQ(finishes.size(), finished + (won ? 1 : 0));
     EXPECT_EQ(restarts.size(), restarted + (won ? 0 : 1));
     // Next level or replay: the start screen is back, the rest is out, the power panel drops into the header.
@@ -223,7 +239,9 @@ class LevelLoop : public ::testing::Test {
 
 TEST_F(LevelLoop, WonLostAndReplayedLevelsFollowTheScreensAndSaveTheRecordOnlyWhenWon) {
   ASSERT_TRUE(world.loaded);
+  EXPECT_EQ(LevelPhaseName(world.Character()->Phase()), LevelPhaseName(LevelPhase::LOADING));
   world.Step();  // GameManager: the first level is generated
+  EXPECT_EQ(LevelPhaseName(Phase()), LevelPhaseName(LevelPhase::START_SCREEN)) << "under the splash";
   Subscribe();
   const double generated = Now();
   EXPECT_TRUE(View<SplashView>()->IsActive()) << "the splash is over the start screen";

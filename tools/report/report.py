@@ -24,6 +24,9 @@ import sys
 import urllib.parse
 import urllib.request
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from progress import Progress  # noqa: E402
+
 SKILLS = [0.0, 0.5, 1.0]
 FPS = [30, 60, 120]
 SEEDS = [1, 2, 3, 4, 5]
@@ -79,11 +82,16 @@ def sweep(opts):
                         "--level", str(level), "--data-dir", os.path.join(opts.out, "dump-data"),
                         "--log-level", "error"], check=True, capture_output=True)
     failed = 0
+    progress = Progress("report", "runs", len(jobs))
     with concurrent.futures.ThreadPoolExecutor(max_workers=opts.jobs) as pool:
-        for folder, code, err in pool.map(run_one, jobs):
+        for done, future in enumerate(concurrent.futures.as_completed([pool.submit(run_one, j) for j in jobs]), 1):
+            folder, code, err = future.result()
             if code != 0:
+                progress.finish()
                 failed += 1
                 print(f"report: {folder} exited {code}: {err}", file=sys.stderr)
+            progress.update(done)
+    progress.finish()
     print(f"report: {len(jobs)} runs ({failed} failed), {levels} level maps in {opts.out}")
     return 1 if failed else 0
 

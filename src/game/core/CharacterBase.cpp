@@ -48,6 +48,10 @@ void CharacterBase::SubscribeEvents() {
   events->SubscribeEvent(CharacterEventType::ON_FINISH, [this] { OnFinish(); });
   events->SubscribeEvent(CharacterEventType::ON_DEATH, [this] { OnDeath(); });
   events->SubscribeEvent(CharacterEventType::ON_RESTART, [this] { OnRestart(); });
+  events->SubscribeEvent(CharacterEventType::ON_LEVEL_GENERATED, [this] { _phase = LevelPhase::START_SCREEN; });
+  events->SubscribeEvent(CharacterEventType::ON_LEVEL_END, [this] { _phase = LevelPhase::PLATFORM; });
+  events->SubscribeEvent(CharacterEventType::ON_RACE, [this] { _phase = LevelPhase::RACE; });
+  events->SubscribeEvent(CharacterEventType::ON_FINISH_SCREEN, [this] { _phase = LevelPhase::FINISH_SCREEN; });
 }
 
 CharacterEventManager* CharacterBase::GetEventManager() {
@@ -59,14 +63,26 @@ void CharacterBase::HideJoystick() {
   if (_onScreenJoystick) _onScreenJoystick->gameObject()->SetActive(false);
 }
 
+void CharacterBase::CarChosen() {
+  HideJoystick();
+  _phase = LevelPhase::CAR_CHOSEN;
+}
+
+void CharacterBase::EndPhase() {
+  _endedPhase = _phase;
+  _phase = LevelPhase::LOADING;
+}
+
 void CharacterBase::OnStart() {
   CallTrace::Record("CharacterBase.OnStart");
   PlayerHealth = 3;
+  _phase = LevelPhase::RUN;
 }
 
 void CharacterBase::OnFinish() {
   CallTrace::Record("CharacterBase.OnFinish");
   PlayerData::Instance().levelRetry = 0;
+  EndPhase();
 }
 
 void CharacterBase::OnDeath() {
@@ -77,6 +93,7 @@ void CharacterBase::OnDeath() {
 
 void CharacterBase::OnRestart() {
   CallTrace::Record("CharacterBase.OnRestart");
+  EndPhase();
   PlayerData& player = PlayerData::Instance();
   player.levelRetry = gd::mathf::AddSaturated(player.levelRetry, 1);  // a stored 2147483647 must not overflow
   // Deferred calls cannot be cancelled, so the check looks at the health as it is when it runs.

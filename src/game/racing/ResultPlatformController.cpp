@@ -272,7 +272,7 @@ void ResultPlatformController::SetPlayerCarAsSelected(int carID) {
   if (!HasRaceCars("SetPlayerCarAsSelected")) return;
   if (AudioManager* audio = AudioManager::Instance()) audio->Play("car-select", false);
   CarSelector::OnCarSelected.Invoke();
-  if (_mainCharacter) _mainCharacter->HideJoystick();
+  if (_mainCharacter) _mainCharacter->CarChosen();
 
   auto& [copy, values] = entry->second;
   _selectedRaceCarComponents = values;

@@ -68,10 +68,15 @@ void MenuManager::PlayClick() {
 
 // [SECTION] buttons
 
+bool MenuManager::OnStartScreen() const {
+  return !_mainCharacter || _mainCharacter->Phase() == LevelPhase::START_SCREEN;
+}
+
 // A tap is taken once: a second START, or CARS, in the 0.1 s before ON_START would start the level twice or open
-// the showroom over the running level (and its BACK would bring the start screen back over it).
+// the showroom over the running level (and its BACK would bring the start screen back over it). Both belong to the
+// start screen: a press in any other phase (a key's, say) does nothing.
 void MenuManager::StartLevel() {
-  if (_startPending) return;
+  if (_startPending || !OnStartScreen()) return;
   _startPending = true;
   Timer::Instance().TimerWait(0.1f, [this] {
     _startPending = false;
@@ -80,7 +85,7 @@ void MenuManager::StartLevel() {
 }
 
 void MenuManager::EnterShowroom() {
-  if (_startPending) return;
+  if (_startPending || !OnStartScreen()) return;
   _inShowroom = true;
   if (startMenuView) startMenuView->Out();
   if (constantMenuView) constantMenuView->gameObject()->SetActive(false);

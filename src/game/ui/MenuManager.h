@@ -84,6 +84,8 @@ class MenuManager : public gd::Component {
   CharacterBase* _mainCharacter = nullptr;
   CameraFollow* _cameraFollow = nullptr;
   gd::Vector3 _showroomOffset{0, 20.5f, 7.5f};
+  bool OnStartScreen() const;  // the level's phase, as the character keeps it
+
   // Between a start tap and its ON_START 0.1 s later: further taps on the start screen are not taken.
   bool _startPending = false;
   bool _inShowroom = false;

@@ -140,12 +140,16 @@ TEST_F(CharacterLifecycle, HealthCheckAfterARestartDoesNothingWhileHealthIsLeft)
 
 TEST_F(CharacterLifecycle, HealthCheckRestartsAgainASecondLaterWhenHealthIsGone) {
   int* restarts = Count(CharacterEventType::ON_RESTART);
+  world.Raise(CharacterEventType::ON_START);
   character->PlayerHealth = 0;
   world.Raise(CharacterEventType::ON_RESTART);
+  EXPECT_EQ(LevelPhaseName(character->EndedPhase()), "run") << "a restart from the run begins the level again";
+  EXPECT_EQ(LevelPhaseName(character->Phase()), "start screen") << "the level was laid out again inside the raise";
   world.RunFor(0.9);
   EXPECT_EQ(*restarts, 1) << "the check waits a second of game time";
   world.RunFor(0.2);
   EXPECT_EQ(*restarts, 2);
+  EXPECT_EQ(LevelPhaseName(character->EndedPhase()), "start screen");
   // Each re-raise schedules its own check, until a run start gives the health back.
   world.Raise(CharacterEventType::ON_START);
   EXPECT_EQ(character->PlayerHealth, 3);

@@ -94,6 +94,11 @@ TEST(MenuFlow, TheDelayedStartTapIsTakenOnce) {
   world.RunFor(0.5);
   EXPECT_FALSE(world.Get<StartMenuView>()->shown) << "TAP TO START stays away while the level runs";
   EXPECT_EQ(starts, 1);
+  menus->StartLevel();  // a START or CARS press outside the start screen (a key's, say)
+  menus->EnterShowroom();
+  world.RunFor(0.5);
+  EXPECT_EQ(starts, 1) << "the running level is not started again";
+  EXPECT_FALSE(world.Find("GoBackButton") && world.Find("GoBackButton")->activeInHierarchy());
 }
 
 // The fourth refusal on the first level restarts it while the tutorial is unfinished: the replay opens on the
