@@ -242,6 +242,20 @@ async function playLevel(page, cdp, startStatus, timeline) {
   const deadline = Date.now() + kWaitSeconds * 1000;
   while (!(await platform(page)).free) {
     if (Date.now() > deadline) fail(currentStep, `not within ${kWaitSeconds} s (status ${JSON.stringify(await status(page))})`);
+    // The fourth gate the runner cannot pay for restarts the level: start again and keep to the other side.
+    if (await tapIfShown(page, 'StartButton')) {
+      await timeline.mark(page, 'the level restarted (four gates refused): start again, steering left');
+      const z = (await status(page)).runnerZ;
+      await waitFor(page, 'the run begins again', kWaitSeconds, (z0) => window.gearDash.status().runnerZ > z0 + 2, z);
+      await touch(cdp, 'touchStart', [{x: 200, y, id: 4}]);
+      for (let i = 1; i <= 12; ++i) {
+        await touch(cdp, 'touchMove', [{x: 200 - i * 12, y, id: 4}]);
+        await page.waitForTimeout(30);
+      }
+      await page.waitForTimeout(300);
+      await touch(cdp, 'touchEnd', []);
+      continue;
+    }
     if (!(await tapIfShown(page, 'OkButton'))) await page.waitForTimeout(200);
   }
   await timeline.mark(page, `on the result platform, money ${(await status(page)).money}`);
