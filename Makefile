@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test soak bench deps deps-web deps-fuzz deps-analytics build-debug build-release build-asan format clean web serve test-web fuzz
+.PHONY: run test soak bench deps deps-web deps-fuzz deps-analytics deps-cluster build-debug build-release build-asan format clean web serve test-web fuzz
 
 # Only the program: the tests and benchmarks of the debug tree wait for make test or a full build-debug.
 run: deps
@@ -44,16 +44,25 @@ deps-fuzz:
 	@scripts/install-deps fuzz
 deps-analytics:
 	@scripts/install-deps analytics
+deps-cluster:
+	@scripts/install-deps cluster
 
-.PHONY: analytics-db analytics-test report docs
+.PHONY: analytics-db analytics-cluster analytics-test report docs
 
 # A local ClickHouse for analytics (build/analytics-db, 127.0.0.1:18123; installs clickhouse-server when missing),
 # with the project's schema; prints the URL for geardash --analytics. scripts/analytics-db stop ends it.
 analytics-db: deps-analytics
 	@scripts/analytics-db
 
-# Three bot levels against a local ClickHouse of its own, checked by SQL (CI runs it after make test).
-analytics-test: deps-analytics build-asan
+# The live layout on loopback: two shards of two replicas (ZooKeeper) behind a Distributed table
+# (build/analytics-cluster, ports from GD_CLUSTER_PORT, default 19100); prints the URL for geardash --analytics.
+# scripts/analytics-cluster stop ends it.
+analytics-cluster: deps-cluster
+	@scripts/analytics-cluster
+
+# Bot levels against a local ClickHouse of its own and against a cluster of its own, checked by SQL (CI runs it
+# after make test): the envelope, each event once across the shards, a killed replica, a resent batch, retention.
+analytics-test: deps-cluster build-asan
 	scripts/analytics/integration-test build/asan/geardash
 
 # The balance report: the bot plays every authored level x skills 0, 0.5, 1 x 30, 60, 120 fps x 5 seeds (and a

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "game/services/AnalyticsEnvelope.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/services/AnalyticsSender.h"
 #include "platform/services/Services.h"
@@ -129,6 +130,12 @@ const std::vector<Flag>& Flags() {
        "also send analytics events to the collector at URL (http:// or https://; default: \"url\" of analytics.json "
        "in the data folder)",
        [](AppOptions& o, const std::string& v) { return !(o.analytics = v).empty(); }},
+      {"--analytics-source", "S",
+       "who plays, on every analytics line: player, bot or test (default: bot with --bot, else player)",
+       [](AppOptions& o, const std::string& v) {
+         o.analyticsSource = v;
+         return v == "player" || v == "bot" || v == "test";
+       }},
       {"--dev-overlays", nullptr, "show the developer overlays (frame rate, speedometer test, level and memory)",
        [](AppOptions& o, const std::string&) { return o.devOverlays = true; }},
       {"--bot", nullptr, "the autoplay bot plays the game through the touch screen (in a window: through the desktop's "
@@ -288,6 +295,12 @@ void ConfigureAnalytics(const AppOptions& options) {
   }
   if (!error.empty()) gd::Log::Error("geardash: " + error + "; analytics go to the file only");
   gd::AnalyticsDelivery::Set(std::move(delivery));
+
+  game::AnalyticsContext context;
+  context.platform = context.device = options.headless ? "headless" : "desktop";
+  context.source = !options.analyticsSource.empty() ? options.analyticsSource : options.bot ? "bot" : "player";
+  context.simulatedClock = options.headless;  // its dates are simulated, or a recording's from another day
+  game::AnalyticsEnvelope::SetContext(std::move(context));
 }
 
 std::string ResolveAssetsDir(const AppOptions& options) {

@@ -28,6 +28,7 @@ struct AppOptions {
   bool checkContent = false;
   std::string remoteSettings;  // the remote-settings source (URL or file); empty: the data folder's settings file
   std::string analytics;  // the analytics collector's http(s) URL; empty: the data folder's "analytics.json", if any
+  std::string analyticsSource;  // "player", "bot" or "test" on every analytics line; empty: "bot" with --bot
   // Window and screenshots.
   std::string screenshot;  // write the frame at game time `at` to this PNG file, then exit
   double at = 0;           // seconds of game time for --screenshot and --bench-frames
