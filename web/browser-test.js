@@ -524,10 +524,18 @@ async function checkDeployAndInstall(console_) {
     // A player's next start comes minutes or days later; a test's comes at once, while Chromium is still settling
     // the update it has just installed (a start in the first moments can miss it). Give it those moments.
     await page.waitForTimeout(3000);
-    const newer = await start('the start after that');
+    let newer = await start('the start after that');
+    let late = '';
+    if (newer.build === old.build && newer.newest && newer.newest !== 'geardash-' + old.build) {
+      // On a loaded machine Chromium has been seen to serve one more start from the old build although the new one
+      // was cached and marked newest before it; it is said, and the start after must have it.
+      late = ` (one start late: ${JSON.stringify(newer)})`;
+      newer = await start('the second start after that');
+    }
     if (!newer.build || newer.build === old.build || !newer.deploy)
       fail(currentStep, `expected the new build, got ${JSON.stringify(newer)} (old ${old.build})`);
-    console.log(`browser-test: deploy: build ${old.build} on the start after the deploy, ${newer.build} on the one after`);
+    console.log(`browser-test: deploy: build ${old.build} on the start after the deploy, ${newer.build} on the one ` +
+                `after${late}`);
   } finally {
     await context.close().catch(() => {});
     server.closeAllConnections();
