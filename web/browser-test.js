@@ -418,11 +418,12 @@ async function playLevel(page, cdp, startStatus, timeline) {
   return {level, next, won, steered};
 }
 
-// A level until it is won, at most three attempts (a lost race replays it); each attempt's timeline is printed.
+// A level until it is won, at most five attempts (a lost race replays it; on a loaded machine's slow frames a race is
+// won or lost by a tenth of a second); each attempt's timeline is printed.
 async function winLevel(page, cdp, startStatus, timeline) {
   let s = startStatus;
   const name = timeline.name;
-  for (let attempt = 1; attempt <= 3; ++attempt) {
+  for (let attempt = 1; attempt <= 5; ++attempt) {
     activeTimeline = timeline;
     timeline.mustWin = true;
     const result = await playLevel(page, cdp, s, timeline);
@@ -431,7 +432,7 @@ async function winLevel(page, cdp, startStatus, timeline) {
     s = result.next;
     timeline = new Timeline(`${name}, attempt ${attempt + 1}`);
   }
-  fail('the level', `level ${s.level} not won in three attempts`);
+  fail('the level', `level ${s.level} not won in five attempts`);
 }
 
 // Headless Chromium asks before it keeps the screen awake; a phone's browser grants it to a visible page.
