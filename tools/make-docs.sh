@@ -40,6 +40,7 @@ PY
 echo "make-docs: the sample balance report (make report, docs/report/report.html)"
 make --no-print-directory report >/dev/null
 cp build/report/report.html docs/report/report.html
+cp build/report/report.csv docs/report/report.csv
 
 cat > docs/generated.md <<MD
 # What make docs made

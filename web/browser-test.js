@@ -1,11 +1,10 @@
 // The browser test: serves the build, plays it in Debian's headless Chromium through playwright-core as a phone
 // (390 x 844 CSS pixels at 3 device pixels each, touch, a notch of 47 px and a gesture bar of 34 px), and fails
 // with a message naming the step that went wrong. A fresh record plays a whole level through the page's real input
-// path (the tutorial's first view, start, steering by touch, the on-screen joystick into a ring, shifts by Space in
-// the frame the button lights and a nitrous tap, the end screen, the claim); mid-race the GL context is lost and
-// given back, and the race must go on from where it stood. Every screen of the level is checked for controls under
+// path (the tutorial's first view, start, steering by touch, the on-screen joystick into a ring, shift taps on the
+// big button's spot and a nitrous tap, the end screen, the claim); mid-race the GL context is lost and given back, and the race must go on from where it stood. Every screen of the level is checked for controls under
 // the notch or the gesture bar. Then the network goes: the reload starts from the service worker's copy, must keep
-// the record, and the next level is played offline with the CPU throttled, shifting by taps. Last, a deploy: a
+// the record, and the next level is played offline with the CPU throttled. Last, a deploy: a
 // changed build on the same origin is seen at the second start after it, not the first; the manifest and
 // installability are checked there. Each start's time to the first tap is printed, split into download, compile,
 // start and splash; a failure keeps its screenshot and the play's recording in build/browser-test-failure/
@@ -313,87 +312,56 @@ async function playLevel(page, cdp, startStatus, timeline) {
   const exits = await page.evaluate(() => window.gearDash.log.filter((l) => l.includes('Exited in')).length);
   await timeline.mark(page, `the car is chosen (${exits} exits from a ring logged so far)`);
 
-  // The race: close the tutorial's race step if it shows, shift whenever the button allows, nitrous once in top
-  // gear. A late shift loses the race, and a phone's frames are slow here (swiftshader at three device pixels to the
-  // CSS pixel), so the shifts and the nitrous are tapped from inside the page just before the frame that follows
-  // the one the button showed in (the main loop's preMainLoop): touch events on the canvas, the handlers a finger
-  // reaches. The finger goes down and up at once; the game takes the lift a frame later.
+  // The race: close the tutorial's race step if it shows, shift whenever the button allows, nitrous once. The thumb
+  // stays on the big button's spot, where it first lit up: every gear, the last one (which only the gear-up button
+  // takes) included, shifts from there.
   currentStep = 'the race';
-  await page.evaluate((byKey) => {
-    const canvas = document.getElementById('canvas');
-    // Space shifts up in the frame it is pressed in; a tap on the button a frame later (the game takes the lift in
-    // the next frame). A race that must be won shifts by key; the others by touch.
-    const press = (at) => {
-      if (!byKey) return tap(at);
-      for (const type of ['keydown', 'keyup']) {
-        const e = new KeyboardEvent(type, {key: ' ', code: 'Space', bubbles: true, cancelable: true});
-        Object.defineProperty(e, 'keyCode', {get: () => 32});
-        window.dispatchEvent(e);
-      }
-    };
-    let finger = 100, pressed = null;
-    const tap = (at) => {
-      const box = canvas.getBoundingClientRect();
-      const point = new Touch({identifier: ++finger, target: canvas, clientX: box.left + at.x, clientY: box.top + at.y});
-      for (const type of ['touchstart', 'touchend']) {
-        const down = type === 'touchstart' ? [point] : [];
-        canvas.dispatchEvent(new TouchEvent(type, {bubbles: true, cancelable: true, touches: down, targetTouches: down,
-                                                   changedTouches: [point]}));
-      }
-    };
-    window.raceShifts = 0;
-    window.raceNitrous = false;
-    window.raceWatch = true;
-    Module.preMainLoop = () => {
-      if (window.raceWatch !== true) return;
-      if (pressed) {  // tapped once: again only after the button has gone, or when the tap was lost
-        if (!window.gearDash.button(pressed.name) || ++pressed.frames > 8) pressed = null;
-        return;
-      }
-      for (const name of ['ShiftButton', 'GearUpButton']) {
-        const at = window.gearDash.button(name);
-        if (!at) continue;
-        press(at);
-        pressed = {name, frames: 0};
-        ++window.raceShifts;
-        return;
-      }
-      if (window.raceNitrous || window.raceShifts === 0) return;
-      const race = JSON.parse(Module.ccall('gd_platform', 'string', [], [])).race;
-      const at = window.gearDash.button('NitrousButton');
-      if (race && race.shifts > 0 && window.raceShifts >= race.shifts && race.gear >= race.shifts && at) {
-        tap(at);
-        window.raceNitrous = true;
-      }
-    };
-  }, !!timeline.mustWin);
-  let raceSeen = false;
-  const shiftCount = () => page.evaluate(() => window.raceShifts);
+  let shifts = 0, nitrous = false, raceSeen = false, lastShift = 0, spot = null;
+  // What the thumb sees in one look: the big button, the gear-up button and the car's gear.
+  const shiftState = () => page.evaluate(() => ({
+    big: window.gearDash.button('ShiftButton'),
+    up: window.gearDash.button('GearUpButton'),
+    gear: JSON.parse(Module.ccall('gd_platform', 'string', [], [])).gear,
+  }));
   for (const end = Date.now() + kWaitSeconds * 1000; ;) {
-    if (Date.now() > end) fail(currentStep, `no end screen within ${kWaitSeconds} s (${await shiftCount()} shifts)`);
+    if (Date.now() > end) fail(currentStep, `no end screen within ${kWaitSeconds} s (${shifts} shifts)`);
+    const shift = await shiftState();
+    if (shift.big && !spot) spot = shift.big;
+    if (spot && (shift.big || shift.up)) {
+      await page.touchscreen.tap(spot.x, spot.y);
+      if (!raceSeen) {
+        await timeline.mark(page, 'the race: first shift');
+        await checkSafeArea(page, 'the race');
+        if (timeline.onRace) await timeline.onRace();
+      }
+      raceSeen = true;
+      ++shifts;
+      // Frame by frame in the page: the gear rises when the shift's glide ends, which is when the next one is due.
+      currentStep = `the tap on the big button's spot shifts from gear ${shift.gear}`;
+      await page.waitForFunction((g) => {
+        const p = JSON.parse(Module.ccall('gd_platform', 'string', [], []));
+        return p.gear > g && (p.gear >= p.gears || window.gearDash.button('ShiftButton') !== null ||
+                              window.gearDash.button('GearUpButton') !== null);
+      }, shift.gear, {timeout: kWaitSeconds * 1000, polling: 'raf'}).catch(() => fail(currentStep, 'it did not'));
+      currentStep = 'the race';
+      lastShift = Date.now();
+      continue;
+    }
     if ((await status(page)).claim) break;
     if (await tapIfShown(page, 'OkButton')) {
       await page.waitForTimeout(300);
       continue;
     }
-    if (!raceSeen && await shiftCount() > 0) {
-      raceSeen = true;
-      await timeline.mark(page, 'the race: first shift');
-      await checkSafeArea(page, 'the race');
-      if (timeline.onRace) {
-        await page.evaluate(() => { window.raceWatch = false; });
-        await timeline.onRace();
-        await page.evaluate(() => { window.raceWatch = true; });
-      }
+    // Nitrous once in top gear: when the shift button has not come back for a while after the last shift.
+    if (shifts > 0 && Date.now() - lastShift > 2500 && !nitrous && (await tapIfShown(page, 'NitrousButton'))) {
+      nitrous = true;
+      await timeline.mark(page, `nitrous after ${shifts} shifts`);
     }
-    await page.waitForTimeout(50);
+    await page.waitForTimeout(30);
   }
-  const {shifts, nitrous} = await page.evaluate(() => {
-    window.raceWatch = false;
-    Module.preMainLoop = null;
-    return {shifts: window.raceShifts, nitrous: window.raceNitrous};
-  });
   if (shifts === 0) fail(currentStep, 'the end screen came without a single shift');
+  const {gear, gears} = await platform(page);
+  if (gears === 0 || gear !== gears) fail(currentStep, `the big button's spot reached gear ${gear} of ${gears}`);
   const end = await status(page);
   await timeline.mark(page, `the end screen after ${shifts} shifts${nitrous ? ' and nitrous' : ''}`);
   await page.waitForTimeout(1200);  // the end screen slides in
@@ -425,7 +393,6 @@ async function winLevel(page, cdp, startStatus, timeline) {
   const name = timeline.name;
   for (let attempt = 1; attempt <= 5; ++attempt) {
     activeTimeline = timeline;
-    timeline.mustWin = true;
     const result = await playLevel(page, cdp, s, timeline);
     timeline.print();
     if (result.won) return result;

@@ -39,6 +39,15 @@ constexpr float kFingerGain = 16;  // per unit of distance to the chosen lane
 constexpr float kFingerMinX = 60, kFingerMaxX = 1020;
 constexpr double kTapRepeat = 0.5;  // seconds before the same button is tapped again
 constexpr float kArrived = 0.2f;    // units from the ring's centre that count as standing in it
+// A phone held upright is about 65 mm wide, whatever its pixels: the thumb's aim is in millimetres of it.
+constexpr float kScreenWidthMm = 65;
+
+std::uint64_t Mix(std::uint64_t z) {  // splitmix64's finaliser: the same numbers on every platform
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+float ToUnit(std::uint64_t z) { return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24); }
 
 template <class T>
 T* Active(T* component) {
@@ -52,9 +61,69 @@ float HalfWidth(const gd::GameObject& object, float fallback) {
 
 }  // namespace
 
+// Calibration: a simple visual reaction on a phone's screen takes a quarter of a second for a typical player
+// (about 180 ms for a fast one, 400 ms and more for one who is not watching), right-skewed, with the odd lapse;
+// a thumb lands within about 2 mm of where it aims (a 10 mm target is hit 19 times in 20); contact lasts 60 to
+// 90 ms. The steering thumb follows the runner a latency behind and settles a little off the lane it wanted.
+std::optional<HumanModel> HumanProfile(std::string_view name) {
+  HumanModel h;
+  h.on = true;
+  if (name == "expert") {
+    h.reactionMedian = 0.18f, h.reactionSpread = 0.2f, h.lapseChance = 0.02f, h.lapseSeconds = 0.5f;
+    h.tapHold = 0.06f, h.aimErrorMm = 1.5f, h.steerLatency = 0.15f, h.steerErrorUnits = 0.06f;
+    h.keyIgnoreChance = 0.05f, h.skill = 0.9f;
+  } else if (name == "median") {
+    h.reactionMedian = 0.25f, h.reactionSpread = 0.25f, h.lapseChance = 0.05f, h.lapseSeconds = 0.8f;
+    h.tapHold = 0.07f, h.aimErrorMm = 2.0f, h.steerLatency = 0.2f, h.steerErrorUnits = 0.1f;
+    h.keyIgnoreChance = 0.2f, h.skill = 0.7f;
+  } else if (name == "careless") {
+    h.reactionMedian = 0.4f, h.reactionSpread = 0.35f, h.lapseChance = 0.15f, h.lapseSeconds = 1.5f;
+    h.tapHold = 0.09f, h.aimErrorMm = 3.0f, h.steerLatency = 0.3f, h.steerErrorUnits = 0.2f;
+    h.keyIgnoreChance = 0.5f, h.skill = 0.3f;
+  } else {
+    return std::nullopt;
+  }
+  return h;
+}
+
 Bot::Bot(gd::Engine& engine, BotOptions options)
     : _engine(engine), _options(options), _state(options.seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {
   _options.skill = std::clamp(_options.skill, 0.0f, 1.0f);
+  _options.human.skill = std::clamp(_options.human.skill, 0.0f, 1.0f);
+}
+
+float Bot::Draw(Stream stream) {
+  const std::uint64_t n = _drawn[stream]++;
+  return ToUnit(Mix(_options.seed * 0x9E3779B97F4A7C15ull + (static_cast<std::uint64_t>(stream) + 1) * 0xD1B54A32D192ED03ull +
+                    n * 0x632BE59BD9B4E019ull));
+}
+
+float Bot::Gauss(Stream stream) {
+  // Box-Muller from two draws of the same stream; 1 - u keeps the logarithm finite.
+  const float u = 1.0f - Draw(stream), v = Draw(stream);
+  return std::sqrt(-2.0f * std::log(u)) * std::cos(2.0f * 3.14159265f * v);
+}
+
+double Bot::HumanReaction() {
+  const HumanModel& h = _options.human;
+  double t = h.reactionMedian * std::exp(h.reactionSpread * Gauss(kReactionStream));
+  if (Draw(kLapseStream) < h.lapseChance) t += h.lapseSeconds * Draw(kLapseStream);
+  // No thumb is faster than about a tenth of a second, however lucky the draw.
+  return std::max(t, 0.1);
+}
+
+bool Bot::IgnoresKey(gd::Vector3 at) const {
+  // Decided by the key itself, so the player does not change its mind about a key from frame to frame.
+  const auto cell = [](float v) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(v * 2))); };
+  const std::uint64_t z = Mix(_options.seed * 0x9E3779B97F4A7C15ull ^ (cell(at.z) * 0xD1B54A32D192ED03ull) ^ cell(at.x));
+  return ToUnit(z) < _options.human.keyIgnoreChance;
+}
+
+gd::Vector2 Bot::AimError() {
+  const float pixelsPerMm = static_cast<float>(_engine.input().screenWidth()) / kScreenWidthMm;
+  const float sd = _options.human.aimErrorMm * pixelsPerMm;
+  const float dx = Gauss(kAimStream) * sd;
+  return {dx, Gauss(kAimStream) * sd};
 }
 
 float Bot::Random01() {
@@ -72,7 +141,8 @@ void Bot::BeforeFrame() {
   _fingerLiftedThisFrame = false;
   if (_engine.time().frameCount == 0) return;  // the game starts in its first frame
   Look();
-  if (_tapHeld) {  // a tap is a press in one frame and the release in the next
+  if (_tapHeld) {  // a tap is a press in one frame and the release in the next (a thumb's: once its hold is over)
+    if (_options.human.on && _engine.time().unscaledTime < _tapDownAt + _options.human.tapHold - 1e-9) return;
     Up(kTapFinger, _tapAt);
     _tapHeld = false;
     return;
@@ -115,6 +185,9 @@ void Bot::BeforeFrame() {
     _targetRing = -1;
     _raceShifts = 0;
     _nextLaneDecision = 0;
+    _pendingLanes.clear();
+    // A careless player settles for the first car it can have; a thumb decides that once per visit.
+    if (_phase == Phase::Platform && _options.human.on) _settlesForAnyCar = HumanSkill() < 0.5f && Draw(kAttentionStream) < 0.5f;
   }
   switch (_phase) {
     case Phase::Track:
@@ -185,7 +258,9 @@ bool Bot::TapButton(std::string_view name, bool guardRepeat) {
   _lastTap = name;
   _lastTapTime = now;
   if (_hand && _hand->onePointer()) LiftFinger();
+  if (_options.human.on) centre = centre + AimError();  // the thumb lands near where it aims; a miss taps nothing
   Down(kTapFinger, centre);
+  _tapDownAt = now;
   _tapAt = centre;
   _tapHeld = true;
   ++_taps;
@@ -198,8 +273,8 @@ bool Bot::Reacted(int what) {
   if (what != _seenWhat) {
     _seenWhat = what;
     _seenSince = now;
-    // At full skill at once; at none, between 0.3 and 1 s.
-    _reaction = (1.0 - _options.skill) * (0.3 + 0.7 * Random01());
+    // At full skill at once; at none, between 0.3 and 1 s. A thumb: its own reaction time.
+    _reaction = _options.human.on ? HumanReaction() : (1.0 - _options.skill) * (0.3 + 0.7 * Random01());
   }
   return now - _seenSince >= _reaction - 1e-9;
 }
@@ -208,7 +283,20 @@ bool Bot::Reacted(int what) {
 
 void Bot::Steer(game::PlayerCharacter& character) {
   const double now = _engine.time().unscaledTime;
-  if (now >= _nextLaneDecision) {
+  if (_options.human.on) {
+    if (now >= _nextLaneDecision) {
+      // A thumb looks, decides, and acts on it a latency later, settling a little off the lane it wanted.
+      if (Draw(kAttentionStream) >= (1.0f - HumanSkill()) * 0.6f) {
+        _aimedLane = ChooseLane(character);
+        _pendingLanes.emplace_back(now, _aimedLane + Gauss(kSteerStream) * _options.human.steerErrorUnits);
+      }
+      _nextLaneDecision = now + 0.15 + (1.0 - HumanSkill()) * 0.35;
+    }
+    while (!_pendingLanes.empty() && _pendingLanes.front().first <= now - _options.human.steerLatency + 1e-9) {
+      _laneTarget = _pendingLanes.front().second;
+      _pendingLanes.erase(_pendingLanes.begin());
+    }
+  } else if (now >= _nextLaneDecision) {
     // A careless player now and then keeps going where it was going.
     _distracted = Random01() < (1.0f - _options.skill) * 0.6f;
     if (!_distracted) _laneTarget = ChooseLane(character);
@@ -234,7 +322,7 @@ void Bot::Steer(game::PlayerCharacter& character) {
 float Bot::ChooseLane(game::PlayerCharacter& character) {
   const gd::Vector3 p = character.transform()->position();
   const float runnerHalf = HalfWidth(*character.gameObject(), 0.4f);
-  const float lookAhead = 10 + 25 * _options.skill;
+  const float lookAhead = 10 + 25 * HumanSkill();
   const int balance = game::LevelData::Instance().Balance();
 
   struct Item {
@@ -250,7 +338,10 @@ float Bot::ChooseLane(game::PlayerCharacter& character) {
       if (at.z < p.z - 0.3f || at.z > p.z + lookAhead) continue;
       float weight = 1;
       if (c->CollectibleType() == game::CollectibleType::REDUCTIVE) weight = -3;
-      if (c->CollectibleType() == game::CollectibleType::KEY) weight = 12;
+      if (c->CollectibleType() == game::CollectibleType::KEY) {
+        if (_options.human.on && IgnoresKey(at)) continue;
+        weight = 12;
+      }
       items.push_back({at.x, HalfWidth(*c->gameObject(), 0.45f), at.z, weight});
     }
     for (game::Gate* g : pools->gates()) {
@@ -266,7 +357,8 @@ float Bot::ChooseLane(game::PlayerCharacter& character) {
   }
 
   const float limit = game::CharacterMovementController::kBandLimit;
-  float best = _laneTarget, bestScore = -1e9f, currentScore = -1e9f;
+  const float current = _options.human.on ? _aimedLane : _laneTarget;
+  float best = current, bestScore = -1e9f, currentScore = -1e9f;
   for (float x = -limit; x <= limit + 1e-3f; x += kLaneStep) {
     float score = -0.05f * std::fabs(x - p.x);
     for (const Item& item : items) {
@@ -278,14 +370,14 @@ float Bot::ChooseLane(game::PlayerCharacter& character) {
       const float margin = item.weight < 0 ? 0.35f : -0.05f;
       if (std::fabs(x - item.x) < item.half + runnerHalf + margin) score += item.weight / (1 + dz / 8);
     }
-    if (std::fabs(x - _laneTarget) < kLaneStep * 0.5f) currentScore = score;
+    if (std::fabs(x - current) < kLaneStep * 0.5f) currentScore = score;
     if (score > bestScore + 1e-4f) {
       bestScore = score;
       best = x;
     }
   }
   // Keep the lane unless another is clearly better, so the runner does not wobble between equals.
-  return bestScore > currentScore + 0.3f ? best : _laneTarget;
+  return bestScore > currentScore + 0.3f ? best : current;
 }
 
 // [SECTION] the result platform
@@ -304,7 +396,8 @@ void Bot::Walk(game::PlayerCharacter& character) {
     const game::CarSelection& car = level->selectableCarsInLevel[static_cast<std::size_t>(ring->id)];
     if (ring->requiredKeyCount > keys) continue;
     // A careless player settles for the first car it can have.
-    const float power = _options.skill < 0.5f && Random01() < 0.5f ? 0.0f : car.CalculatePower();
+    const bool settles = _options.human.on ? _settlesForAnyCar : _options.skill < 0.5f && Random01() < 0.5f;
+    const float power = settles ? 0.0f : car.CalculatePower();
     if (found && power <= bestPower) continue;
     found = true;
     bestPower = power;

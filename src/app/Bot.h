@@ -13,11 +13,23 @@
 // sometimes ignores what lies on the track. The bot's own choices come from its own seeded source, so a run with
 // the same seed is the same run.
 //
+// A human profile (HumanModel, by name: "expert", "median", "careless") plays as a thumb does instead: each tap
+// comes a reaction time after the thing shows, drawn from a log-normal with the profile's median and spread, now
+// and then a lapse longer; the thumb stays down a moment and the tap counts when it lifts; it lands around the
+// button's centre with an aiming error, so small targets are sometimes missed (and tapped again once the player
+// sees nothing happened); the steering finger acts on what it saw a latency ago and settles off the lane it
+// aimed for; some keys are not gone for. The model works in game time and draws each choice from its own
+// numbered stream (the n-th shift's reaction is the same whatever came before it), so a run repeats exactly and
+// plays alike at 30, 60 and 120 frames a second, up to the frame on which each tap lands.
+//
 //   app::Bot bot(engine, {.skill = 0.5f, .seed = 7});
+//   app::Bot human(engine, {.seed = 7, .human = *app::HumanProfile("median")});
 //   for (;;) { bot.BeforeFrame(); engine.Tick(1.0f / 60); }
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -51,9 +63,29 @@ class BotHand {
   virtual bool onePointer() const { return false; }
 };
 
+// How a human plays; `on` false is the frame-perfect bot that `BotOptions::skill` tunes.
+struct HumanModel {
+  bool on = false;
+  float reactionMedian = 0.25f;  // seconds from something showing to the thumb landing on it
+  float reactionSpread = 0.25f;  // log-normal sigma of that time
+  float lapseChance = 0;         // share of taps that come a lapse later (a look away)
+  float lapseSeconds = 0;        // the longest lapse; drawn evenly up to it
+  float tapHold = 0.07f;         // seconds the thumb stays down; a tap counts when it lifts
+  float aimErrorMm = 1.5f;       // standard deviation of where the thumb lands, per axis, in millimetres
+  float steerLatency = 0.2f;     // seconds from seeing the runner's place to the finger acting on it
+  float steerErrorUnits = 0.1f;  // standard deviation of the lane the thumb settles in, in world units
+  float keyIgnoreChance = 0.2f;  // share of the keys on the track not gone for
+  float skill = 0.7f;            // look-ahead, attention and the choice of car, as BotOptions::skill
+};
+
+// The named profiles ("expert", "median", "careless"); nullopt for any other name. "perfect" is no profile: the
+// frame-perfect bot.
+std::optional<HumanModel> HumanProfile(std::string_view name);
+
 struct BotOptions {
   float skill = 1;  // 0 to 1
   std::uint64_t seed = 1;
+  HumanModel human{};  // on: plays as a human thumb; `skill` is then the profile's
 };
 
 class Bot {
@@ -126,6 +158,16 @@ class Bot {
   // Uniform in [0, 1), from the bot's own source.
   float Random01();
 
+  // [SECTION] the human model
+  // Each kind of choice has its own numbered stream, so one more draw of one kind never shifts the others.
+  enum Stream { kReactionStream, kLapseStream, kAimStream, kSteerStream, kAttentionStream, kStreamCount };
+  float Draw(Stream stream);   // uniform in [0, 1)
+  float Gauss(Stream stream);  // standard normal
+  double HumanReaction();
+  bool IgnoresKey(gd::Vector3 at) const;
+  gd::Vector2 AimError();
+  float HumanSkill() const { return _options.human.on ? _options.human.skill : _options.skill; }
+
   gd::Engine& _engine;
   BotOptions _options;
   BotHand* _hand = nullptr;
@@ -134,7 +176,11 @@ class Bot {
   Phase _phase = Phase::Idle;
 
   bool _tapHeld = false;
+  double _tapDownAt = 0;
   gd::Vector2 _tapAt;
+  std::array<std::uint64_t, kStreamCount> _drawn{};
+  // The steering thumb's decisions (time, lane) not yet acted on: it acts on each a latency after it was made.
+  std::vector<std::pair<double, float>> _pendingLanes;
   int _taps = 0;
   std::string_view _lastTap;  // names are literals
   double _lastTapTime = -1;
@@ -148,6 +194,8 @@ class Bot {
   gd::Vector2 _joystickCentre;
 
   float _laneTarget = 0;
+  float _aimedLane = 0;  // the lane a thumb wanted, before its error
+  bool _settlesForAnyCar = false;
   double _nextLaneDecision = 0;
   bool _distracted = false;
   int _targetRing = -1;

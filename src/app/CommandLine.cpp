@@ -143,6 +143,20 @@ const std::vector<Flag>& Flags() {
        [](AppOptions& o, const std::string&) { return o.bot = true; }},
       {"--bot-skill", "S", "the bot's skill from 0 (late and careless) to 1 (default)",
        [](AppOptions& o, const std::string& v) { return ParseSkill(v, o.botSkill); }},
+      {"--bot-profile", "NAME",
+       "the bot plays frame-perfect (\"perfect\", default, tuned by --bot-skill) or as a human thumb: \"expert\", "
+       "\"median\" or \"careless\"",
+       [](AppOptions& o, const std::string& v) {
+         if (v == "perfect") {
+           o.botHuman = {};
+         } else if (auto human = HumanProfile(v)) {
+           o.botHuman = *human;
+         } else {
+           return false;
+         }
+         o.botProfile = v;
+         return true;
+       }},
       {"--levels", "N", "stop once N levels have been played, won or lost (headless, or --bot in a window)",
        [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.levels) && o.levels > 0; }},
       {"--until-level", "N", "stop once the player has reached level index N (headless, or --bot in a window)",

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Bot.h"
 #include "platform/core/Log.h"
 #include "platform/services/DocumentRemoteSettingsClient.h"
 #include "platform/time/FrameTimes.h"
@@ -40,6 +41,8 @@ struct AppOptions {
   // Autoplay and run summaries (headless).
   bool bot = false;       // the autoplay bot plays
   float botSkill = 1;     // 0 (late and careless) to 1
+  std::string botProfile = "perfect";  // --bot-profile: "perfect" (the skill-tuned bot) or a human profile's name
+  HumanModel botHuman{};               // that profile's model (off for "perfect")
   int levels = 0;         // above 0: stop once this many levels have been played (won or lost)
   int untilLevel = -1;    // 0 or more: stop once the player record's level index reaches it
   std::string summary;    // write the run's summary here as JSON at the end ("-": stdout)

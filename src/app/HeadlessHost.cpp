@@ -132,7 +132,7 @@ int RunHeadless(const AppOptions& options) {
                    ", data in " + dataDir + (options.bot ? ", played by the bot" : ""));
 
   std::unique_ptr<Bot> bot;
-  if (options.bot) bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed});
+  if (options.bot) bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed, .human = options.botHuman});
   RunSummary summary;
   std::unique_ptr<LevelCounter> counter;
   std::unique_ptr<LevelReport> report;  // the bot's level lines for balance sweeps
@@ -158,7 +158,7 @@ int RunHeadless(const AppOptions& options) {
         if (bot && game::AnalyticEventManager::Instance().lineSink())
           report = std::make_unique<LevelReport>(
               engine, *character->GetEventManager(), *game::AnalyticEventManager::Instance().lineSink(),
-              LevelReportContext{options.botSkill, static_cast<int>(options.frames.NominalFps() + 0.5), options.seed,
+              LevelReportContext{options.botHuman.on ? options.botHuman.skill : options.botSkill, options.botProfile, static_cast<int>(options.frames.NominalFps() + 0.5), options.seed,
                                  options.level});
         objectsAfterFirstLevel = static_cast<long long>(engine.scene().ObjectCount());
         // What the start-up logged (an absent remote-settings service, say) is kept apart from what play logs.

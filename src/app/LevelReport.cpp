@@ -82,7 +82,8 @@ struct LevelReport::State {
     line["levelMoney"] = raced ? levelMoney : 0;
     line["gates"] = raced ? gates : 0;
     line["bought"] = raced ? bought : std::vector<std::string>{};
-    line["skill"] = context.skill;
+    line["skill"] = Milli(context.skill);
+    line["profile"] = context.profile;
     line["fps"] = context.fps;
     line["seed"] = context.seed;
     line["startLevel"] = context.startLevel;

@@ -17,8 +17,10 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/PlayerCharacter.h"
+#include "game/racing/CarBase.h"
+#include "game/racing/CarBehaviourController.h"
 #include "game/racing/CarSelector.h"
-#include "game/racing/RaceMenuView.h"
+#include "game/racing/ResultPlatformController.h"
 #include "game/racing/SelectionAreaAnimator.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
@@ -449,8 +451,8 @@ EMSCRIPTEN_KEEPALIVE const char* gd_button(const char* name) {
 }
 
 // The result platform as the browser test walks it: whether the runner walks freely, and the cheapest ring it can
-// pay for (its centre in world units and whether it is counting down); then a pad's pulse and, while the race
-// controls show, the gear and the car's shift count; valid until the next call.
+// pay for (its centre in world units and whether it is counting down), and the race car's gear; valid until the
+// next call.
 EMSCRIPTEN_KEEPALIVE const char* gd_platform() {
   static std::string text;
   if (!app::g_game) return "null";
@@ -476,14 +478,19 @@ EMSCRIPTEN_KEEPALIVE const char* gd_platform() {
   const auto* pulse = scene.FindObjectOfType<game::SelectionAreaAnimator>(false);
   if (pulse && pulse->purchaseArea)
     std::snprintf(pad, sizeof pad, "%.4f", pulse->purchaseArea->transform().localScale().x);
-  // The race's gear and how many shifts the car has (the race controls' counters), for nitrous in top gear.
-  char gears[48] = "null";
-  if (const auto* race = scene.FindObjectOfType<game::RaceMenuView>(false))
-    std::snprintf(gears, sizeof gears, "{\"gear\":%d,\"shifts\":%d}", race->currentGear(), race->shiftCount());
+  // The player's race car's gear counter and its number of gears (0 before a race has set its tables).
+  int gear = 0, gears = 0;
+  const auto* platform = scene.FindObjectOfType<game::ResultPlatformController>(true);
+  if (const auto* motion = platform && platform->playerCar
+                               ? platform->playerCar->GetComponent<game::CarBehaviourController>()
+                               : nullptr) {
+    gear = motion->CurrentGear();
+    gears = static_cast<int>(motion->transmissionsTimesForManualShifting.size());
+  }
   text = std::string("{\"phase\":\"") + std::string(game::LevelPhaseName(phase)) + "\",\"free\":" +
          (free ? "true" : "false") + ",\"carSelected\":" +
          (game::LevelData::Instance().IsCarSelected ? "true" : "false") + ",\"ring\":" + (best ? line : "null") +
-         ",\"pad\":" + pad + ",\"race\":" + gears + "}";
+         ",\"pad\":" + pad + ",\"gear\":" + std::to_string(gear) + ",\"gears\":" + std::to_string(gears) + "}";
   return text.c_str();
 }
 

@@ -174,7 +174,7 @@ int RunCapture(const AppOptions& options) {
   window.SetSwapInterval(0);
   g.SyncSize();
   std::unique_ptr<Bot> bot;
-  if (options.bot) bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed});
+  if (options.bot) bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed, .human = options.botHuman});
   gd::FrameTimes frames = options.frames;
   auto tick = [&] {
     window.PollEvents();
@@ -255,7 +255,7 @@ std::optional<int> RunInteractive(const AppOptions& options) {
   RunSummary summary;
   gd::FrameTimes frames = options.frames;
   if (options.bot) {
-    bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed});
+    bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed, .human = options.botHuman});
     hand = std::make_unique<MouseHand>(window);
     bot->SetHand(hand.get());
   }

@@ -78,6 +78,7 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
       {{"--seconds", "0x10"}, "0x10"},  // ... and read hex
       {{"--seconds", "1e999"}, "1e999"},
       {{"--bot-skill", " 0.5"}, "' 0.5'"},
+      {{"--bot-profile", "pro"}, "'pro' for --bot-profile"},
       {{"--level", " 3"}, "' 3'"},
       {{"--fps", "0"}, "'0' for --fps"},
       {{"--fps", "2000"}, "'2000' for --fps"},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct Result {
   bool won = false;
   double playerTime = -1, opponentTime = -1;
   int bought = 0, gates = 0;
+  int shownFree = 0, shownOpponent = 0;  // the power figures on the stands
 };
 
 // Buys the level's gates in track order while the money lasts; returns how many it bought.
@@ -48,7 +50,9 @@ int BuyAffordableGates(const TestWorld& world, int* gateCount) {
   return bought;
 }
 
-Result RaceLevel(int index, bool strong) {
+// The level's free car, with the parts bought as above when `buy`, every upshift `shiftDelay` seconds after the
+// buttons allow it.
+Result RaceLevel(int index, bool buy, float shiftDelay) {
   test::TestWorldOptions options;
   options.startLevel = index;
   options.playerData = R"({"tutorialCompleted":true,"isPerformanceMeasured":true})";
@@ -57,9 +61,13 @@ Result RaceLevel(int index, bool strong) {
   if (!world.loaded) return result;
   RaceDriver race(world);
   race.StartAndEndTrack();
-  if (strong) result.bought = BuyAffordableGates(world, &result.gates);
+  const LevelGenerationData* level = LevelData::Instance().CurrentLevelGenerationData;
+  if (!level) return result;
+  result.shownFree = static_cast<int>(level->selectableCarsInLevel[0].CalculatePower()) * 3;
+  result.shownOpponent = static_cast<int>(level->opponentCar.CalculatePower()) * 3;
+  if (buy) result.bought = BuyAffordableGates(world, &result.gates);
   race.ChooseCar(0);
-  race.Race(strong ? 0.0f : 1.0f);
+  race.Race(shiftDelay);
   result.won = race.log.finish > 0 && race.log.playerFirst;
   result.playerTime = race.log.playerTime;
   result.opponentTime = race.log.opponentTime;
@@ -71,8 +79,8 @@ TEST(Balance, StrongPlayerWinsEveryLevelAndALatePlayerLosesMost) {
   int weakWins = 0;
   std::printf("level | strong: bought/gates, time vs opponent | late shifter: time vs opponent\n");
   for (int i = 0; i < kLevels; ++i) {
-    Result strong = RaceLevel(i, true);
-    Result weak = RaceLevel(i, false);
+    Result strong = RaceLevel(i, true, 0.0f);
+    Result weak = RaceLevel(i, false, 1.0f);
     // A car still short of the line when both stop (2 s after the winner) shows no time.
     auto time = [](double t) { return t < 0 ? std::string("  --  ") : std::to_string(t).substr(0, 6); };
     std::printf("%5d | %2d/%-2d %s s vs %s s  %s | %s s vs %s s  %s\n", i + 1, strong.bought, strong.gates,
@@ -82,6 +90,33 @@ TEST(Balance, StrongPlayerWinsEveryLevelAndALatePlayerLosesMost) {
     weakWins += weak.won ? 1 : 0;
   }
   EXPECT_LT(weakWins * 2, kLevels) << "a late shifter without parts wins " << weakWins << " of " << kLevels;
+}
+
+// The first levels teach: the free car without a part wins with a quarter-second thumb and loses when every shift
+// comes 0.6 s late, so the shifting itself decides.
+TEST(Balance, FirstLevelsAreWonByAQuarterSecondThumbAndLostWhenEveryShiftIsLate) {
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("level " + std::to_string(i + 1));
+    const Result thumb = RaceLevel(i, false, 0.25f);
+    const Result late = RaceLevel(i, false, 0.6f);
+    std::printf("level %d, free car, no parts: 0.25 s late %.3f s, 0.6 s late %.3f s, opponent %.3f s\n", i + 1,
+                thumb.playerTime, late.playerTime, thumb.opponentTime);
+    EXPECT_TRUE(thumb.won);
+    EXPECT_FALSE(late.won);
+  }
+}
+
+// The figures on the stands rank the cars as the race does for a typical thumb (0.3 s from the button to the
+// shift): the car with the higher figure wins, wherever the two figures are more than 2 % apart.
+TEST(Balance, PowerFiguresRankTheCarsAsATypicalThumbRacesThem) {
+  for (int i = 0; i < kLevels; ++i) {
+    SCOPED_TRACE("level " + std::to_string(i + 1));
+    const Result r = RaceLevel(i, false, 0.3f);
+    std::printf("level %2d: free car %d vs opponent %d: %s by %.3f s\n", i + 1, r.shownFree, r.shownOpponent,
+                r.won ? "won" : "lost", r.opponentTime - r.playerTime);
+    if (std::abs(r.shownFree - r.shownOpponent) * 50 <= r.shownOpponent) continue;
+    EXPECT_EQ(r.won, r.shownFree > r.shownOpponent) << r.shownFree << " vs " << r.shownOpponent;
+  }
 }
 
 }  // namespace

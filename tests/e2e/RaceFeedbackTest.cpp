@@ -166,6 +166,19 @@ TEST(RaceFeedback, EndScreenExplainsAWonRaceAndTheRaceSounds) {
   EXPECT_TRUE(TestWorld::Errors().empty()) << TestWorld::Errors().front();
 }
 
+// A car that never left the line finished nothing: the end screen says so instead of a worked-out time.
+TEST(RaceFeedback, EndScreenOfACarThatNeverMovedSaysDnf) {
+  TestWorld world(ReturningPlayer());
+  RaceDriver race(world);
+  DriveRace(world, race, 1e6f);
+  auto* end = world.Get<EndMenuView>();
+  ASSERT_TRUE(end->shown());
+  EXPECT_FALSE(LevelData::Instance().IsLevelCompleted);
+  EXPECT_EQ(end->raceTimeText->text, "DNF: NEVER LEFT THE LINE");
+  EXPECT_EQ(end->marginText->text, "NO SHIFT, NO START");
+  EXPECT_EQ(end->coachText->text, "Tap SHIFT NOW when the countdown ends: your car waits for you.");
+}
+
 TEST(RaceFeedback, ATapOnTheFirstLitFrameIsOnTimeAtAnyFrameRate) {
   for (float fps : {24.0f, 144.0f}) {
     TestWorld world(ReturningPlayer());

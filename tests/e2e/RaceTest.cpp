@@ -162,7 +162,8 @@ TEST(Race, WalkIntoTheKeyedCarsRingThenShiftOnTheButtonsToTheFinish) {
   // and IsLevelCompleted says which.
   EXPECT_TRUE(log.playerFirst);
   EXPECT_GT(log.playerZAtFinish, log.opponentZAtFinish);
-  EXPECT_LT(log.playerTime, log.opponentTime);
+  // The opponent may still be short of the line when both stop, 2 s later: it shows no time then.
+  EXPECT_TRUE(log.opponentTime < 0 || log.playerTime < log.opponentTime) << log.playerTime << " vs " << log.opponentTime;
   EXPECT_TRUE(LevelData::Instance().IsLevelCompleted);
 
   // Both cars stop at the finish screen: motion off, speed gliding to 0.
@@ -211,6 +212,42 @@ TEST(Race, SecondLevelIsWalkedAndRacedAgainWithTheSameCars) {
   EXPECT_NEAR(race.log.manualRace - race.log.chosen, 7, 0.05);
   EXPECT_NEAR(race.log.finishScreen - race.log.finish, 2, 0.05);
   EXPECT_EQ(TestWorld::Errors(), std::vector<std::string>{});
+}
+
+// A thumb that stays where the big button is shifts every gear: for the last one, which only the gear-up button
+// takes, that button comes to the same spot.
+TEST(Race, TheBigButtonsSpotShiftsEveryGear) {
+  TestWorld world(ReturningPlayer(0));
+  ASSERT_TRUE(world.loaded);
+  RaceDriver race(world);
+  race.StartAndEndTrack();
+  race.ChooseCar(0);
+  auto* motion = race.PlayerCar()->gameObject()->GetComponent<CarBehaviourController>();
+  gd::Vector2 spot;
+  int taps = 0, landed = 0;
+  for (int i = 0; i < 60 * 60 && race.log.finishScreen < 0; ++i) {
+    auto* shift = gd::EventSystem::FindSelectable(world.engine().scene(), "ShiftButton");
+    if (race.log.manualRace < 0) {
+      if (shift) spot = shift->GetComponent<gd::RectTransform>()->screenRect().center();
+      world.Step();
+      continue;
+    }
+    gd::Selectable* under = gd::EventSystem::HitTest(world.engine().scene(), spot);
+    const int gear = motion->CurrentGear();
+    if (under && under->interactable && gear < static_cast<int>(motion->transmissionsTimesForManualShifting.size())) {
+      world.Tap(spot);
+      ++taps;
+      for (int k = 0; k < 600 && motion->CurrentGear() == gear; ++k) world.Step();  // the shift's glide
+      landed += motion->CurrentGear() == gear + 1 ? 1 : 0;
+    } else {
+      world.Step();
+    }
+  }
+  const int gears = static_cast<int>(motion->transmissionsTimesForManualShifting.size());
+  ASSERT_GT(gears, 0);
+  EXPECT_EQ(taps, gears);
+  EXPECT_EQ(landed, gears) << "every tap on the one spot engaged the next gear";
+  EXPECT_EQ(motion->CurrentGear(), gears);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@ showroom stand), the paints and the brand badges. Run it after editing a table:
     python3 tools/content/make_content.py          # writes assets/Resources
     python3 tools/content/make_content.py --report # also prints the tuning table of docs/content.md
 
-The opponent of each level is tuned here with the race model of race_sim.py: it is the level's opponent model,
-scaled so that it beats the free car without parts and loses to it once the player has bought a share ("par") of
-the level's parts. Everything else is written as it stands in the tables.
+The opponent of each level is tuned here with the race model of race_sim.py: it is the level's opponent model with
+an automatic gearbox a thumb's time slower per gear (OPPONENT_SHIFT_LAG, so equal power figures race evenly for a
+typical player), scaled so that the free car ties with it when the player has bought a share ("par") of the level's
+parts and shifts TUNING_THUMB seconds after each shift opens: a quicker thumb or more parts win, a slower one loses.
+Everything else is written as it stands in the tables.
 """
 import argparse
 import json
@@ -77,8 +79,8 @@ GEARS = {  # tier: (seconds each gear accelerates, target speed of each gear in 
     "A": ([2.4, 1.8, 1.9, 2.2, 2.6], [12, 20, 28, 35, 42]),
     "B": ([2.3, 1.7, 1.9, 2.1, 2.5], [11, 18, 25, 32, 38]),
     "R": ([2.2, 1.6, 1.8, 2.0, 2.4], [10, 16, 23, 29, 34]),
-    "S": ([2.0, 1.5, 1.6, 1.8, 2.0, 2.3], [9, 14, 20, 26, 31, 35]),
-    "X": ([1.9, 1.4, 1.5, 1.7, 1.9, 2.2], [7, 11, 15, 20, 24, 28]),
+    "S": ([2.0, 1.5, 1.6, 1.8, 2.0, 2.3], [10, 15, 21, 27, 33, 37]),
+    "X": ([1.9, 1.4, 1.5, 1.7, 1.9, 2.2], [9, 13, 18, 23, 28, 32]),
 }
 
 # name, tier, engine, turbo, intake, weight, tyre, nitrous (factor, seconds), look
@@ -134,74 +136,74 @@ def car_ref(name):
 
 LEVELS = [
     dict(lenght=6, keys=[(50, 50)],
-         sections=[("TRIANGLE", [5], 0.0, None, ["MC ENGINE 10 100 d"]),
+         sections=[("TRIANGLE", [5], 0.0, None, ["FC ENGINE 10 100 d"]),
                    ("RECTANGLE", [4, 3], 0.1, None, ["FL TURBO 15 150", "FR INTAKE 12 100 L"])],
-         cars=("Pebble", ("Sprout", 1), ("Tuk", 3)), opponent=("Sprout", 0.3)),
+         cars=("Pebble", ("Sprout", 1), ("Tuk", 3)), opponent=("Sprout", 0.0)),
     dict(lenght=7, keys=[(30, 20), (70, 80)],
-         sections=[("RECTANGLE", [5, 2], 0.1, None, ["CC WEIGHT 12 75", "FC ENGINE 12 175 d"]),
+         sections=[("RECTANGLE", [5, 2], 0.1, None, ["CL WEIGHT 12 75", "FC ENGINE 12 175 d"]),
                    ("TRIANGLE", [6], 0.15, None, ["ML TURBO 14 125", "MR TYRE 15 100 L"])],
-         cars=("Pebble", ("Sprout", 1), ("Tuk", 3)), opponent=("Sprout", 0.4)),
+         cars=("Pebble", ("Sprout", 1), ("Tuk", 3)), opponent=("Sprout", 0.0)),
     dict(lenght=8, keys=[(20, 50), (60, 15), (90, 85)],
          sections=[("NONE", [10], 0.2, None, ["CL ENGINE 10 125", "CR INTAKE 14 125"]),
                    ("TRIANGLE", [5], 0.1, None, ["MC TRANSMISSION 20 150 d"]),
                    ("RECTANGLE", [6, 3], 0.2, 3.0, ["FL NITROUS 15 100 L", "FR TURBO 16 175"])],
-         cars=("Sprout", ("Tuk", 2), ("Ranger", 5)), opponent=("Tuk", 0.45)),
+         cars=("Sprout", ("Tuk", 2), ("Ranger", 5)), opponent=("Tuk", 0.0)),
     dict(lenght=9, keys=[(25, 30), (55, 70), (85, 50)],
-         sections=[("RECTANGLE", [4, 5], 0.25, None, ["CC ENGINE 12 150", "FL WEIGHT 15 100 L"]),
+         sections=[("RECTANGLE", [4, 5], 0.25, None, ["CR ENGINE 12 150", "FL WEIGHT 15 100 L"]),
                    ("TRIANGLE", [7], 0.15, None, ["MR TURBO 15 150", "ML INTAKE 15 125"]),
                    ("NONE", [12], 0.3, None, ["FC TYRE 18 100", "FR SPEED 10 50 L"])],
-         cars=("Sprout", ("Tuk", 2), ("Ranger", 5)), opponent=("Tuk", 0.5)),
+         cars=("Sprout", ("Tuk", 2), ("Ranger", 5)), opponent=("Tuk", 0.2)),
     dict(lenght=10, keys=[(15, 75), (45, 25), (75, 60)],
          sections=[("TRIANGLE", [6], 0.2, None, ["CR ENGINE 14 175 d", "CL TURBO 12 125"]),
                    ("RECTANGLE", [5, 3], 0.25, 2.5, ["MC NITROUS 20 150", "FL TRANSMISSION 15 125 L"]),
                    ("NONE", [14], 0.3, None, ["MR INTAKE 16 150", "FC WEIGHT 14 100"])],
-         cars=("Tuk", ("Ranger", 3), ("Drifter", 6)), opponent=("Ranger", 0.5)),
+         cars=("Tuk", ("Ranger", 3), ("Drifter", 6)), opponent=("Ranger", 0.2)),
     dict(lenght=11, keys=[(10, 50), (40, 85), (65, 15), (90, 50)],
-         sections=[("RECTANGLE", [5, 4], 0.3, None, ["CC ENGINE 12 175", "CR TYRE 15 100 L"]),
+         sections=[("RECTANGLE", [5, 4], 0.3, None, ["CL ENGINE 12 175", "CR TYRE 15 100 L"]),
                    ("TRIANGLE", [7], 0.25, None, ["MC TURBO 16 200 d"]),
                    ("NONE", [12], 0.35, None, ["FL INTAKE 14 150", "FR WEIGHT 16 125"]),
                    ("RECTANGLE", [6, 2], 0.2, 3.0, ["ML ENGINE 10 150", "MR NITROUS 18 125 L"])],
-         cars=("Tuk", ("Ranger", 3), ("Drifter", 6)), opponent=("Ranger", 0.55)),
+         cars=("Tuk", ("Ranger", 3), ("Drifter", 6)), opponent=("Ranger", 0.2)),
     dict(lenght=12, keys=[(20, 20), (45, 80), (70, 50), (95, 35)],
          sections=[("TRIANGLE", [6], 0.25, None, ["CL ENGINE 14 200", "CR TURBO 14 175"]),
                    ("NONE", [15], 0.35, None, ["MC TRANSMISSION 20 175 d", "FC SPEED 8 50 L"]),
                    ("RECTANGLE", [6, 3], 0.3, None, ["FR INTAKE 16 175", "FL WEIGHT 14 150 L"]),
                    ("TRIANGLE", [8], 0.3, None, ["CC NITROUS 20 200", "ML ENGINE 12 175"])],
-         cars=("Ranger", ("Drifter", 3), ("Comet", 7)), opponent=("Drifter", 0.55)),
+         cars=("Ranger", ("Drifter", 3), ("Comet", 7)), opponent=("Drifter", 0.2)),
     dict(lenght=13, keys=[(15, 60), (35, 30), (60, 70), (85, 40)],
-         sections=[("RECTANGLE", [6, 4], 0.3, 2.5, ["CC ENGINE 15 225 d", "CL TYRE 16 125 L"]),
+         sections=[("RECTANGLE", [6, 4], 0.3, 2.5, ["CR ENGINE 15 225 d", "CL TYRE 16 125 L"]),
                    ("TRIANGLE", [7], 0.3, None, ["MR TURBO 18 200", "ML INTAKE 16 175"]),
                    ("NONE", [16], 0.4, None, ["FC WEIGHT 18 175", "FR ENGINE -8 50 L"]),
                    ("RECTANGLE", [5, 5], 0.35, None, ["MC TRANSMISSION 22 200", "FL NITROUS 20 175"])],
-         cars=("Ranger", ("Drifter", 3), ("Comet", 7)), opponent=("Drifter", 0.6)),
+         cars=("Ranger", ("Drifter", 3), ("Comet", 7)), opponent=("Drifter", 0.2)),
     dict(lenght=14, keys=[(10, 25), (30, 75), (55, 50), (80, 20), (95, 80)],
          sections=[("TRIANGLE", [7], 0.3, None, ["CR ENGINE 16 250", "CC INTAKE 14 175"]),
                    ("NONE", [16], 0.4, None, ["MC TURBO 18 225 d"]),
                    ("RECTANGLE", [6, 3], 0.35, 3.0, ["FL WEIGHT 16 175", "FR TYRE 18 150 L"]),
                    ("TRIANGLE", [8], 0.35, None, ["ML NITROUS 22 200", "MR TRANSMISSION 18 200"]),
                    ("RECTANGLE", [4, 5], 0.4, None, ["CC ENGINE 14 250", "CL SPEED 12 75 L"])],
-         cars=("Drifter", ("Comet", 4), ("Viper", 8)), opponent=("Comet", 0.6)),
+         cars=("Drifter", ("Comet", 4), ("Viper", 8)), opponent=("Comet", 0.2)),
     dict(lenght=15, keys=[(15, 50), (35, 15), (55, 85), (75, 50), (92, 30)],
-         sections=[("RECTANGLE", [6, 3], 0.35, None, ["CC ENGINE 16 275 d", "CR TURBO 15 225"]),
+         sections=[("RECTANGLE", [6, 3], 0.35, None, ["CL ENGINE 16 275 d", "CR TURBO 15 225"]),
                    ("NONE", [18], 0.4, None, ["ML INTAKE 18 200", "MR WEIGHT 16 175 L"]),
                    ("TRIANGLE", [8], 0.35, None, ["FC NITROUS 24 225", "FL TYRE 18 150"]),
                    ("RECTANGLE", [7, 2], 0.4, 2.5, ["CL TRANSMISSION 20 225", "CC ENGINE 12 200 L"]),
                    ("TRIANGLE", [6], 0.4, None, ["MC TURBO 16 250", "FR ENGINE -10 50 L"])],
-         cars=("Drifter", ("Comet", 4), ("Viper", 8)), opponent=("Comet", 0.62)),
+         cars=("Drifter", ("Comet", 4), ("Viper", 8)), opponent=("Comet", 0.2)),
     dict(lenght=16, keys=[(10, 70), (30, 30), (50, 50), (70, 80), (90, 20)],
          sections=[("TRIANGLE", [8], 0.35, None, ["CL ENGINE 18 300", "CR INTAKE 16 225 d"]),
                    ("RECTANGLE", [6, 4], 0.4, None, ["MC TURBO 18 275", "ML WEIGHT 16 200 L"]),
                    ("NONE", [18], 0.45, None, ["FR NITROUS 22 250", "FC TRANSMISSION 20 250"]),
                    ("RECTANGLE", [8, 3], 0.4, 2.5, ["CC TYRE 20 175", "FL SPEED 10 75 L"]),
                    ("TRIANGLE", [7], 0.45, None, ["MR ENGINE 16 300", "ML TURBO 14 250"])],
-         cars=("Comet", ("Viper", 4), ("Falcon", 9)), opponent=("Viper", 0.62)),
+         cars=("Comet", ("Viper", 4), ("Falcon", 9)), opponent=("Viper", 0.2)),
     dict(lenght=17, keys=[(10, 40), (28, 80), (46, 20), (64, 60), (82, 35), (96, 65)],
-         sections=[("RECTANGLE", [5, 5], 0.4, None, ["CC ENGINE 18 325 d", "CL TURBO 16 275 L"]),
+         sections=[("RECTANGLE", [5, 5], 0.4, None, ["CR ENGINE 18 325 d", "CL TURBO 16 275 L"]),
                    ("TRIANGLE", [8], 0.4, None, ["MR INTAKE 18 250", "MC WEIGHT 18 225"]),
                    ("NONE", [20], 0.45, None, ["FL NITROUS 24 275", "FR TYRE 20 200 L"]),
                    ("RECTANGLE", [7, 3], 0.45, 2.5, ["CR TRANSMISSION 22 275", "CC ENGINE -10 50 L"]),
                    ("TRIANGLE", [9], 0.45, None, ["ML ENGINE 16 300", "FC TURBO 18 300"])],
-         cars=("Comet", ("Viper", 4), ("Falcon", 9)), opponent=("Viper", 0.65)),
+         cars=("Comet", ("Viper", 4), ("Falcon", 9)), opponent=("Viper", 0.2)),
     dict(lenght=18, keys=[(8, 50), (25, 20), (42, 80), (58, 50), (75, 25), (92, 75)],
          sections=[("TRIANGLE", [8], 0.4, None, ["CR ENGINE 20 350", "CL INTAKE 16 275"]),
                    ("NONE", [20], 0.45, None, ["MC TURBO 20 325 d", "FC SPEED 12 75 L"]),
@@ -209,15 +211,15 @@ LEVELS = [
                    ("TRIANGLE", [9], 0.45, None, ["ML TRANSMISSION 24 300", "MR TYRE 20 225 L"]),
                    ("RECTANGLE", [8, 3], 0.5, 2.5, ["CC ENGINE 16 325", "CL TURBO 14 275 L"]),
                    ("NONE", [16], 0.5, None, ["MC INTAKE 18 300", "FR ENGINE -12 50 L"])],
-         cars=("Viper", ("Falcon", 5), ("Stinger", 10)), opponent=("Falcon", 0.65)),
+         cars=("Viper", ("Falcon", 5), ("Stinger", 10)), opponent=("Falcon", 0.2)),
     dict(lenght=19, keys=[(8, 30), (22, 70), (38, 50), (54, 15), (70, 85), (86, 50), (97, 30)],
-         sections=[("RECTANGLE", [6, 5], 0.45, None, ["CC ENGINE 20 375 d", "CR TURBO 18 325"]),
+         sections=[("RECTANGLE", [6, 5], 0.45, None, ["CL ENGINE 20 375 d", "CR TURBO 18 325"]),
                    ("TRIANGLE", [9], 0.45, None, ["MR INTAKE 20 325", "ML WEIGHT 18 275 L"]),
                    ("NONE", [22], 0.5, None, ["FC NITROUS 26 325", "FL TRANSMISSION 24 325"]),
                    ("RECTANGLE", [8, 3], 0.5, 2.5, ["CL TYRE 22 250", "CC ENGINE 14 300 L"]),
                    ("TRIANGLE", [8], 0.5, None, ["MC TURBO 18 350", "FR SPEED 14 100 L"]),
                    ("RECTANGLE", [5, 4], 0.5, None, ["ML ENGINE 18 375", "MR INTAKE 16 325"])],
-         cars=("Viper", ("Falcon", 5), ("Stinger", 10)), opponent=("Stinger", 0.68)),
+         cars=("Viper", ("Falcon", 5), ("Stinger", 10)), opponent=("Stinger", 0.2)),
     dict(lenght=20, keys=[(6, 50), (20, 20), (34, 80), (48, 50), (62, 25), (76, 75), (90, 50)],
          sections=[("TRIANGLE", [9], 0.45, None, ["CL ENGINE 22 400", "CR INTAKE 18 350 d"]),
                    ("RECTANGLE", [7, 4], 0.5, 2.5, ["MC TURBO 20 375", "ML WEIGHT 18 300 L"]),
@@ -225,7 +227,7 @@ LEVELS = [
                    ("TRIANGLE", [8], 0.55, None, ["CC TYRE 22 275", "CL ENGINE -14 50 L"]),
                    ("RECTANGLE", [8, 3], 0.55, None, ["MR ENGINE 20 425", "FL TURBO 18 375"]),
                    ("NONE", [20], 0.55, None, ["MC INTAKE 20 375", "FR WEIGHT 18 325 L"])],
-         cars=("Falcon", ("Stinger", 5), ("Nova", 11)), opponent=("Nova", 0.7)),
+         cars=("Falcon", ("Stinger", 5), ("Nova", 11)), opponent=("Nova", 0.2)),
 ]
 # Levels past the authored ones replay records already played; the X-tier top car shows in the last level only as
 # the premium choice and in the showroom.
@@ -265,16 +267,59 @@ def collected_share(level_gates, share):
     return col
 
 
-def player_time(model, collected):
-    return race_sim.race_time(race_sim.combine(car_spec(model), collected), CONFIG, RACE_DISTANCE, manual=True)
+# The opponent shifts by itself, the moment each gear ends; a player shifts a reaction later. Its gearbox takes
+# longer per gear (the lag, worked out per gearbox), so that at equal power it is level with a player who shifts
+# EVEN_THUMB seconds late: the power figures on the stands and the banner rank the cars as the race does for a
+# typical thumb.
+EVEN_THUMB = 0.3
+# The free car with the par share of parts ties with the opponent at this delay per shift: a 250 ms thumb (with the
+# tap's hold, about 0.33 s) wins, a player who is 0.6 s late on every shift loses.
+TUNING_THUMB = 0.45
 
 
-def tune_opponent(model, target):
+def opponent_spec(model, scale, gears_of):
+    """The opponent: `model`'s values scaled, on the gearbox of the car `gears_of` (the level's free car) slowed by
+    the lag. Power figures only compare on one gearbox: a tier's speed ratios differ, so a figure on another
+    tier's gears would not say which car is faster."""
+    spec = car_spec(model, scale)
+    times, ratios = GEARS[next(c[1] for c in CARS if c[0] == gears_of)]
+    spec["gearTransmissionTimes"] = [round(t + shift_lag(gears_of), 3) for t in times]
+    spec["speedRatioByGear"] = ratios
+    return spec
+
+
+_LAGS = {}
+
+
+def shift_lag(model):
+    """Seconds added to each gear of `model`'s gearbox so that, at `model`'s power, the automatic race takes as long
+    as the manual one shifted EVEN_THUMB late."""
+    if model not in _LAGS:
+        car = car_spec(model)
+        target = race_sim.race_time(car, CONFIG, RACE_DISTANCE, manual=True, reaction=EVEN_THUMB)
+        lo, hi = 0.0, 2.0
+        for _ in range(30):
+            mid = (lo + hi) / 2
+            slow = dict(car, gearTransmissionTimes=[t + mid for t in car["gearTransmissionTimes"]])
+            if race_sim.race_time(slow, CONFIG, RACE_DISTANCE) < target:
+                lo = mid
+            else:
+                hi = mid
+        _LAGS[model] = round((lo + hi) / 2, 3)
+    return _LAGS[model]
+
+
+def player_time(model, collected, thumb=TUNING_THUMB):
+    return race_sim.race_time(race_sim.combine(car_spec(model), collected), CONFIG, RACE_DISTANCE, manual=True,
+                              reaction=thumb)
+
+
+def tune_opponent(model, target, gears_of):
     """The scale of `model` whose automatic race takes `target` seconds."""
     lo, hi = 0.3, 3.0
     for _ in range(40):
         mid = (lo + hi) / 2
-        if race_sim.race_time(car_spec(model, mid), CONFIG, RACE_DISTANCE) > target:
+        if race_sim.race_time(opponent_spec(model, mid, gears_of), CONFIG, RACE_DISTANCE) > target:
             lo = mid
         else:
             hi = mid
@@ -329,6 +374,25 @@ def pickups(section):
     return args[0] + 1  # scattered: the count, and on average a little over
 
 
+ROW_REACHED = {"CLOSE": 0.0, "MIDDLE": 1 / 3, "FAR": 1.0}  # share of its section's pick-ups passed at the gate
+
+
+def check_first_gate(index, authored, sections):
+    """The first gate a runner meets must be payable with the money taken by then, or stand off the centre lane,
+    where a runner who goes straight does not run into it."""
+    first = authored[0]
+    gates = sorted(sections[0]["gateDatas"], key=lambda g: ROW_REACHED[g["positionInSection"].split("_")[0]])
+    if not gates:
+        return
+    g = gates[0]
+    row, column = g["positionInSection"].split("_")
+    reached = pickups(first) * (1 - first[2]) * ROW_REACHED[row] * MONEY_TAKEN * CONFIG["collectibleValue"]
+    if column == "CENTER" and g["gatePrice"] > reached:
+        sys.exit(f"make_content: level {index + 1}: the first gate ({g['positionInSection']}, ${g['gatePrice']:g}) "
+                 f"stands in the centre lane and costs more than the about ${reached:.0f} a runner has when it gets "
+                 "there; move it to a side or make it cheaper")
+
+
 def build_levels(report):
     brand_turn = 0
     records = []
@@ -356,9 +420,10 @@ def build_levels(report):
             if g["pieceValue"] > 0:
                 g["pieceValue"] = max(1, round(g["pieceValue"] * value_scale))
             g["gatePrice"] = max(25, 5 * round(g["gatePrice"] * price_scale / 5))
+        check_first_gate(index, lv["sections"], sections)
         opp_model, par = lv["opponent"]
         target = player_time(free, collected_share(all_gates, par))
-        scale = tune_opponent(opp_model, target)
+        scale = tune_opponent(opp_model, target, free)
         opp_tier, opp_id = car_ref(opp_model)
         selectable = []
         for model, price in ((free, 0), (keyed, keyed_price), (premium, premium_price)):
@@ -373,17 +438,17 @@ def build_levels(report):
             "levelSections": sections,
             "emptyCarValues": empty,
             "playerCarStartValues": car_spec(free),
-            "opponentCar": {"price": 0, "carTier": opp_tier, "carID": opp_id, "carSpecs": car_spec(opp_model, scale)},
+            "opponentCar": {"price": 0, "carTier": opp_tier, "carID": opp_id, "carSpecs": opponent_spec(opp_model, scale, free)},
             "selectableCarsInLevel": selectable,
         })
         if report:
-            opp_time = race_sim.race_time(car_spec(opp_model, scale), CONFIG, RACE_DISTANCE)
+            opp_time = race_sim.race_time(opponent_spec(opp_model, scale, free), CONFIG, RACE_DISTANCE)
             none = collected_share(all_gates, 0)
             full = collected_share(all_gates, 1)
             price_total = sum(g["gatePrice"] for g in all_gates)
             rows.append((index, lv["lenght"], (10 * lv["lenght"] + 10) / CONFIG["characterForwardSpeed"], len(all_gates),
                          int(money), int(price_total), len(lv["keys"]), opp_model, scale,
-                         race_sim.shown_power(car_spec(opp_model, scale), CONFIG), opp_time,
+                         race_sim.shown_power(opponent_spec(opp_model, scale, free), CONFIG), opp_time,
                          free, player_time(free, none), player_time(free, full),
                          keyed, keyed_price, player_time(keyed, none)))
     return records, rows

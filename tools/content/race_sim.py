@@ -3,8 +3,8 @@ length of the drag strip (see docs/content.md, "Tuning").
 
 It follows the game's rules: a car's power is engine, turbo, intake and weight times their effect weights; each
 gear's target speed is power / 100 times the gear's ratio; a gear glides to its target with an out-sine ease over
-its time, and the next gear starts after the whole seconds of that time (a glide shorter than a second lets the next
-one start at once; the later glide wins); motion is speed x nitrous x 0.02 per physics step; bought parts raise the
+its time, and the next gear starts once the whole milliseconds of that time have passed (the later glide wins; the
+player's car waits a thumb's reaction more); motion is speed x nitrous x 0.02 per physics step; bought parts raise the
 chosen car by their percentages, and a transmission part shortens every gear time (never below 0.5 s).
 """
 import math
@@ -65,7 +65,7 @@ def race_time(car, cfg, distance, manual=False, reaction=0.3, nitrous=True, limi
         # routines: the next glide starts when the previous one's whole seconds are over
         if gear < len(times) and t >= next_start - 1e-9:
             tweens.append([t, speed, speeds[gear], times[gear]])
-            wait = math.floor(times[gear])
+            wait = math.floor(times[gear] * 1000.0) / 1000.0
             next_start = t + wait + (reaction if manual else 0.0)
             if manual and nitrous and gear == len(times) - 1:
                 nitro = (t, car["nitrous"]["factor"], car["nitrous"]["durationInSeconds"])

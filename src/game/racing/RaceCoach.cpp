@@ -115,8 +115,13 @@ CoachVerdict Coach(const GearTables& player, const std::vector<ShiftRequest>& re
   return verdict;
 }
 
+const char* ShiftGrade(float lateBy) {
+  if (lateBy < kPerfectShiftWithin) return "PERFECT";
+  return lateBy < kGoodShiftWithin ? "GOOD" : "LATE";
+}
+
 std::string CoachLine(const CoachVerdict& verdict, bool won) {
-  if (!std::isfinite(verdict.lateShiftCost)) return "Tap SHIFT NOW when the lights go: your car waits for you.";
+  if (!std::isfinite(verdict.lateShiftCost)) return "Tap SHIFT NOW when the countdown ends: your car waits for you.";
   if (verdict.lateShiftCost < kPerfect)
     return won ? "Perfect shifts!" : "Perfect shifts. Buy more parts on the run for more power.";
   char cost[32];

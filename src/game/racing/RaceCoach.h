@@ -52,6 +52,12 @@ struct CoachVerdict {
 CoachVerdict Coach(const GearTables& player, const std::vector<ShiftRequest>& requests, const NitrousUse& nitrous,
                    float distance, float opponentTime);
 
+// The grade of one upshift by how long after the buttons opened it came (the moment the coach counts as on time):
+// "PERFECT", "GOOD" or "LATE". Display only: the race takes every shift alike.
+const char* ShiftGrade(float lateBy);
+inline constexpr float kPerfectShiftWithin = 0.15f;  // seconds
+inline constexpr float kGoodShiftWithin = 0.35f;
+
 // The coach's line for the end screen, e.g. "Late shifts cost 1.24 s. Shifting on time would have won!".
 std::string CoachLine(const CoachVerdict& verdict, bool won);
 

@@ -51,6 +51,7 @@ bool PressWithKey(gd::Button* button) {
 }  // namespace
 
 void RaceMenuView::Update() {
+  ShowIdleHint(_shiftOpenedAt >= 0 && Now() - _shiftOpenedAt >= kIdleHintAfter);
   const gd::Input& input = gd::Engine::Current().input();
   // The big shift button while it is usable, the gear-up button for the last shift, as a thumb would.
   if (input.GetActionDown(gd::InputAction::ShiftUp) && !PressWithKey(shiftButton)) PressWithKey(gearUpButton);
@@ -58,8 +59,19 @@ void RaceMenuView::Update() {
   if (input.GetActionDown(gd::InputAction::Nitrous)) PressWithKey(nitrousButton);
 }
 
+namespace {
+gd::Text* Caption(gd::Button* button) {
+  for (gd::Transform* child : button->transform()->children())
+    if (auto* caption = child->gameObject()->GetComponent<gd::Text>()) return caption;
+  return nullptr;
+}
+}  // namespace
+
 void RaceMenuView::Awake() {
   if (gearUpButton) gearUpButtonOriginalScale = gearUpButton->transform()->localScale();
+  if (auto* rect = gearUpButton ? gearUpButton->GetComponent<gd::RectTransform>() : nullptr)
+    _gearUpSpot = {rect->anchorMin, rect->anchorMax, rect->pivot, rect->anchoredPosition, rect->sizeDelta};
+  if (gd::Text* caption = gearUpButton ? Caption(gearUpButton) : nullptr) _gearUpCaption = caption->text;
   // The buttons are bound here rather than in content: each has exactly one handler.
   if (shiftButton) shiftButton->onClick.AddListener([this] { GearUp(); });
   if (gearUpButton) gearUpButton->onClick.AddListener([this] { GearUp(); });
@@ -110,6 +122,10 @@ void RaceMenuView::In() {
   }
   UpdateSpeedText(0);
   ResetShiftBar();
+  _shiftOpenedAt = -1;
+  _idleHintShown = true;  // so that the hint is put away whatever state it was left in
+  ShowIdleHint(false);
+  if (shiftGradeText) shiftGradeText->gameObject()->SetActive(false);
   if (nitrousButton) {
     gd::Transform& button = *nitrousButton->transform();
     // The last race's pulse may still run: two pulses on one scale would drift it.
@@ -129,6 +145,8 @@ void RaceMenuView::Out() {
 // [SECTION] buttons
 
 void RaceMenuView::GearUp() {
+  if (_shiftOpenedAt >= 0) ShowGrade(static_cast<float>(Now() - _shiftOpenedAt));
+  _shiftOpenedAt = -1;
   _currentGear += 1;
   ResetShiftBar();
   RaceRecord& record = RaceRecord::Current();
@@ -176,6 +194,13 @@ void RaceMenuView::UseNitrous() {
 // [SECTION] shift state
 
 void RaceMenuView::SetButton(bool isShiftingAvailable) {
+  // Counted from the first moment an upshift is possible; a second opening (the race's counts arriving in the
+  // same frame as the countdown's end) keeps it.
+  const bool upshiftPossible = isShiftingAvailable && _currentGear <= _shiftCount;
+  if (!upshiftPossible)
+    _shiftOpenedAt = -1;
+  else if (_shiftOpenedAt < 0)
+    _shiftOpenedAt = Now();
   _shiftingAvailable = isShiftingAvailable;
   ChangeGearText(isShiftingAvailable);
   ChangeButtonSprite(isShiftingAvailable);
@@ -200,6 +225,7 @@ void RaceMenuView::ChangeButtonInteractable(bool isActive) {
   if (shiftButton) shiftButton->interactable = g < c && isActive;
   PaintSecondary(gearUpButton);
   PaintSecondary(gearDownButton);
+  PlaceGearUp(gearUpUsable && g >= c);
   if (!gearUpButton) return;
   gd::Transform& button = *gearUpButton->transform();
   // A grow still running when the button closes again would outlast the shrink and leave it large.
@@ -208,6 +234,75 @@ void RaceMenuView::ChangeButtonInteractable(bool isActive) {
     gd::Tweens::Scale(button, gearUpButtonOriginalScale * 1.2f, 0.5f);
   else
     gd::Tweens::Scale(button, gearUpButtonOriginalScale, 0.15f);
+}
+
+void RaceMenuView::PlaceGearUp(bool inShiftSpot) {
+  if (!gearUpButton || !shiftButton) return;
+  auto* rect = gearUpButton->GetComponent<gd::RectTransform>();
+  auto* shiftRect = shiftButton->GetComponent<gd::RectTransform>();
+  auto* image = gearUpButton->GetComponent<gd::Image>();
+  gd::Text* caption = Caption(gearUpButton);
+  if (!rect || !shiftRect || rect->transform()->parent() != shiftRect->transform()->parent()) return;
+  if (inShiftSpot == _gearUpInShiftSpot && !inShiftSpot) return;
+  _gearUpInShiftSpot = inShiftSpot;
+  if (image) Tweens().KillAll(image);
+  if (!inShiftSpot) {
+    rect->anchorMin = _gearUpSpot.anchorMin, rect->anchorMax = _gearUpSpot.anchorMax, rect->pivot = _gearUpSpot.pivot;
+    rect->anchoredPosition = _gearUpSpot.anchoredPosition, rect->sizeDelta = _gearUpSpot.sizeDelta;
+    if (caption) caption->text = _gearUpCaption;
+    shiftButton->gameObject()->SetActive(true);
+    return;
+  }
+  // The big button, dark and idle in the top gear, steps aside so the tap reaches the stand-in.
+  shiftButton->gameObject()->SetActive(false);
+  rect->anchorMin = shiftRect->anchorMin, rect->anchorMax = shiftRect->anchorMax, rect->pivot = shiftRect->pivot;
+  rect->anchoredPosition = shiftRect->anchoredPosition;
+  // The button grows to 1.2 times its scale while usable: its size is the big button's once grown.
+  rect->sizeDelta = shiftRect->sizeDelta * (1.0f / 1.2f);
+  if (caption) {
+    caption->text = "SHIFT NOW";
+    caption->color = availableCaptionColor;
+  }
+  if (image) {
+    image->color = availableShiftColor;
+    const gd::Color bright = gd::Color::Lerp(availableShiftColor, gd::Color::White(), 0.35f);
+    Tweens()
+        .To([image] { return image->color; }, [image](gd::Color c) { image->color = c; }, bright, 0.35f)
+        .SetLoops(-1, gd::LoopType::Yoyo)
+        .SetTarget(image);
+  }
+}
+
+void RaceMenuView::ShowGrade(float lateBy) {
+  if (!shiftGradeText) return;
+  gd::Text* label = shiftGradeText;
+  const std::string grade = ShiftGrade(lateBy);
+  Tweens().KillAll(label);
+  Tweens().KillAll(label->transform());
+  label->text = grade;
+  label->color = grade == "PERFECT" ? perfectColor : grade == "GOOD" ? goodColor : lateColor;
+  label->gameObject()->SetActive(true);
+  // Pops in, holds, and fades: gone before the next gear's shift can come.
+  label->transform()->SetLocalScale({0.6f, 0.6f, 0.6f});
+  gd::Tweens::Scale(*label->transform(), {1, 1, 1}, 0.15f);
+  Tweens()
+      .To([label] { return label->alpha(); }, [label](float a) { label->SetAlpha(a); }, 0.0f, 0.4f)
+      .SetDelay(0.5f)
+      .SetTarget(label)
+      .OnComplete([label] { label->gameObject()->SetActive(false); });
+}
+
+void RaceMenuView::ShowIdleHint(bool shown) {
+  if (!idleHintText || shown == _idleHintShown) return;
+  _idleHintShown = shown;
+  gd::Text* label = idleHintText;
+  Tweens().KillAll(label->transform());
+  label->gameObject()->SetActive(shown);
+  label->transform()->SetLocalScale({1, 1, 1});
+  if (shown)
+    gd::Tweens::Scale(*label->transform(), {1.12f, 1.12f, 1.12f}, 0.4f)
+        .SetLoops(-1, gd::LoopType::Yoyo)
+        .SetTarget(label->transform());
 }
 
 // The secondary buttons draw no disabled look of their own: the view dims the fill and the caption.
@@ -239,7 +334,10 @@ void RaceMenuView::ChangeButtonText(bool isActive) {
 void RaceMenuView::ChangeGearText(bool shiftAvailable) {
   if (!currentShiftText) return;
   gd::Text* label = currentShiftText;
-  if (shiftAvailable && _currentGear < _shiftCount) {
+  const bool shiftNow = shiftAvailable && _currentGear < _shiftCount;
+  if (gearCaption) gearCaption->gameObject()->SetActive(!shiftNow);
+  if (gaugePlate) gaugePlate->color = shiftNow ? gaugeShiftNowColor : gaugeColor;
+  if (shiftNow) {
     Tweens().KillAll(label);  // one blink at a time, should the buttons be opened twice
     label->text = "SHIFT NOW";
     label->color = shiftNowColor;

@@ -105,6 +105,19 @@ class RaceMenuView : public gd::Component {
   gd::RectTransform* progressBar = nullptr;
   gd::RectTransform* playerProgressMarker = nullptr;
   gd::RectTransform* opponentProgressMarker = nullptr;
+  // Live feedback, display only: the "GEAR" caption by the gear label (hidden while it says "SHIFT NOW"), the
+  // plate behind the label (lit while a shift is due), the grade of each upshift ("PERFECT", "GOOD", "LATE",
+  // RaceCoach's ShiftGrade), and a hint when a due shift has waited kIdleHintAfter seconds.
+  gd::Text* gearCaption = nullptr;
+  gd::Image* gaugePlate = nullptr;
+  gd::Text* shiftGradeText = nullptr;
+  gd::Text* idleHintText = nullptr;
+  gd::Color gaugeColor{0.04f, 0.05f, 0.07f, 1};
+  gd::Color gaugeShiftNowColor{0.06f, 0.36f, 0.19f, 1};
+  gd::Color perfectColor{0.24f, 0.88f, 0.50f, 1};
+  gd::Color goodColor{1.0f, 0.84f, 0.31f, 1};
+  gd::Color lateColor{1.0f, 0.44f, 0.26f, 1};
+  static constexpr double kIdleHintAfter = 1.5;
   // The player's race car's child that says "YOU" during the countdown.
   std::string youMarker = "YouMarker";
 
@@ -120,6 +133,11 @@ class RaceMenuView : public gd::Component {
   void StartSignal();
   void ShowYouMarker(bool shown);
   void PaintSecondary(gd::Button* button);
+  void ShowGrade(float lateBy);
+  void ShowIdleHint(bool shown);
+  // When only the gear-up button can shift (the top gear's extra press), it stands in for the big button: its
+  // place and size, green and pulsing, so the same spot shifts every gear; otherwise it goes back to its own.
+  void PlaceGearUp(bool inShiftSpot);
   void PlaceProgressMarker(gd::RectTransform* marker, float progress);
   void PaintMarker(gd::RectTransform* marker, const CarBase* car);
   void Feedback(const char* sound, long vibrationMs);
@@ -139,6 +157,14 @@ class RaceMenuView : public gd::Component {
   int _currentGear = 0;             // upshifts minus downshifts requested in this race
   bool _shiftingAvailable = false;  // the last SetButton's value
   gd::Vector3 gearUpButtonOriginalScale{1, 1, 1};
+  struct Spot {
+    gd::Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+  };
+  Spot _gearUpSpot;            // the gear-up button's own place, as authored
+  std::string _gearUpCaption;  // and its caption
+  bool _gearUpInShiftSpot = false;
+  double _shiftOpenedAt = -1;  // game time the next upshift became possible; negative: it is not
+  bool _idleHintShown = false;
 };
 
 }  // namespace game

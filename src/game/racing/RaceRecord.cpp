@@ -30,6 +30,8 @@ RaceSummary Summarise(const RaceRecord& record, bool won) {
                            : CoachRaceTime(record.player, record.requests, stop, record.nitrous, record.playerDistance);
   summary.opponentTime = record.opponentTime >= 0 ? record.opponentTime
                                                   : CoachRaceTime(record.opponent, {}, 0, {}, record.opponentDistance);
+  summary.launched = record.playerTime >= 0 || std::any_of(record.requests.begin(), record.requests.end(),
+                                                            [&](const ShiftRequest& r) { return r.up && r.at <= stop; });
   const float gap = won ? summary.opponentTime - summary.playerTime : summary.playerTime - summary.opponentTime;
   summary.margin = std::isfinite(gap) ? std::max(gap, 0.0f) : std::numeric_limits<float>::infinity();
   summary.coach = Coach(record.player, record.requests, record.nitrous, record.playerDistance, summary.opponentTime);

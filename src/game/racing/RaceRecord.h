@@ -29,6 +29,7 @@ struct RaceSummary {
   float playerTime = 0;    // measured at the line, or worked out from the player's presses when the car was
   float opponentTime = 0;  // stopped before it got there (the opponent likewise, from its tables)
   float margin = 0;        // seconds between the two, never below 0
+  bool launched = false;   // the player's car left the line: an upshift came before the cars were stopped
   CoachVerdict coach;
 };
 

@@ -138,6 +138,12 @@ void RegisterRacingComponents(gd::ComponentRegistry& registry) {
     f.ReadRef("playerProgressMarker", v.playerProgressMarker);
     f.ReadRef("opponentProgressMarker", v.opponentProgressMarker);
     f.Read("youMarker", v.youMarker);
+    f.ReadRef("gearCaption", v.gearCaption);
+    f.ReadRef("gaugePlate", v.gaugePlate);
+    f.ReadRef("shiftGradeText", v.shiftGradeText);
+    f.ReadRef("idleHintText", v.idleHintText);
+    f.Read("gaugeColor", v.gaugeColor);
+    f.Read("gaugeShiftNowColor", v.gaugeShiftNowColor);
   });
   registry.Register<OpponentPaint>("OpponentPaint",
                                    [](OpponentPaint& p, gd::FieldReader& f) { f.Read("paintCount", p.paintCount); });

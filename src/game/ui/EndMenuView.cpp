@@ -93,9 +93,13 @@ void EndMenuView::In() {
 
 void EndMenuView::WriteRaceFigures(bool won) {
   const RaceSummary race = Summarise(RaceRecord::Current(), won);
-  if (raceTimeText) raceTimeText->text = race.known ? "TIME " + SecondsText(race.playerTime) : "";
+  // A car that never left the line has no time to show, only what would have been.
+  const bool dnf = race.known && !race.launched;
+  if (raceTimeText)
+    raceTimeText->text = !race.known ? "" : dnf ? "DNF: NEVER LEFT THE LINE" : "TIME " + SecondsText(race.playerTime);
   if (marginText) {
-    marginText->text = !race.known || !std::isfinite(race.margin)
+    marginText->text = dnf ? std::string("NO SHIFT, NO START")
+                       : !race.known || !std::isfinite(race.margin)
                            ? std::string(race.known ? (won ? "WON" : "LOST") : "")
                            : std::string(won ? "WON BY " : "LOST BY ") + SecondsText(race.margin);
     marginText->color = won ? wonMarginColor : lostMarginColor;

@@ -115,7 +115,7 @@ TEST(RaceCoach, VerdictWeighsTheLateShiftsAgainstTheOpponent) {
   EXPECT_EQ(CoachLine(onTime, true), "Perfect shifts!");
   EXPECT_EQ(CoachLine(onTime, false), "Perfect shifts. Buy more parts on the run for more power.");
   EXPECT_EQ(CoachLine(Coach(kTwoGears, {}, {}, distance, 4.0f), false),
-            "Tap SHIFT NOW when the lights go: your car waits for you.");
+            "Tap SHIFT NOW when the countdown ends: your car waits for you.");
 }
 
 TEST(RaceCoach, SummaryTakesTheLineTimesAndWorksOutACarStoppedShort) {
@@ -146,6 +146,12 @@ TEST(RaceCoach, SummaryTakesTheLineTimesAndWorksOutACarStoppedShort) {
   EXPECT_NEAR(won.margin, opponentTime - 5.0f, 0.005f);
   EXPECT_EQ(SecondsText(12.345f), "12.35 s");
   EXPECT_EQ(SecondsText(kInf), "--");
+}
+
+TEST(RaceCoach, ShiftGradeByHowLongAfterTheButtonsOpened) {
+  const std::pair<float, const char*> cases[] = {{0.0f, "PERFECT"}, {0.149f, "PERFECT"}, {0.15f, "GOOD"},
+                                                 {0.349f, "GOOD"},   {0.35f, "LATE"},     {5.0f, "LATE"}};
+  for (auto [late, grade] : cases) EXPECT_STREQ(ShiftGrade(late), grade) << late;
 }
 
 }  // namespace

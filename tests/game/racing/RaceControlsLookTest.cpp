@@ -86,7 +86,12 @@ TEST(RaceControlsLook, CaptionsReadOnTheirFillsInBothStates) {
   EXPECT_EQ(view->buttonImage->color, view->notAvailableShiftColor);
   EXPECT_EQ(view->shiftText->color, view->notAvailableCaptionColor);
 
-  // The main control is the one to press: the shift button is more than twice the size of a gear button.
+  // "SHIFT NOW" reads over the plate's lit colour too.
+  EXPECT_GE(WorstContrast(dim, view->gaugeShiftNowColor), 4.5f);
+
+  // The main control is the one to press: the shift button is more than twice the size of a gear button (at
+  // home: for the last shift the gear-up button stands in the big button's place, at its size).
+  view->SetButton(false);
   auto size = [](gd::Button* b) { return b->gameObject()->GetComponent<gd::RectTransform>()->sizeDelta.x; };
   EXPECT_GT(size(view->shiftButton), 2 * size(view->gearUpButton) * 1.2f) << "even with gear-up grown";
   EXPECT_TRUE(TestWorld::Errors().empty()) << TestWorld::Errors().front();

@@ -243,6 +243,103 @@ TEST_F(RaceMenuViewTest, DownshiftBelowTheTopGivesTheShiftButtonBack) {
   EXPECT_EQ(Buttons(), "USD");
 }
 
+TEST_F(RaceMenuViewTest, TheLastShiftComesToTheBigButtonsPlace) {
+  auto* shiftRect = view->shiftButton->GetComponent<gd::RectTransform>();
+  shiftRect->anchorMin = shiftRect->anchorMax = {0.5f, 0};
+  shiftRect->anchoredPosition = {0, 330};
+  shiftRect->sizeDelta = {480, 480};
+  auto* upRect = view->gearUpButton->GetComponent<gd::RectTransform>();
+  upRect->anchorMin = upRect->anchorMax = {1, 0};
+  upRect->anchoredPosition = {-130, 700};
+  upRect->sizeDelta = {160, 160};
+  gd::Text* upCaption = Widget<gd::Text>("Label", view->gearUpButton->gameObject());
+  upCaption->text = "UP";
+  auto* upImage = view->gearUpButton->gameObject()->AddComponent<gd::Image>();
+  ListenAsTheCar();
+  view->In();  // Awake notes the gear-up button's own place
+  RaceMenuView::OnShiftCountDetermined.Invoke(5);
+  FinishShift();
+  auto atOwnPlace = [&] {
+    return upRect->anchoredPosition == gd::Vector2{-130, 700} && upRect->sizeDelta == gd::Vector2{160, 160} &&
+           upRect->anchorMin == gd::Vector2{1, 0} && upCaption->text == "UP" && view->shiftButton->gameObject()->activeSelf();
+  };
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(atOwnPlace()) << "upshift " << i + 1 << ": the big button shifts";
+    ASSERT_TRUE(Press(view->shiftButton));
+    FinishShift();
+  }
+  // Only the gear-up button can shift now: it takes the big button's spot (its 1.2 growth makes it the same size),
+  // says so in green, and pulses; the dark big button steps aside so the tap reaches it.
+  EXPECT_EQ(Buttons(), "U-D");
+  EXPECT_EQ(upRect->anchorMin, (gd::Vector2{0.5f, 0}));
+  EXPECT_EQ(upRect->anchoredPosition, (gd::Vector2{0, 330}));
+  EXPECT_NEAR(upRect->sizeDelta.x * 1.2f, 480, 1e-3);
+  EXPECT_EQ(upCaption->text, "SHIFT NOW");
+  EXPECT_FALSE(view->shiftButton->gameObject()->activeSelf());
+  const gd::Color first = upImage->color;
+  EXPECT_EQ(first, view->availableShiftColor);
+  Frames(10);
+  EXPECT_NE(upImage->color, first) << "it pulses";
+  engine.RunFor(0.6, kFrame);
+  EXPECT_EQ(view->gearUpButton->transform()->localScale(), (gd::Vector3{2.4f, 2.4f, 2.4f})) << "it still grows";
+
+  // The fifth press is still the gear-up button's extra one; then it goes home and the big button comes back.
+  ASSERT_TRUE(Press(view->gearUpButton));
+  EXPECT_EQ(gearUps, 5);
+  EXPECT_TRUE(atOwnPlace());
+  FinishShift();
+  EXPECT_TRUE(atOwnPlace());
+  EXPECT_EQ(Buttons(), "--D");
+  Frames(30);
+  EXPECT_EQ(upImage->color, view->secondaryDisabledColor) << "no pulse left at home";
+}
+
+TEST_F(RaceMenuViewTest, EachUpshiftIsGradedAndAWaitingShiftGetsAHint) {
+  gd::GameObject* root = view->gameObject();
+  view->gearCaption = Widget<gd::Text>("GearCaption", root);
+  view->gaugePlate = Widget<gd::Image>("GaugePlate", root);
+  view->shiftGradeText = Widget<gd::Text>("ShiftGrade", root);
+  view->idleHintText = Widget<gd::Text>("IdleHint", root);
+  ListenAsTheCar();
+  view->In();
+  RaceMenuView::OnShiftCountDetermined.Invoke(5);
+  EXPECT_FALSE(view->shiftGradeText->gameObject()->activeSelf());
+  FinishShift();  // the start signal: the launch is due
+  EXPECT_FALSE(view->gearCaption->gameObject()->activeSelf()) << "the label says SHIFT NOW on its own";
+  EXPECT_EQ(view->gaugePlate->color, view->gaugeShiftNowColor);
+
+  struct Row {
+    double after;  // seconds from the opening to the press
+    const char* grade;
+  };
+  for (const Row& row : {Row{0.0, "PERFECT"}, Row{0.25, "GOOD"}, Row{0.5, "LATE"}}) {
+    SCOPED_TRACE(row.grade);
+    Seconds(row.after);
+    ASSERT_TRUE(Press(view->shiftButton));
+    EXPECT_TRUE(view->shiftGradeText->gameObject()->activeSelf());
+    EXPECT_EQ(view->shiftGradeText->text, row.grade);
+    EXPECT_TRUE(view->gearCaption->gameObject()->activeSelf()) << "GEAR by the gear label while shifting";
+    EXPECT_EQ(view->gaugePlate->color, view->gaugeColor);
+    Seconds(1);
+    EXPECT_FALSE(view->shiftGradeText->gameObject()->activeSelf()) << "the pop is gone before the next shift";
+    FinishShift();
+  }
+  // A due shift left waiting: the hint comes after 1.5 s and goes with the press.
+  Seconds(1.375);
+  EXPECT_FALSE(view->idleHintText->gameObject()->activeSelf());
+  Seconds(0.25);
+  EXPECT_TRUE(view->idleHintText->gameObject()->activeSelf());
+  ASSERT_TRUE(Press(view->shiftButton));
+  EXPECT_EQ(view->shiftGradeText->text, "LATE");
+  Frames(1);
+  EXPECT_FALSE(view->idleHintText->gameObject()->activeSelf());
+  FinishShift();
+  ASSERT_TRUE(Press(view->gearUpButton));  // the last upshift: gear-up's extra press
+  FinishShift();
+  Seconds(3);
+  EXPECT_FALSE(view->idleHintText->gameObject()->activeSelf()) << "nothing left to shift in the top gear";
+}
+
 TEST_F(RaceMenuViewTest, GearUpButtonGrowsWhileUsable) {
   view->In();
   RaceMenuView::OnShiftCountDetermined.Invoke(5);
