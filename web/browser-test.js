@@ -2,11 +2,11 @@
 // (390 x 844 CSS pixels at 3 device pixels each, touch, a notch of 47 px and a gesture bar of 34 px), and fails
 // with a message naming the step that went wrong. A fresh record plays a whole level through the page's real input
 // path (the tutorial's first view, start, steering by touch, the on-screen joystick into a ring, shift taps on the
-// big button's spot and a nitrous tap, the end screen, the claim); mid-race the GL context is lost and given back, and the race must go on from where it stood. Every screen of the level is checked for controls under
-// the notch or the gesture bar. Then the network goes: the reload starts from the service worker's copy, must keep
-// the record, and the next level is played offline with the CPU throttled. Last, a deploy: a
-// changed build on the same origin is seen at the second start after it, not the first; the manifest and
-// installability are checked there. Each start's time to the first tap is printed, split into download, compile,
+// big button's spot and a nitrous tap, the end screen, the claim); mid-race the GL context is lost and given back,
+// and the race must go on from where it stood. Every screen of the level is checked for controls under the notch or
+// the gesture bar. Then the network goes: the reload starts from the service worker's copy, must keep the record,
+// and the next level is played offline with the CPU throttled. Last, a deploy: a changed build on the same origin
+// is seen at the second start after it, not the first; the manifest and installability are checked there. Each start's time to the first tap is printed, split into download, compile,
 // start and splash; a failure keeps its screenshot and the play's recording in build/browser-test-failure/
 // (play.gdrec replays with `geardash --headless --replay`).
 //   node web/browser-test.js build/web/site [--screenshot FILE]   # default build/web/web-screenshot.png
