@@ -58,6 +58,17 @@ void Input::SetScreenSize(int width, int height) {
   _screenHeight = height;
 }
 
+void Input::SetSafeInsets(SafeInsets insets) {
+  if (_tap) _tap(InputEvent::Insets(insets));
+  if (insets.left < 0 || insets.bottom < 0 || insets.right < 0 || insets.top < 0) {
+    Log::Error("Input::SetSafeInsets: negative insets (left " + std::to_string(insets.left) + ", bottom " +
+               std::to_string(insets.bottom) + ", right " + std::to_string(insets.right) + ", top " +
+               std::to_string(insets.top) + "); keeping the last ones");
+    return;
+  }
+  _safeInsets = insets;
+}
+
 void Input::KeyDown(Key key) {
   if (key == Key::Count) return;
   if (_tap && !_releasingAll) _tap(InputEvent::Keyboard(InputEvent::Kind::KeyDown, key));

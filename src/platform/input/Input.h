@@ -56,6 +56,12 @@ struct UiInputHooks {
   std::function<float(const GameObject& object)> canvasScale;
 };
 
+// Screen pixels kept clear on each side: a notch, rounded corners, a gesture bar. The UI lays out inside them.
+struct SafeInsets {
+  int left = 0, bottom = 0, right = 0, top = 0;
+  bool operator==(const SafeInsets&) const = default;
+};
+
 class Input {
  public:
   static constexpr int kDefaultScreenWidth = 1080;
@@ -80,6 +86,8 @@ class Input {
   // Lifts every finger where it is (the window lost focus, the page was hidden).
   void ReleaseAll();
   void SetScreenSize(int width, int height);
+  // Negative insets are refused with an error; the last good ones stay.
+  void SetSafeInsets(SafeInsets insets);
   // Keyboard, applied at the next BeginFrame like pointer events. A key pressed and released between two frames
   // still reads as pressed in the next one.
   void KeyDown(Key key);
@@ -97,6 +105,7 @@ class Input {
   Vector2 liftedStepDelta() const { return _liftedSinceStep; }
   int screenWidth() const { return _screenWidth; }
   int screenHeight() const { return _screenHeight; }
+  const SafeInsets& safeInsets() const { return _safeInsets; }
 
   // Keyboard: held this frame, pressed this frame, released this frame.
   bool GetKey(Key key) const;
@@ -172,6 +181,7 @@ class Input {
   bool _releasingAll = false;  // the tap sees ReleaseAll, not its releases
   int _screenWidth = kDefaultScreenWidth;
   int _screenHeight = kDefaultScreenHeight;
+  SafeInsets _safeInsets;
 };
 
 }  // namespace gd

@@ -35,6 +35,7 @@ enum Tag : std::uint8_t {
   kKeyUp = 0x09,
   kCalendar = 0x0A,  // zigzag varint: microseconds since the previous reading
   kEnd = 0x0B,       // u32 length, JSON object
+  kSafeArea = 0x0C,  // varint left, bottom, right, top (pixels)
 };
 
 std::uint64_t ZigZag(std::int64_t v) {
@@ -268,6 +269,18 @@ Step NextRecord(std::string_view bytes, const std::string& name, BodyState& s, I
       out.event = InputEvent::Screen(static_cast<int>(w), static_cast<int>(h));
       break;
     }
+    case kSafeArea: {
+      std::uint64_t v[4] = {};
+      for (std::uint64_t& side : v)
+        if (!r.Varint(side, error)) return Step::Error;
+      if (*std::max_element(v, v + 4) > 65536)
+        return fail("safe-area insets of " + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " +
+                        std::to_string(v[2]) + ", " + std::to_string(v[3]) + " pixels", at);
+      out.kind = Record::Kind::Event;
+      out.event = InputEvent::Insets({static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                                      static_cast<int>(v[3])});
+      break;
+    }
     case kKeyDown:
     case kKeyUp: {
       std::uint8_t key = 0;
@@ -330,6 +343,13 @@ InputEvent InputEvent::Release() {
   return e;
 }
 
+InputEvent InputEvent::Insets(SafeInsets insets) {
+  InputEvent e;
+  e.kind = Kind::SafeArea;
+  e.insets = insets;
+  return e;
+}
+
 void InputEvent::ApplyTo(Input& input) const {
   switch (kind) {
     case Kind::PointerDown:
@@ -352,6 +372,9 @@ void InputEvent::ApplyTo(Input& input) const {
       break;
     case Kind::KeyUp:
       input.KeyUp(key);
+      break;
+    case Kind::SafeArea:
+      input.SetSafeInsets(insets);
       break;
   }
 }
@@ -406,6 +429,15 @@ void InputRecorder::Event(const InputEvent& e) {
       _body.push_back(static_cast<char>(e.kind == InputEvent::Kind::KeyDown ? kKeyDown : kKeyUp));
       _body.push_back(static_cast<char>(e.key));
       break;
+    case InputEvent::Kind::SafeArea: {
+      // Like the screen size: only a change is news, and Input refuses negative insets.
+      const SafeInsets& in = e.insets;
+      if (in.left < 0 || in.bottom < 0 || in.right < 0 || in.top < 0 || in == _lastInsets) break;
+      _lastInsets = in;
+      _body.push_back(static_cast<char>(kSafeArea));
+      for (int v : {in.left, in.bottom, in.right, in.top}) PutVarint(_body, static_cast<std::uint64_t>(v));
+      break;
+    }
   }
 }
 

@@ -35,10 +35,11 @@ struct Decoded {
   }
 };
 
-// A small play: a drag at fractional and awkward positions, keys, a focus loss, a resize, two calendar readings,
-// frames of equal and different lengths.
+// A small play: a drag at fractional and awkward positions, keys, a focus loss, a resize, a notch and gesture bar,
+// two calendar readings, frames of equal and different lengths.
 std::string SamplePlay(gd::InputRecorder& rec) {
   rec.Event(InputEvent::Screen(1170, 2532));
+  rec.Event(InputEvent::Insets({0, 102, 0, 141}));
   rec.Event(InputEvent::Pointer(Kind::PointerDown, 1, {540.5f, 1500}));
   rec.Calendar(1767225600123456);
   rec.Frame(gd::InputRecorder::Quantize(1.0f / 60));
@@ -47,6 +48,7 @@ std::string SamplePlay(gd::InputRecorder& rec) {
   rec.Event(InputEvent::Keyboard(Kind::KeyDown, gd::Key::Enter));
   rec.Frame(gd::InputRecorder::Quantize(1.0f / 60));
   rec.Event(InputEvent::Screen(1170, 2532));  // unchanged: not kept
+  rec.Event(InputEvent::Insets({0, 102, 0, 141}));  // unchanged: not kept
   rec.Event(InputEvent::Release());
   rec.Event(InputEvent::Screen(2532, 1170));
   rec.Calendar(1767225600140000);
@@ -70,6 +72,7 @@ TEST(InputRecording, ReadsBackWhatWasRecorded) {
   EXPECT_EQ(play->frames[0].seconds, gd::InputRecorder::Quantize(1.0f / 60));
   EXPECT_EQ(play->frames[2].seconds, gd::InputRecorder::Quantize(0.0213f));
   EXPECT_EQ(play->frames[0].events, (std::vector<InputEvent>{InputEvent::Screen(1170, 2532),
+                                                             InputEvent::Insets({0, 102, 0, 141}),
                                                              InputEvent::Pointer(Kind::PointerDown, 1, {540.5f, 1500})}));
   EXPECT_EQ(play->frames[1].events,
             (std::vector<InputEvent>{InputEvent::Pointer(Kind::PointerMove, 1, {100.0f / 3, 1499.25f}),
@@ -154,6 +157,8 @@ TEST(InputRecording, DamagedFilesNameWhatIsWrong) {
       {"a raw flag on a frame", with(body, "\x81"), "unknown record 0x81"},
       {"a key the game does not know", with(body, std::string("\x08\x63")), "key 99 is not one the game knows"},
       {"a screen of no pixels", with(body, std::string("\x07\x00\x05", 3)), "a screen of 0x5 pixels"},
+      {"insets wider than any screen", with(body, std::string("\x0c\x00\x00\x00\x80\x80\x08", 7)),
+       "safe-area insets of 0, 0, 0, 131072 pixels"},
       {"a first frame that repeats", with(body, "\x01"), "the first frame repeats a frame that is not there"},
       {"bytes after the end", whole + "x", "1 bytes after the end record"},
   };
