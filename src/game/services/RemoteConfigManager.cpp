@@ -54,10 +54,14 @@ const RemoteKey kRegistration[] = {
 };
 
 // Write order: the table's order, except that the length multiplier comes before the difficulty multiplier.
-const RemoteKey kWrite[] = {
-    kRegistration[0],  kRegistration[1],  kRegistration[2],  kRegistration[3],  kRegistration[4],
-    kRegistration[5],  kRegistration[6],  kRegistration[7],  kRegistration[8],  kRegistration[9],
-    kRegistration[11], kRegistration[10], kRegistration[12], kRegistration[13],
+const char* const kWriteOrder[] = {
+    NameFields::CHARACTER_FORWARD_SPEED,      NameFields::CHARACTER_SWIPE_SPEED,
+    NameFields::CHARACTER_CIRCULAR_SPEED,     NameFields::CURRENT_CHARACTER_MODEL,
+    NameFields::USE_VIBRATION,                NameFields::VIBRATION_SHORT,
+    NameFields::VIBRATION_MIDDLE,             NameFields::VIBRATION_LONG,
+    NameFields::VIBRATION_MAXI,               NameFields::VIBRATION_ULTRA,
+    NameFields::LEVEL_LENGTH_MULTIPLIER,      NameFields::LEVEL_DIFFICULTY_MULTIPLIER,
+    NameFields::CAR_SELECTOR_TRIGGER_DURATION, NameFields::COLLECTIBLE_VALUE,
 };
 
 // A 64-bit integer keeps its low 32 bits.
@@ -194,7 +198,8 @@ void RemoteConfigManager::SetConfigs() {
   if (!_isInitialized) return;
   GameConfig& config = GameConfig::Instance();
   std::string refused;
-  for (const RemoteKey& k : kWrite) {
+  for (const char* key : kWriteOrder) {
+    const RemoteKey& k = *Find(key);
     gd::RemoteValue v = _client->GetValue(k.key);
     if (std::string problem = RangeProblem(k.key, v); !problem.empty()) {
       refused += (refused.empty() ? "" : "; ") + problem;
@@ -213,7 +218,8 @@ void RemoteConfigManager::SetConfigs() {
 
 void RemoteConfigManager::LogDatas(const gd::RemoteSettingsClient& client) {
   std::string text = "Fetched Datas: \n";
-  for (const RemoteKey& k : kWrite) {
+  for (const char* key : kWriteOrder) {
+    const RemoteKey& k = *Find(key);
     gd::RemoteValue v = client.GetValue(k.key);
     std::string value;
     if (k.type == ReadAs::Bool)
