@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test soak bench deps deps-web deps-fuzz deps-analytics build-debug build-release build-asan format clean web serve test-web fuzz
+.PHONY: run test soak bench deps deps-web deps-fuzz deps-analytics deps-cluster build-debug build-release build-asan format clean web serve test-web fuzz
 
 # Only the program: the tests and benchmarks of the debug tree wait for make test or a full build-debug.
 run: deps
@@ -10,9 +10,12 @@ run: deps
 	cmake --build --preset debug --target geardash -j $(JOBS)
 	./build/debug/geardash $(ARGS)
 
+# A skipped test says why: its reason is printed after the run (ctest lists only its name).
 test: deps build-asan
-	cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest --output-on-failure -j $(JOBS)
+	@cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS); status=$$?; \
+		awk '/: Skipped$$/ { getline why; skipped = 1; next } skipped && /^\[  SKIPPED \]/ { \
+			print "skipped: " $$4 ": " why; skipped = 0 }' Testing/Temporary/LastTest.log; exit $$status
 
 # The bot plays 2,000 levels in the asan build; fails on a sanitizer report, a log error or growth after warm-up.
 soak: deps build-asan
@@ -41,16 +44,25 @@ deps-fuzz:
 	@scripts/install-deps fuzz
 deps-analytics:
 	@scripts/install-deps analytics
+deps-cluster:
+	@scripts/install-deps cluster
 
-.PHONY: analytics-db analytics-test report
+.PHONY: analytics-db analytics-cluster analytics-test report docs
 
 # A local ClickHouse for analytics (build/analytics-db, 127.0.0.1:18123; installs clickhouse-server when missing),
 # with the project's schema; prints the URL for geardash --analytics. scripts/analytics-db stop ends it.
 analytics-db: deps-analytics
 	@scripts/analytics-db
 
-# Three bot levels against a local ClickHouse of its own, checked by SQL (CI runs it after make test).
-analytics-test: deps-analytics build-asan
+# The live layout on loopback: two shards of two replicas (ZooKeeper) behind a Distributed table
+# (build/analytics-cluster, ports from GD_CLUSTER_PORT, default 19100); prints the URL for geardash --analytics.
+# scripts/analytics-cluster stop ends it.
+analytics-cluster: deps-cluster
+	@scripts/analytics-cluster
+
+# Bot levels against a local ClickHouse of its own and against a cluster of its own, checked by SQL (CI runs it
+# after make test): the envelope, each event once across the shards, a killed replica, a resent batch, retention.
+analytics-test: deps-cluster build-asan
 	scripts/analytics/integration-test build/asan/geardash
 
 # The balance report: the bot plays every authored level x skills 0, 0.5, 1 x 30, 60, 120 fps x 5 seeds (and a
@@ -63,6 +75,11 @@ report: deps build-release
 		$${url:+--analytics "$$url"} && \
 	python3 tools/report/report.py render --runs build/report --out build/report/report.html \
 		$${url:+--clickhouse "http://127.0.0.1:$${GD_ANALYTICS_PORT:-18123}/"}
+
+# The pictures and the sample report tracked in docs/, remade from the current build; docs/generated.md says which
+# commit made them. Slow: it runs make report too.
+docs: deps build-debug
+	tools/make-docs.sh build/debug
 
 # The browser build (Debian's emscripten), in build/web/site. Its tools find their Node modules on NODE_PATH.
 HOST ?= 127.0.0.1

@@ -4,7 +4,8 @@
 // taps, the end screen, the claim), the reload must keep the record, and the next level is played with the CPU
 // throttled. Each level's timeline is printed; a failure keeps its screenshot and the play's recording in
 // build/browser-test-failure/ (play.gdrec replays with `geardash --headless --replay`).
-//   node web/browser-test.js build/web/site [--screenshot docs/web-screenshot.png]
+//   node web/browser-test.js build/web/site [--screenshot FILE]   # default build/web/web-screenshot.png
+// (make docs copies that picture to docs/web-screenshot.png)
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -15,7 +16,8 @@ const {serve} = require('./serve');
 const args = process.argv.slice(2);
 const site = path.resolve(args[0] || path.join(__dirname, '..', 'build', 'web', 'site'));
 const shotAt = args.indexOf('--screenshot');
-const screenshot = path.resolve(shotAt >= 0 ? args[shotAt + 1] : path.join(__dirname, '..', 'docs', 'web-screenshot.png'));
+// Under build/, so a run leaves the checkout as it was; make docs takes the tracked copy in docs/ from here.
+const screenshot = path.resolve(shotAt >= 0 ? args[shotAt + 1] : path.join(__dirname, '..', 'build', 'web', 'web-screenshot.png'));
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 // A loaded CI machine renders WebGL in software on two cores: every wait is minutes, not seconds. A whole run that
 // still has not ended after kRunMinutes is stopped with the step it was at.
@@ -343,7 +345,7 @@ async function checkWithoutWebGl(url) {
 // The page of the run, so a failure can keep what it showed and what was played, and the level being played.
 let livePage = null;
 let activeTimeline = null;
-const failureDir = path.join(path.dirname(screenshot), '..', 'build', 'browser-test-failure');
+const failureDir = path.join(__dirname, '..', 'build', 'browser-test-failure');
 
 // Beside the failure's screenshot, the play's recording (the page keeps it in memory), which
 // `geardash --headless --replay FILE` plays back.

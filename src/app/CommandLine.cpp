@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "game/services/AnalyticsEnvelope.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/services/AnalyticsSender.h"
 #include "platform/services/Services.h"
@@ -107,7 +108,7 @@ const std::vector<Flag>& Flags() {
        [](AppOptions& o, const std::string& v) { return gd::Log::ParseLevel(v, o.logLevel); }},
       {"--level", "N", "start at level index N (0 is the first level)",
        [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.level); }},
-      {"--dump-level", "FILE", "headless: write the first generated level's layout to FILE as JSON and exit",
+      {"--dump-level", "FILE", "write the first generated level's layout to FILE as JSON and exit (no window)",
        [](AppOptions& o, const std::string& v) { return !(o.dumpLevel = v).empty(); }},
       {"--check-content", nullptr, "check every content file that level generation relies on and exit (0: clean)",
        [](AppOptions& o, const std::string&) { return o.checkContent = true; }},
@@ -122,26 +123,34 @@ const std::vector<Flag>& Flags() {
       {"--bench-frames", "N", "draw N frames from --at seconds on, print the frames per second and exit",
        [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.benchFrames) && o.benchFrames > 0; }},
       {"--remote-settings", "URL",
-       "read remote settings from URL (http://, https://, file:// or a path; default: remote-settings.json in the "
-       "data folder)",
+       "read remote settings from URL (http://, https://, file:// or a path; default: \"source\" of "
+       "remote-settings.json in the data folder, else settings.json in the content folder)",
        [](AppOptions& o, const std::string& v) { return !(o.remoteSettings = v).empty(); }},
       {"--analytics", "URL",
        "also send analytics events to the collector at URL (http:// or https://; default: \"url\" of analytics.json "
        "in the data folder)",
        [](AppOptions& o, const std::string& v) { return !(o.analytics = v).empty(); }},
+      {"--analytics-source", "S",
+       "who plays, on every analytics line: player, bot or test (default: bot with --bot, else player)",
+       [](AppOptions& o, const std::string& v) {
+         o.analyticsSource = v;
+         return v == "player" || v == "bot" || v == "test";
+       }},
       {"--dev-overlays", nullptr, "show the developer overlays (frame rate, speedometer test, level and memory)",
        [](AppOptions& o, const std::string&) { return o.devOverlays = true; }},
-      {"--bot", nullptr, "headless: the autoplay bot plays the game through the touch screen",
+      {"--bot", nullptr, "the autoplay bot plays the game through the touch screen (in a window: through the desktop's "
+       "pointer, on simulated clocks)",
        [](AppOptions& o, const std::string&) { return o.bot = true; }},
       {"--bot-skill", "S", "the bot's skill from 0 (late and careless) to 1 (default)",
        [](AppOptions& o, const std::string& v) { return ParseSkill(v, o.botSkill); }},
-      {"--levels", "N", "headless: stop once N levels have been played, won or lost",
+      {"--levels", "N", "stop once N levels have been played, won or lost (headless, or --bot in a window)",
        [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.levels) && o.levels > 0; }},
-      {"--until-level", "N", "headless: stop once the player has reached level index N",
+      {"--until-level", "N", "stop once the player has reached level index N (headless, or --bot in a window)",
        [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.untilLevel); }},
-      {"--summary", "FILE", "headless: write the run's summary to FILE as JSON at the end (- for stdout)",
+      {"--summary", "FILE", "write the run's summary to FILE as JSON at the end (- for stdout); runs headless",
        [](AppOptions& o, const std::string& v) { return !(o.summary = v).empty(); }},
-      {"--fps", "N", "headless: run at N frames per second, as a screen of that rate would (default 60)",
+      {"--fps", "N", "simulated clocks run at N frames per second, as a screen of that rate would (headless, "
+       "--bot in a window, --screenshot; default 60)",
        [](AppOptions& o, const std::string& v) {
          std::string why;
          std::optional<gd::FrameTimes> f = gd::FrameTimes::ParseFps(v, why);
@@ -151,16 +160,24 @@ const std::vector<Flag>& Flags() {
          return true;
        }},
       {"--frame-times", "FILE|jitter:MIN-MAX",
-       "headless: each frame lasts the next time in FILE (milliseconds, one a line), or a random time from MIN to "
-       "MAX ms drawn from the seed",
+       "each simulated frame lasts the next time in FILE (milliseconds, one a line), or a random time from "
+       "MIN to MAX ms drawn from the seed (where --fps applies)",
        [](AppOptions& o, const std::string& v) { return !(o.frameTimes = v).empty(); }},
+      {"--progress", nullptr,
+       "with --levels: show the levels played, the rate and the time left on stderr (redrawn on a terminal, else a "
+       "line every 10 %)",
+       [](AppOptions& o, const std::string&) { return o.progress = true; }},
       {"--wall-time", nullptr, "add the wall-clock seconds to the summary (they differ from run to run)",
        [](AppOptions& o, const std::string&) { return o.wallTime = true; }},
       {"--record", "FILE", "window: record the play (frame times and input) into FILE when the window closes",
        [](AppOptions& o, const std::string& v) { return !(o.record = v).empty(); }},
-      {"--replay", "FILE", "headless: play a recorded play back and check that it ends where it ended",
+      {"--replay", "FILE", "play a recorded play back and check that it ends where it ended (exit 4 if not); runs "
+       "headless",
        [](AppOptions& o, const std::string& v) { return !(o.replay = v).empty(); }},
-      {"--help", nullptr, "show this help", [](AppOptions& o, const std::string&) { return o.help = true; }},
+      {"--help", nullptr, "show this help and exit (also -h)",
+       [](AppOptions& o, const std::string&) { return o.help = true; }},
+      {"--version", nullptr, "print the game's version and exit",
+       [](AppOptions& o, const std::string&) { return o.version = true; }},
   };
   return flags;
 }
@@ -194,6 +211,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
       arg = arg.substr(0, eq);
       inlineValue = true;
     }
+    if (arg == "-h") arg = "--help";  // the one short form: what a newcomer types first
     const Flag* flag = nullptr;
     for (const Flag& f : Flags())
       if (arg == f.name) flag = &f;
@@ -226,8 +244,17 @@ std::string Usage() {
     if (left.size() < 22) left.resize(22, ' ');
     s += left + " " + f.help + "\n";
   }
+  s += "\nexit codes:\n"
+       "  0  the run ended as asked (--check-content: the content is clean)\n"
+       "  1  the game could not run or finish its work: content that does not load, --check-content found problems,\n"
+       "     a file it was asked to write (--summary, --dump-level, --screenshot, --record) could not be written\n"
+       "  2  a bad command line (an unknown option, a bad value), or a --script or --replay file that cannot be used\n"
+       "  3  headless: the run played but the last save of the player's record failed\n"
+       "  4  --replay: the play did not end where the recorded one ended\n";
   return s;
 }
+
+std::string VersionText() { return std::string("geardash ") + GD_VERSION + "\n"; }
 
 std::string ResolveDataDir(const AppOptions& options) {
   if (!options.dataDir.empty()) return options.dataDir;
@@ -236,13 +263,18 @@ std::string ResolveDataDir(const AppOptions& options) {
   return ".geardash";
 }
 
+std::string DefaultRemoteSettings(const AppOptions& options) { return ResolveAssetsDir(options) + "/settings.json"; }
+
 gd::RemoteSettingsSource ResolveRemoteSettings(const AppOptions& options, std::string& error) {
   gd::RemoteSettingsSource source;
   if (!options.remoteSettings.empty()) {
     source.location = options.remoteSettings;
     return source;
   }
-  gd::ReadRemoteSettingsFile(ResolveDataDir(options) + "/remote-settings.json", source, error);
+  // No settings file in the data folder: the shipped document, so a normal start has a source and logs no error.
+  if (gd::ReadRemoteSettingsFile(ResolveDataDir(options) + "/remote-settings.json", source, error) ==
+      gd::SettingsFileResult::Absent)
+    source.location = DefaultRemoteSettings(options);
   return source;
 }
 
@@ -263,6 +295,12 @@ void ConfigureAnalytics(const AppOptions& options) {
   }
   if (!error.empty()) gd::Log::Error("geardash: " + error + "; analytics go to the file only");
   gd::AnalyticsDelivery::Set(std::move(delivery));
+
+  game::AnalyticsContext context;
+  context.platform = context.device = options.headless ? "headless" : "desktop";
+  context.source = !options.analyticsSource.empty() ? options.analyticsSource : options.bot ? "bot" : "player";
+  context.simulatedClock = options.headless;  // its dates are simulated, or a recording's from another day
+  game::AnalyticsEnvelope::SetContext(std::move(context));
 }
 
 std::string ResolveAssetsDir(const AppOptions& options) {

@@ -15,6 +15,8 @@ namespace app {
 struct AppOptions {
   bool headless = false;
   bool help = false;
+  bool version = false;
+  bool progress = false;  // --progress: a progress line on stderr for --levels
   std::uint64_t seed = 1;
   std::string dataDir;  // empty: the user's XDG data home
   std::string assets;   // empty: the assets folder the game was built with
@@ -26,6 +28,7 @@ struct AppOptions {
   bool checkContent = false;
   std::string remoteSettings;  // the remote-settings source (URL or file); empty: the data folder's settings file
   std::string analytics;  // the analytics collector's http(s) URL; empty: the data folder's "analytics.json", if any
+  std::string analyticsSource;  // "player", "bot" or "test" on every analytics line; empty: "bot" with --bot
   // Window and screenshots.
   std::string screenshot;  // write the frame at game time `at` to this PNG file, then exit
   double at = 0;           // seconds of game time for --screenshot and --bench-frames
@@ -54,12 +57,15 @@ struct AppOptions {
 // Parses argv[1..]. On a bad flag or value returns false with `error` naming it.
 bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std::string& error);
 std::string Usage();
+std::string VersionText();  // "geardash <version>\n", for --version
 
 // The data folder: the option, else $XDG_DATA_HOME/geardash, else ~/.local/share/geardash.
 std::string ResolveDataDir(const AppOptions& options);
-// The remote-settings source: the option, else "source" of "<data>/remote-settings.json", else none (the service
-// is then unavailable). A malformed settings file gives none, with `error` naming the file and field.
+// The remote-settings source: the option, else "source" of "<data>/remote-settings.json", else the shipped document
+// (DefaultRemoteSettings). A malformed settings file gives none, with `error` naming the file and field.
 gd::RemoteSettingsSource ResolveRemoteSettings(const AppOptions& options, std::string& error);
+// The settings document shipped beside the content: "<content folder>/settings.json" (no overrides).
+std::string DefaultRemoteSettings(const AppOptions& options);
 // Resolves the source and hands it to gd::Services for the game's remote-settings client; a malformed settings
 // file is logged as an error and the game goes on without the service.
 void ConfigureRemoteSettings(const AppOptions& options);

@@ -16,6 +16,7 @@
 #include "app/LevelCounter.h"
 #include "app/LevelReport.h"
 #include "app/PlayRecording.h"
+#include "app/Progress.h"
 #include "app/RunSummary.h"
 #include "game/base/CharacterEventManager.h"
 #include "game/core/PlayerCharacter.h"
@@ -108,6 +109,7 @@ class HeadlessRun {
   RunSummary _summary;
   std::unique_ptr<LevelCounter> _counter;
   std::unique_ptr<LevelReport> _report;  // the bot's level lines for balance sweeps
+  std::unique_ptr<ProgressLine> _progress;  // a long bot run (make soak) tells how far it is on stderr
   long long _objectsAfterFirstLevel = 0;
   bool _warmedUp = false;
 };
@@ -128,8 +130,9 @@ std::optional<int> HeadlessRun::Prepare() {
       gd::Log::Error("geardash: " + error + "; nothing was replayed");
       return 2;
     }
+    // A play recorded on the shipped settings ("") replays on this checkout's shipped document.
     gd::RemoteSettingsSource source;
-    source.location = _replay->remoteSettings();
+    source.location = _replay->remoteSettings().empty() ? DefaultRemoteSettings(_options) : _replay->remoteSettings();
     gd::Services::SetRemoteSettingsSource(std::move(source));
   }
   if (!LoadInputScript(_options, _script)) return 2;
@@ -161,6 +164,8 @@ bool HeadlessRun::Boot() {
                    ", data in " + bootOptions.dataDir + (_options.bot ? ", played by the bot" : ""));
   if (_options.bot)
     _bot = std::make_unique<Bot>(engine, BotOptions{.skill = _options.botSkill, .seed = _options.seed});
+  if (_options.progress && _options.levels > 0)
+    _progress = std::make_unique<ProgressLine>("geardash", "levels", _options.levels);
   return true;
 }
 
@@ -176,8 +181,10 @@ void HeadlessRun::Play() {
     engine.Tick(_frames.Next());
     PressKeyButtons(engine.input());
     AfterFrame();
+    if (_progress) _progress->Update(_summary.levelsPlayed);
     if (_counter && _counter->LimitReached(_options)) break;
   }
+  if (_progress) _progress->Finish();
 }
 
 void HeadlessRun::AfterFrame() {

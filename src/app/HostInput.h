@@ -21,11 +21,12 @@ bool LoadInputScript(const AppOptions& options, std::unique_ptr<gd::ScriptedInpu
 // A key and the buttons it presses, top-most first: the first one that is there and interactable is clicked.
 struct KeyButtons {
   gd::Key key;
-  std::array<const char*, 3> buttons;
+  std::array<const char*, 4> buttons;
 };
-// Enter presses the tutorial's OK, the end screen's claim or the start screen's start.
+// Enter presses the tutorial's OK, the end screen's claim or the start screen's start; where none of them is up
+// (the tutorial's first view, over the showroom, whose only button is BACK), the back button.
 inline constexpr std::array<KeyButtons, 1> kKeyButtons = {{
-    {gd::Key::Enter, {"OkButton", "ClaimButton", "StartButton"}},
+    {gd::Key::Enter, {"OkButton", "ClaimButton", "StartButton", "GoBackButton"}},
 }};
 
 // Clicks the buttons of the keys that went down this frame; every host calls it after each Tick.

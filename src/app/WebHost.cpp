@@ -11,12 +11,17 @@
 #include "app/GameBoot.h"
 #include "app/HostInput.h"
 #include "app/PlayRecording.h"
+#include <nlohmann/json.hpp>
+
 #include "game/core/PlayerCharacter.h"
 #include "game/racing/CarSelector.h"
 #include "game/racing/SelectionAreaAnimator.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "platform/physics/BoxCollider.h"
+#include "game/services/AnalyticEventManager.h"
+#include "game/services/AnalyticsEnvelope.h"
+#include "game/services/PlayerSettings.h"
 #include "game/ui/SplashView.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/openal/OpenAlBackend.h"
@@ -111,6 +116,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   if (g_game && e->hidden) {
     g_game->boot->engine().input().ReleaseAll();
+    game::AnalyticEventManager::Instance().SessionEnd();  // the page may never come back
     // A hidden page may never come back. localStorage is written at each save, so this only takes the outcome.
     g_game->boot->preferences().Flush();
   }
@@ -119,6 +125,42 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"  // EM_ASM names its arguments $0, $1
+// What the analytics envelope says of the browser: its OS, the kind of device (by touch and the screen's shorter
+// side in CSS pixels), its language, and whether the player asked sites not to track them (then analytics starts
+// switched off: docs/analytics.md, "Consent").
+void DescribeBrowserForAnalytics() {
+  char text[256] = {0};
+  EM_ASM(
+      {
+        var n = navigator;  // no comma outside brackets: the macro would split its code there
+        var ua = n.userAgent || "";
+        var os = /Android/.test(ua)                                                        ? "android"
+                 : /iPhone|iPad|iPod/.test(ua) || (n.platform === "MacIntel" && n.maxTouchPoints > 1) ? "ios"
+                 : /Windows/.test(ua)                                                      ? "windows"
+                 : /CrOS/.test(ua)                                                         ? "chromeos"
+                 : /Mac OS X/.test(ua)                                                     ? "macos"
+                 : /Linux/.test(ua)                                                        ? "linux"
+                                                                                           : "unknown";
+        var side = Math.min(screen.width || 0, screen.height || 0);
+        var device = (n.maxTouchPoints || 0) < 1 ? "desktop" : side < 600 ? "phone" : "tablet";
+        var optOut = n.globalPrivacyControl === true || n.doNotTrack === "1" || window.doNotTrack === "1";
+        stringToUTF8(JSON.stringify({os : os, device : device, locale : String(n.language || "und"), optOut : optOut}),
+                     $0, $1);
+      },
+      text, static_cast<int>(sizeof text));
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  game::AnalyticsContext context;
+  context.platform = "browser";
+  context.source = "player";
+  if (j.is_object()) {
+    context.os = j.value("os", "unknown");
+    context.device = j.value("device", "phone");
+    context.locale = j.value("locale", "und");
+    if (j.value("optOut", false)) game::PlayerSettings::SetAnalyticsDefault(false);
+  }
+  game::AnalyticsEnvelope::SetContext(std::move(context));
+}
+
 // Tells the page how far the start has come ("frame", "splash hidden"), for its timeline.
 void Mark(const char* name) {
   EM_ASM(
@@ -190,6 +232,9 @@ int RunWeb() {
   appOptions.dataDir = "/local";  // in the browser the preferences store keeps its items in localStorage
   const BootOptions options = BootOptionsFrom(appOptions);
   gd::AnalyticsDelivery::SetFromPage();  // the page's analytics setting (web/page.js)
+  DescribeBrowserForAnalytics();
+  // The settings document packed beside the content, which the page's own origin served with it.
+  gd::Services::SetRemoteSettingsSource({DefaultRemoteSettings(appOptions)});
   auto g = std::make_unique<WebGame>();
   // The play is recorded from before the boot, whose calendar readings belong to it.
   g->recorder = std::make_unique<PlayRecorder>("browser");

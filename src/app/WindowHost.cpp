@@ -267,7 +267,9 @@ std::optional<int> InteractiveRun::Start() {
   if (std::optional<int> failed = _g.Start(_options, false)) return failed;
   if (_recorder) {
     std::string ignored;  // a bad settings file was reported at start-up
-    _recorder->Attach(*_g.game, ResolveRemoteSettings(_options, ignored).location);
+    std::string source = ResolveRemoteSettings(_options, ignored).location;
+    // The shipped document is recorded as "" (the replaying checkout's own), so a recording travels.
+    _recorder->Attach(*_g.game, source == DefaultRemoteSettings(_options) ? "" : source);
   }
   // The bot plays through the desktop's pointer, on simulated clocks (the --fps or --frame-times profile), as fast
   // as the window draws, until --levels or --until-level; a player plays on real clocks.

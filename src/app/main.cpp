@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "geardash: %s\n\n%s", error.c_str(), app::Usage().c_str());
     return 2;
   }
-  if (options.help) {
-    std::fputs(app::Usage().c_str(), stdout);
+  if (options.help || options.version) {
+    std::fputs((options.help ? app::Usage() : app::VersionText()).c_str(), stdout);
     return 0;
   }
   gd::Log::SetPrintLevel(options.logLevel);

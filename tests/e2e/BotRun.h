@@ -29,7 +29,8 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // `record`: the stored player record to start from (JSON text under "player_data"); empty: a first start.
-inline BotRun RunBot(const std::string& flags, const std::string& record = "") {
+inline BotRun RunBot(const std::string& flags, const std::string& record = "",
+                     const std::function<void(const std::string&)>& onLine = {}) {
   std::string pattern = (std::filesystem::temp_directory_path() / "gd-bot-XXXXXX").string();
   BotRun run;
   if (!mkdtemp(pattern.data())) return run;
@@ -37,7 +38,7 @@ inline BotRun RunBot(const std::string& flags, const std::string& record = "") {
   if (!record.empty()) std::ofstream(dir / "prefs.json") << nlohmann::json{{"player_data", record}}.dump();
   run.exitCode = RunGeardash("--headless --bot --log-level error --data-dir " + dir.string() + " --summary " +
                                  (dir / "summary.json").string() + " " + flags,
-                             &run.output);
+                             &run.output, "", onLine);
   run.summaryText = ReadFile(dir / "summary.json");
   run.prefsText = ReadFile(dir / "prefs.json");
   run.analyticsText = ReadFile(dir / "analytics.jsonl");

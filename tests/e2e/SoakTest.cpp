@@ -3,6 +3,7 @@
 // `make soak` sets GD_SOAK_LEVELS=2000 and runs it under the asan build.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -18,7 +19,14 @@ int SoakLevels() {
 
 TEST(Soak, TheBotPlaysOnWithoutErrorsOrGrowth) {
   const int levels = SoakLevels();
-  BotRun run = RunBot("--levels " + std::to_string(levels) + " --wall-time", kSeasonedRecord);
+  // The game's progress lines (one each 10 %) pass through as they come: make soak runs for minutes.
+  BotRun run = RunBot("--levels " + std::to_string(levels) + " --wall-time --progress", kSeasonedRecord,
+                      [](const std::string& line) {
+                        if (line.rfind("geardash: ", 0) == 0 && line.find(" levels, ") != std::string::npos) {
+                          std::fputs(line.c_str(), stderr);
+                          std::fflush(stderr);
+                        }
+                      });
   ASSERT_EQ(run.exitCode, 0) << run.output;
   ASSERT_FALSE(run.summary.is_discarded()) << run.summaryText;
   const nlohmann::json& s = run.summary;

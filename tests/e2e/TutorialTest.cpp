@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HostInput.h"
 #include "game/camera/CameraFollow.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/core/Tutorial.h"
@@ -79,6 +80,33 @@ class TutorialRun : public ::testing::Test {
  private:
   std::unique_ptr<TestWorld> _world = std::make_unique<TestWorld>();  // a fresh record
 };
+
+// Enter presses the button on screen, as a window's host does after each frame: on the tutorial's first view that is
+// BACK (its only button), then START on the start screen, then the tutorial's OK at the end of the track.
+TEST_F(TutorialRun, EnterPressesTheOnlyButtonOnEachView) {
+  ASSERT_TRUE(W().loaded);
+  auto enter = [&] {
+    W().engine().input().KeyDown(gd::Key::Enter);
+    W().Step();
+    app::PressKeyButtons(W().engine().input());
+    W().engine().input().KeyUp(gd::Key::Enter);
+    W().Step();
+  };
+  W().Step();
+  ExpectStepZero();
+  enter();
+  EXPECT_EQ(Count(), 1) << "BACK left the overview";
+  EXPECT_TRUE(W().Get<StartMenuView>()->shown);
+  W().RunFor(7);  // the first start's splash
+  enter();
+  W().RunFor(0.7);
+  EXPECT_TRUE(InputOn()) << "START began the run";
+  W().Raise(CharacterEventType::ON_LEVEL_END);
+  ASSERT_EQ(Count(), 2);
+  enter();
+  EXPECT_EQ(Count(), 3) << "OK let the runner walk on";
+  EXPECT_TRUE(InputOn());
+}
 
 TEST_F(TutorialRun, SixStepsGuideTheFirstLevelAndTheRaceStartsOnTheLastOk) {
   ASSERT_TRUE(W().loaded);

@@ -1,3 +1,4 @@
+#include "game/services/AnalyticEventManager.h"
 #include "game/racing/CarSelector.h"
 
 #include <algorithm>
@@ -74,6 +75,7 @@ void CarSelector::SetCurrentInterval(float value) {
   if (value > 0 || !_isDecreaseAllowed) return;
   _isDecreaseAllowed = false;
   PlayerData::Instance().SubtractKey(requiredKeyCount);
+  AnalyticEventManager::Instance().CarChosen(id, requiredKeyCount);
   QuillExtensionMethods::SafeInvoke(ResultPlatformController::OnCarSelected, id);
 }
 

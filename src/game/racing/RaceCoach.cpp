@@ -16,12 +16,6 @@ constexpr float kGiveUpAt = 300.0f;  // a car that has not arrived by then never
 constexpr float kNitrousRamp = 0.5f;
 constexpr float kPerfect = 0.05f;  // below this the shifts count as on time
 
-// The wait a glide's caller does: the duration's whole milliseconds.
-float ButtonsBackAfter(float duration) {
-  const float ms = duration * 1000.0f;
-  return ms >= 1.0f ? std::floor(ms) / 1000.0f : 0.0f;
-}
-
 struct Glide {
   float start = 0, from = 0, to = 0, duration = 0;
   float end() const { return start + std::max(duration, 0.0f); }
@@ -93,6 +87,11 @@ float CoachRaceTime(const GearTables& car, const std::vector<ShiftRequest>& requ
     x += dx;
   }
   return std::numeric_limits<float>::infinity();
+}
+
+float ButtonsBackAfter(float duration) {
+  const float ms = duration * 1000.0f;
+  return ms >= 1.0f ? std::floor(ms) / 1000.0f : 0.0f;
 }
 
 std::vector<float> OnTimeShifts(const GearTables& car) {

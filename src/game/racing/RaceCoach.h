@@ -35,6 +35,9 @@ struct NitrousUse {
 float CoachRaceTime(const GearTables& car, const std::vector<ShiftRequest>& requests, float onTimeFrom,
                     const NitrousUse& nitrous, float distance);
 
+// The wait a glide's caller does before the buttons are back: the duration's whole milliseconds.
+float ButtonsBackAfter(float duration);
+
 // Seconds of the start signal at which each upshift would come if taken the moment the buttons allow it.
 std::vector<float> OnTimeShifts(const GearTables& car);
 

@@ -1,3 +1,4 @@
+#include "game/services/AnalyticEventManager.h"
 #include "game/runner/Gate.h"
 
 #include <charconv>
@@ -108,6 +109,7 @@ void Gate::OnTriggerEnter(gd::Collider* other) {
     return;
   }
   gd::Log::Message("Current Balance: " + std::to_string(balance));
+  AnalyticEventManager::Instance().GateRefused(*this);
   // Counts the refusal and pushes the runner back, or restarts the level (which may hand this gate out again):
   // nothing of the gate is touched after it.
   runner->PushBack();
@@ -115,7 +117,9 @@ void Gate::OnTriggerEnter(gd::Collider* other) {
 
 void Gate::Buy(PlayerCharacter& runner) {
   LevelData& level = LevelData::Instance();
+  const int before = level.Balance();
   level.SubtractCurrentBalance(TruncateToInt(gatePrice));
+  if (const int paid = before - level.Balance(); paid > 0) AnalyticEventManager::Instance().MoneySpent("gate", paid);
   level.UpdateCollectedPower(TruncateToInt(pieceEffectPercentageValue));
   LevelCarSpecData::Instance().SetValueByCarPieceType(_currentCarPieceType, pieceEffectPercentageValue);
   Collect();

@@ -1,3 +1,4 @@
+#include "game/services/AnalyticEventManager.h"
 #include "game/runner/NutritiveCollectible.h"
 
 #include "game/core/PlayerCharacter.h"
@@ -30,7 +31,10 @@ void NutritiveCollectible::OnTriggerEnter(gd::Collider* other) {
   PlayerCharacter* runner = Runner(other);
   if (!runner || !Armed()) return;
   SetTrigger(false);
+  const int before = LevelData::Instance().Balance();
   LevelData::Instance().AppendCurrentBalance(Value());
+  if (const int added = LevelData::Instance().Balance() - before; added > 0)
+    AnalyticEventManager::Instance().MoneyEarned("pickup", added);
   if (moneyCollectEffect) moneyCollectEffect->Play();
   if (collectibleMesh) collectibleMesh->SetActive(false);
   DeactivateLater();

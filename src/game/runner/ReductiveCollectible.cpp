@@ -1,3 +1,4 @@
+#include "game/services/AnalyticEventManager.h"
 #include "game/runner/ReductiveCollectible.h"
 
 #include "game/core/PlayerCharacter.h"
@@ -19,7 +20,10 @@ void ReductiveCollectible::OnTriggerEnter(gd::Collider* other) {
   PlayerCharacter* runner = Runner(other);
   if (!runner || !Armed()) return;
   SetTrigger(false);
-  LevelData::Instance().SubtractCurrentBalance(Value());
+  const int before = LevelData::Instance().Balance();
+  LevelData::Instance().SubtractCurrentBalance(Value());  // refused when the balance is short of it
+  if (const int taken = before - LevelData::Instance().Balance(); taken > 0)
+    AnalyticEventManager::Instance().MoneySpent("reductive_pickup", taken);
   if (collectibleMesh) collectibleMesh->SetActive(false);
   DeactivateLater();
   runner->UpdateBalanceText();

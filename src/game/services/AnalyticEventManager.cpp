@@ -1,17 +1,31 @@
 #include "game/services/AnalyticEventManager.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
+#include "game/level/LevelEnumNames.h"
+#include "game/level/LevelPoolManager.h"
+#include "game/racing/RaceRecord.h"
+#include "game/runner/CollectibleBase.h"
+#include "game/runner/Gate.h"
 #include "game/services/AnalyticsEventNames.h"
+#include "game/services/PlayerSettings.h"
+#include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/services/Services.h"
 #include "platform/storage/PreferencesStore.h"
 
 namespace game {
 
 namespace {
+// The level as players count it, 1 first.
+int LevelNumber(int index) { return index < std::numeric_limits<int>::max() ? index + 1 : index; }
+
 // Scaled game time since the application started.
 double GameTime() { return gd::Engine::HasCurrent() ? gd::Engine::Current().time().time : 0.0; }
 
@@ -59,8 +73,10 @@ AnalyticEventManager::AnalyticEventManager()
       gd::Log::Message("Analytics: events go to " + gd::RedactUrl(delivery.url) + " (" +
                        std::to_string(_queue->size()) + " waiting from earlier runs)");
     }
-    _eventClient = std::make_unique<gd::JsonLinesEventAnalytics>(_sink);
-    _progression = std::make_unique<gd::JsonLinesProgressionAnalytics>(_sink);
+    _envelope = std::make_shared<AnalyticsEnvelope>(_sink);
+    _envelope->SetLevelNumber(LevelNumber(PlayerData::Instance().levelIndex));
+    _eventClient = std::make_unique<gd::JsonLinesEventAnalytics>(_envelope);
+    _progression = std::make_unique<gd::JsonLinesProgressionAnalytics>(_envelope);
   } else {
     _eventClient = std::make_unique<NoEventAnalytics>();
     _progression = std::make_unique<NoProgressionAnalytics>();
@@ -72,18 +88,28 @@ AnalyticEventManager::AnalyticEventManager()
 }
 
 void AnalyticEventManager::FlushAnalytics() {
-  if (_sender && gd::Engine::HasCurrent()) _sender->Flush();
+  if (_sender && gd::Engine::HasCurrent() && PlayerSettings::Instance().analytics()) _sender->Flush();
 }
 
 void AnalyticEventManager::FlushAnalyticsAtExit(double seconds) {
-  if (!_sender) return;
+  SessionEnd();
+  if (!_sender || !PlayerSettings::Instance().analytics()) return;
   _sender->FlushAtExit(seconds);
   if (_queue && !_queue->empty())
     gd::Log::Message("Analytics: " + std::to_string(_queue->size()) + " events wait for the next run");
 }
 
 void AnalyticEventManager::FlushAnalyticsKeepAlive() {
-  if (_sender) _sender->FlushKeepAlive();
+  SessionEnd();
+  if (_sender && PlayerSettings::Instance().analytics()) _sender->FlushKeepAlive();
+}
+
+void AnalyticEventManager::DiscardQueued() {
+  if (!_queue || _queue->empty()) return;
+  std::vector<gd::QueuedEvent> waiting = _queue->Front(_queue->size(), SIZE_MAX);
+  if (waiting.empty()) return;
+  _queue->Ack(waiting.back().seq);
+  gd::Log::Message("Analytics: switched off; " + std::to_string(waiting.size()) + " waiting events thrown away");
 }
 
 void AnalyticEventManager::SetClients(gd::EventAnalyticsClient* events, gd::ProgressionAnalyticsClient* progression) {
@@ -123,10 +149,12 @@ void AnalyticEventManager::OnGameStart() {
 
 void AnalyticEventManager::OnLevelStarted() {
   _gameStartTime = static_cast<float>(GameTime());
+  if (_envelope) _envelope->SetLevelNumber(LevelNumber(PlayerData::Instance().levelIndex));
   ++_levelStartCount;
   EventClient().LogEvent(AnalyticsEventNames::LEVEL_STARTED, "level_started_by_session", _levelStartCount);
   const PlayerData& player = PlayerData::Instance();
   Progression().LevelStart(player.levelIndex, player.levelRetry);
+  ReportRunStart();
 }
 
 void AnalyticEventManager::OnLevelFinished() {
@@ -167,12 +195,14 @@ void AnalyticEventManager::OnRunTrackCompleted() {
   ++_runTrackCompletitionCount;
   EventClient().LogEvent(AnalyticsEventNames::RUN_TRACK_COMPLETED, "run_track_completed_by_session",
                          _runTrackCompletitionCount);
+  ReportRunEnd();
 }
 
 void AnalyticEventManager::OnRaceTrackCompleted() {
   ++_raceTrackCompletitionCount;
   EventClient().LogEvent(AnalyticsEventNames::RACE_TRACK_COMPLETED, "race_track_completed_by_session",
                          _raceTrackCompletitionCount);
+  ReportRaceResult();
 }
 
 void AnalyticEventManager::OnLevelCountReachedMilestone() {
@@ -190,6 +220,128 @@ void AnalyticEventManager::SendBenchmarkData(const BenchmarkData& benchmarkData)
   std::string json = benchmarkData.ToJson();
   gd::Log::Message("Benchmark Data Send: " + json);
   EventClient().LogEvent(AnalyticsEventNames::BENCHMARK_COMPLETED, "benchmark", json);
+}
+
+// [SECTION] economy and timing
+
+namespace {
+double Milli(double seconds) { return std::isfinite(seconds) ? std::round(seconds * 1000) / 1000 : -1; }
+
+LevelPoolManager* Pools() {
+  return gd::Engine::HasCurrent() ? gd::Engine::Current().scene().FindObjectOfType<LevelPoolManager>(true) : nullptr;
+}
+}  // namespace
+
+void AnalyticEventManager::WriteGameLine(std::string_view name, const nlohmann::ordered_json& fields) {
+  if (!_envelope) return;
+  nlohmann::ordered_json line;
+  line["time"] = gd::AnalyticsTimestampNow();
+  line["client"] = "game";
+  line["name"] = name;
+  for (const auto& [key, value] : fields.items()) line[key] = value;
+  _envelope->WriteLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+void AnalyticEventManager::MoneyEarned(std::string_view source, int amount) {
+  WriteGameLine("money_earned", {{"origin", source}, {"amount", amount}, {"balance", PlayerData::Instance().money}});
+}
+
+void AnalyticEventManager::MoneySpent(std::string_view sink, int amount) {
+  WriteGameLine("money_spent", {{"sink", sink}, {"amount", amount}, {"balance", PlayerData::Instance().money}});
+}
+
+void AnalyticEventManager::GateRefused(const Gate& gate) {
+  if (LevelPoolManager* pools = Pools()) {
+    const std::vector<Gate*>& gates = pools->gates();
+    _gateRefusals.resize(gates.size(), 0);
+    for (std::size_t i = 0; i < gates.size(); ++i)
+      if (gates[i] == &gate) ++_gateRefusals[i];
+  }
+  WriteGameLine("gate_refused", {{"part", ToString(gate.CurrentCarPieceType())},
+                                 {"price", gate.Price()},
+                                 {"balance", LevelData::Instance().Balance()}});
+}
+
+void AnalyticEventManager::CarChosen(int carId, int keys) {
+  if (keys > 0) WriteGameLine("keys_spent", {{"amount", keys}, {"sink", "car"}, {"car", carId}});
+  WriteGameLine("car_chosen", {{"car", carId}, {"keys", keys}, {"keysLeft", PlayerData::Instance().keyCount}});
+}
+
+void AnalyticEventManager::SessionEnd() {
+  double seconds = gd::Engine::HasCurrent() ? gd::Engine::Current().time().unscaledTime : 0.0;
+  WriteGameLine("session_end", {{"duration", Milli(seconds)}, {"levelsStarted", _levelStartCount}});
+}
+
+// What the run offers, counted as the level starts (every pick-up and gate of the level is out of the pool then).
+void AnalyticEventManager::ReportRunStart() {
+  int money = 0, keys = 0, gates = 0;
+  double gatePrices = 0;
+  if (LevelPoolManager* pools = Pools()) {
+    for (const CollectibleBase* c : pools->collectibleBases()) {
+      if (!c->Active()) continue;
+      if (c->CollectibleType() == CollectibleType::NUTRITIVE) money += c->Value();
+      if (c->CollectibleType() == CollectibleType::KEY) ++keys;
+    }
+    for (const Gate* g : pools->gates())
+      if (g->Active()) ++gates, gatePrices += g->Price();
+    _gateRefusals.assign(pools->gates().size(), 0);
+  }
+  WriteGameLine("run_start", {{"moneyAvailable", money},
+                              {"keysAvailable", keys},
+                              {"gates", gates},
+                              {"gatePrices", gatePrices},
+                              {"money", PlayerData::Instance().money},
+                              {"attempt", PlayerData::Instance().levelRetry}});
+}
+
+// The run's end: its duration, then one line per gate of the level, bought or skipped.
+void AnalyticEventManager::ReportRunEnd() {
+  const LevelData& level = LevelData::Instance();
+  WriteGameLine("run_end", {{"duration", Milli(GameTime() - static_cast<double>(_gameStartTime))},
+                            {"moneyCollected", level.LevelBalance()},
+                            {"money", PlayerData::Instance().money},
+                            {"keys", PlayerData::Instance().keyCount}});
+  LevelPoolManager* pools = Pools();
+  if (!pools) return;
+  const std::vector<Gate*>& gates = pools->gates();
+  for (std::size_t i = 0; i < gates.size(); ++i) {
+    const Gate& gate = *gates[i];
+    if (!gate.Active()) continue;
+    const auto* box = gate.GetComponent<gd::BoxCollider>();
+    const bool bought = box && !box->isTrigger;  // a sold gate stops being a trigger
+    WriteGameLine("gate", {{"action", bought ? "bought" : "skipped"},
+                           {"part", ToString(gate.CurrentCarPieceType())},
+                           {"quality", ToString(gate.PieceQuality())},
+                           {"brand", ToString(gate.PieceBrand())},
+                           {"price", gate.Price()},
+                           {"value", gate.Value()},
+                           {"refusals", i < _gateRefusals.size() ? _gateRefusals[i] : 0}});
+  }
+}
+
+// At the line: the result, the margin in seconds (negative: lost by), the race's duration and each upshift's
+// lateness against the moment the buttons allowed it.
+void AnalyticEventManager::ReportRaceResult() {
+  const RaceRecord& record = RaceRecord::Current();
+  if (!record.started) return;
+  const bool won = LevelData::Instance().IsLevelCompleted;
+  const RaceSummary summary = Summarise(record, won);
+  nlohmann::ordered_json lateness = nlohmann::ordered_json::array();
+  float ready = 0;  // when the buttons were back for the next upshift
+  std::size_t gear = 0;
+  for (const ShiftRequest& request : record.requests) {
+    if (!request.up || gear >= record.player.times.size()) continue;
+    lateness.push_back(Milli(std::max(0.0f, request.at - ready)));
+    ready = std::max(request.at, ready) + ButtonsBackAfter(record.player.times[gear]);
+    ++gear;
+  }
+  WriteGameLine("race_result", {{"outcome", won ? "won" : "lost"},
+                                {"margin", Milli(won ? summary.margin : -summary.margin)},
+                                {"duration", Milli(summary.playerTime)},
+                                {"opponentTime", Milli(summary.opponentTime)},
+                                {"lateShiftCost", Milli(summary.coach.lateShiftCost)},
+                                {"shiftLateness", lateness},
+                                {"nitrous", record.nitrous.used}});
 }
 
 }  // namespace game

@@ -9,16 +9,28 @@
 // same lines also go to a delivery queue in the data folder (localStorage in the browser) that a sender posts to
 // it: at each level's end, at exit and when the page is hidden. Tests put fakes in with SetClients.
 //
+// Every line carries the envelope (AnalyticsEnvelope: versions, platform, device, source, sequence, level number)
+// and none is kept while the player's analytics switch is off.
+//
+// Beside the named events, the manager reports the economy and the timing of each level as lines of the client
+// "game" (docs/analytics.md): money earned by source and spent by sink, each gate of the run bought or skipped
+// with its part and price, keys spent and the car chosen, the race's result with its margin and each shift's
+// lateness, and the run, race and session durations.
+//
 // Who raises what: the player character (level started / finished / restarted, run and race track completed), the
 // result platform (car selected), the race controls (nitrous used), the menus' claim (level succeed / failed), the
 // start-up (game start). The level milestone comes from PlayerData::OnLevelCountReachedMilestone.
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <vector>
 
 #include "game/base/EventManager.h"
 #include "game/base/GameStatics.h"
 #include "game/services/AnalyticEventType.h"
+#include "game/services/AnalyticsEnvelope.h"
 #include "game/services/BenchmarkData.h"
 #include "platform/services/AnalyticsClients.h"
 #include "platform/services/AnalyticsQueue.h"
@@ -26,6 +38,7 @@
 
 namespace game {
 
+class Gate;
 using AnalyticEvent = GameEvent<AnalyticEventType>;
 
 class AnalyticEventManager {
@@ -48,7 +61,7 @@ class AnalyticEventManager {
   const gd::JsonLinesFile* file() const { return _file.get(); }
   // Where every line goes (the file, and the delivery queue when a collector is set); nullptr with in-memory
   // preferences. The headless host writes its bot's level reports here too.
-  gd::AnalyticsLineSink* lineSink() const { return _sink.get(); }
+  gd::AnalyticsLineSink* lineSink() const { return _envelope.get(); }
   // The delivery to the collector (gd::AnalyticsDelivery): nullptr when no collector is set.
   gd::AnalyticsQueue* queue() const { return _queue.get(); }
   gd::AnalyticsSender* sender() const { return _sender.get(); }
@@ -58,6 +71,21 @@ class AnalyticEventManager {
   void FlushAnalyticsAtExit(double seconds = 5);
   // The page is being hidden: a keep-alive request the browser finishes on its own.
   void FlushAnalyticsKeepAlive();
+  // The player switched analytics off: what waits for the collector is thrown away, unsent.
+  void DiscardQueued();
+  AnalyticsEnvelope* envelope() const { return _envelope.get(); }
+
+  // [SECTION] economy and timing: lines of the client "game"
+  // `source` (the line's "origin"): "pickup" or "win_bonus"; `sink`: "gate" or "reductive_pickup".
+  void MoneyEarned(std::string_view source, int amount);
+  void MoneySpent(std::string_view sink, int amount);
+  // The runner could not pay for a gate and was pushed back.
+  void GateRefused(const Gate& gate);
+  // A ring was paid for: its keys and the car it chose.
+  void CarChosen(int carId, int keys);
+  // At exit or when the page is hidden: the seconds of this run of the program so far.
+  void SessionEnd();
+
   const gd::AnalyticsDebugOverlay& debugOverlay() const { return _debugOverlay; }
   const EventManager<AnalyticEventType>& events() const { return _analyticEvents; }
 
@@ -91,6 +119,12 @@ class AnalyticEventManager {
   void OnRaceTrackCompleted();
   void OnLevelCountReachedMilestone();
 
+  // One line of the client "game": time, client, name, then `fields` in order.
+  void WriteGameLine(std::string_view name, const nlohmann::ordered_json& fields);
+  void ReportRunStart();
+  void ReportRunEnd();
+  void ReportRaceResult();
+
   gd::EventAnalyticsClient& EventClient() { return _eventOverride ? *_eventOverride : *_eventClient; }
   gd::ProgressionAnalyticsClient& Progression() { return _progressionOverride ? *_progressionOverride : *_progression; }
 
@@ -108,6 +142,8 @@ class AnalyticEventManager {
   std::shared_ptr<gd::JsonLinesFile> _file;
   std::shared_ptr<gd::AnalyticsQueue> _queue;
   std::shared_ptr<gd::AnalyticsLineSink> _sink;
+  std::shared_ptr<AnalyticsEnvelope> _envelope;
+  std::vector<int> _gateRefusals;  // per gate of the pool, this run's refusals
   std::unique_ptr<gd::AnalyticsSender> _sender;
   std::unique_ptr<gd::EventAnalyticsClient> _eventClient;
   std::unique_ptr<gd::ProgressionAnalyticsClient> _progression;

@@ -1,9 +1,11 @@
-// The player's two switches: sound and vibration. Kept in the preferences store under their own key
-// ("player_settings", {"sound": true, "vibration": true}), apart from the player record, so switching one never
-// rewrites the record. Both are on for a new player; an unreadable entry is replaced by the defaults, with a warning.
+// The player's switches: sound, vibration and analytics. Kept in the preferences store under their own key
+// ("player_settings", {"sound": true, "vibration": true, "analytics": true}), apart from the player record, so
+// switching one never rewrites the record. Sound and vibration are on for a new player; analytics follows the
+// default below; an unreadable entry is replaced by the defaults, with a warning.
 //
 // The sound switch mutes the whole mix (gd::Audio); the vibration switch gates VibrationManager beside the
-// configuration's UseVibration.
+// configuration's UseVibration; the analytics switch is the player's consent: off, no line is kept, queued or sent,
+// and what waits for the collector is thrown away (docs/analytics.md, "Consent").
 #pragma once
 
 #include <memory>
@@ -21,9 +23,14 @@ class PlayerSettings {
 
   bool sound() const { return _sound; }
   bool vibration() const { return _vibration; }
+  bool analytics() const { return _analytics; }
   // Each saves at once and takes effect at once.
   void SetSound(bool on);
   void SetVibration(bool on);
+  void SetAnalytics(bool on);
+  // The analytics switch of a player who never touched it: on, unless the host knows the player asked sites not to
+  // track them (the browser's Global Privacy Control or Do Not Track). Set before the first Instance().
+  static void SetAnalyticsDefault(bool on) { _analyticsDefault = on; }
   // Puts the sound switch into the mix (the mute of gd::Audio).
   void Apply() const;
 
@@ -33,6 +40,9 @@ class PlayerSettings {
 
   bool _sound = true;
   bool _vibration = true;
+  bool _analytics = true;
+
+  static inline bool _analyticsDefault = true;
 
   static inline std::unique_ptr<PlayerSettings> _instance;
   static inline StaticReset _reset{[] { _instance.reset(); }};

@@ -156,6 +156,7 @@ void MenuManager::ProcessPlayerData() {
   PlayerData& player = PlayerData::Instance();
   player.IncreaseLevel();
   player.AddMoney(WIN_BONUS);
+  AnalyticEventManager::Instance().MoneyEarned("win_bonus", WIN_BONUS);
   player.Save();
 }
 

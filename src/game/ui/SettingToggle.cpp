@@ -14,9 +14,9 @@ void SettingToggle::Awake() {
     gd::Log::Error("SettingToggle on \"" + gameObject()->name() + "\": needs a Toggle on the same object");
     return;
   }
-  if (setting != "sound" && setting != "vibration") {
+  if (setting != "sound" && setting != "vibration" && setting != "analytics") {
     gd::Log::Error("SettingToggle on \"" + gameObject()->name() + "\": \"setting\" is \"" + setting +
-                   "\", expected \"sound\" or \"vibration\"");
+                   "\", expected \"sound\", \"vibration\" or \"analytics\"");
     return;
   }
   _toggle->SetIsOnWithoutNotify(Stored());
@@ -24,8 +24,10 @@ void SettingToggle::Awake() {
     PlayerSettings& settings = PlayerSettings::Instance();
     if (setting == "sound")
       settings.SetSound(on);
-    else
+    else if (setting == "vibration")
       settings.SetVibration(on);
+    else
+      settings.SetAnalytics(on);
     if (AudioManager* audio = AudioManager::Instance()) audio->Play("button-click", false);
   });
 }
@@ -36,6 +38,7 @@ void SettingToggle::OnEnable() {
 
 bool SettingToggle::Stored() const {
   const PlayerSettings& settings = PlayerSettings::Instance();
+  if (setting == "analytics") return settings.analytics();
   return setting == "sound" ? settings.sound() : settings.vibration();
 }
 

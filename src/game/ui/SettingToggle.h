@@ -1,5 +1,5 @@
-// Binds the toggle on its object to one of the player's switches (PlayerSettings): "sound" or "vibration". The
-// toggle shows the stored value when it wakes; a click flips the switch, which is saved at once.
+// Binds the toggle on its object to one of the player's switches (PlayerSettings): "sound", "vibration" or
+// "analytics". The toggle shows the stored value when it wakes; a click flips the switch, which is saved at once.
 #pragma once
 
 #include <string>
@@ -17,7 +17,7 @@ class SettingToggle : public gd::Component {
   void Awake() override;
   void OnEnable() override;  // shows the stored value again (a test or another toggle may have changed it)
 
-  std::string setting;  // "sound" or "vibration"
+  std::string setting;  // "sound", "vibration" or "analytics"
 
  private:
   bool Stored() const;

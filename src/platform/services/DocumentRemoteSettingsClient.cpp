@@ -7,6 +7,8 @@
 #include <ctime>
 #include <algorithm>
 
+#include <unistd.h>
+
 #include "platform/core/Log.h"
 #include "platform/services/Services.h"
 #include "platform/storage/JsonFile.h"
@@ -15,6 +17,10 @@ namespace gd {
 namespace {
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+std::string FilePath(const std::string& location) {
+  return StartsWith(location, "file://") ? location.substr(7) : location;
+}
 
 std::string SecondsText(double s) {
   char buf[32];
@@ -74,6 +80,12 @@ Async<DependencyStatus> DocumentRemoteSettingsClient::CheckDependencies() {
       }
       break;
     case Kind::File:
+      // A configured file that is not there is a missing service, as no source at all is; any other problem with
+      // it (a folder, no permission) shows when the fetch reads it.
+      if (std::string path = FilePath(_source.location); ::access(path.c_str(), F_OK) != 0 && errno == ENOENT) {
+        Log::Message("Remote settings: the source \"" + _source.location + "\" does not exist");
+        status = DependencyStatus::UnavailableMissing;
+      }
       break;
   }
   return Track(Async<DependencyStatus>::Done(status));
@@ -103,11 +115,16 @@ Async<> DocumentRemoteSettingsClient::Fetch(double cacheExpirationSeconds) {
   _running = true;
   _work = Async<Outcome>();
   _task = Async<>();
+#ifdef __EMSCRIPTEN__
+  // The page has no threads; its source is a file of the packed content, which reads at once.
+  _work.Finish({AsyncStatus::Completed, Read(DefaultKinds()), {}});
+#else
   _worker = std::thread([this, kinds = DefaultKinds(), work = _work] {
     // Only the source, the transport and the cancel flag are touched here; they outlive the thread.
     Outcome outcome = Read(kinds);
     work.Finish({AsyncStatus::Completed, std::move(outcome), {}});
   });
+#endif
   (void)Continue(_work, _task);
   return Track(_task);
 }
@@ -142,7 +159,7 @@ DocumentRemoteSettingsClient::Outcome DocumentRemoteSettingsClient::Read(const V
     HttpResponse response = _http->Get(_source.location, _source.timeoutSeconds, kMaxDocumentBytes, *_cancel);
     return FromHttp(response, _source.location, _source.timeoutSeconds, kinds);
   }
-  std::string path = StartsWith(_source.location, "file://") ? _source.location.substr(7) : _source.location;
+  std::string path = FilePath(_source.location);
   // A regular file of bounded size: a FIFO, /dev/zero or a folder is refused at once instead of hanging or
   // growing without end.
   std::string body, why;

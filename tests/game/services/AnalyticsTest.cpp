@@ -20,6 +20,8 @@
 #include "TelemetryFixture.h"
 #include "app/RunGeardash.h"
 #include "game/services/AnalyticEventManager.h"
+#include "game/services/AnalyticsEnvelope.h"
+#include "game/services/PlayerSettings.h"
 #include "game/services/AnalyticsEventNames.h"
 #include "game/state/PlayerData.h"
 #include "platform/services/AnalyticsSender.h"
@@ -212,6 +214,7 @@ TEST_F(AnalyticsFileTest, EachCallIsOneJsonLineInTheDataFolder) {
   analytics.SendBenchmarkData(data);
 
   std::vector<nlohmann::json> lines = ReadLines(dir / "data" / "analytics.jsonl");
+  std::erase_if(lines, [](const nlohmann::json& l) { return l["client"] == "game"; });  // our economy lines
   ASSERT_EQ(lines.size(), 7u);
   for (const nlohmann::json& line : lines) {
     ASSERT_TRUE(line.contains("time") && line["time"].is_string()) << line;
@@ -344,7 +347,7 @@ TEST_F(AnalyticsDeliveryTest, WithoutACollectorTheFileIsTheOnlySink) {
   AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_FINISHED);
   AnalyticEventManager::Instance().FlushAnalyticsAtExit();
   EXPECT_EQ(AnalyticEventManager::Instance().queue(), nullptr);
-  EXPECT_EQ(ReadLines(dir / "data" / "analytics.jsonl").size(), 5u);
+  EXPECT_EQ(ReadLines(dir / "data" / "analytics.jsonl").size(), 7u);  // 5, a run start and the session's end
   EXPECT_FALSE(std::filesystem::exists(dir / "data" / "analytics-queue.jsonl"));
   EXPECT_TRUE(http->bodies.empty());
 }
@@ -357,7 +360,7 @@ TEST_F(AnalyticsDeliveryTest, TheLevelsEndSendsTheFilesObjectsWithAnIdEach) {
   gd::AnalyticsDelivery::Set({"http://127.0.0.1:1/in"});
   AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_STARTED);
   AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_CAR_SELECTED);
-  EXPECT_EQ(AnalyticEventManager::Instance().queue()->size(), 3u);  // nothing is sent before the level ends
+  EXPECT_EQ(AnalyticEventManager::Instance().queue()->size(), 4u);  // nothing is sent before the level ends
   AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_FINISHED);
   for (int i = 0; i < 2000 && !AnalyticEventManager::Instance().queue()->empty(); ++i) {
     engine.Tick(1.0f / 60);
@@ -384,6 +387,136 @@ TEST_F(AnalyticsDeliveryTest, TheLevelsEndSendsTheFilesObjectsWithAnIdEach) {
   EXPECT_EQ(http->urls.front(), "http://127.0.0.1:1/in");
 }
 
+// [SECTION] the envelope and consent
+
+class CapturingSink : public gd::AnalyticsLineSink {
+ public:
+  void WriteLine(std::string_view line) override { lines.emplace_back(line); }
+  std::vector<std::string> lines;
+};
+
+TEST_F(AnalyticsFileTest, TheEnvelopeFollowsTheLinesOwnMembersAndLeavesOtherTextAlone) {
+  auto sink = std::make_shared<CapturingSink>();
+  AnalyticsEnvelope envelope(sink);
+  struct Case {
+    const char* line;
+    const char* startsWith;  // what the enveloped line begins with; nullptr: handed on unchanged
+  };
+  for (const Case& c : std::vector<Case>{{R"({"a":1})", R"({"a":1,"schema":2,)"},
+                                         {"{\"a\":\"}\"}  \n", R"({"a":"}","schema":2,)"},
+                                         {"{}", R"({"schema":2,)"},
+                                         {"[1]", nullptr},
+                                         {"", nullptr},
+                                         {"{\"torn\":", nullptr}}) {
+    sink->lines.clear();
+    envelope.WriteLine(c.line);
+    ASSERT_EQ(sink->lines.size(), 1u) << c.line;
+    if (!c.startsWith) {
+      EXPECT_EQ(sink->lines[0], c.line);
+      continue;
+    }
+    EXPECT_EQ(sink->lines[0].rfind(c.startsWith, 0), 0u) << sink->lines[0];
+    EXPECT_TRUE(nlohmann::json::parse(sink->lines[0], nullptr, false).is_object()) << sink->lines[0];
+  }
+}
+
+TEST_F(AnalyticsFileTest, EveryLineCarriesTheEnvelopeWithANumericSequenceAndTheLevelAsPlayersCountIt) {
+  AnalyticsContext context;
+  context.platform = "browser";
+  context.device = "phone";
+  context.os = "android";
+  context.locale = "de-DE";
+  context.source = "test";
+  AnalyticsEnvelope::SetContext(context);
+  gd::Engine engine;
+  engine.input().SetScreenSize(1170, 2532);
+  gd::PreferencesStore store(dir / "data");
+  gd::PreferencesStore::SetCurrent(&store);
+  PlayerData::Instance().levelIndex = 6;
+  AnalyticEventManager& analytics = AnalyticEventManager::Instance();
+  for (int i = 0; i < 4; ++i) analytics.InvokeEvent(AnalyticEventType::ON_LEVEL_STARTED);
+  AnalyticsEnvelope::SetContext({});
+
+  std::vector<nlohmann::json> lines = ReadLines(dir / "data" / "analytics.jsonl");
+  ASSERT_GE(lines.size(), 12u);  // each start: start_level, level_start, run_start
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const nlohmann::json& l = lines[i];
+    EXPECT_EQ(l["seq"], i + 1) << l;  // 10 after 9, as a number
+    EXPECT_EQ(l["schema"], AnalyticsEnvelope::kSchemaVersion);
+    EXPECT_EQ(l["app"], std::string(AnalyticsEnvelope::AppVersion()));
+    EXPECT_EQ(l["content"].get<std::string>().size(), 12u);
+    EXPECT_EQ(l["platform"], "browser");
+    EXPECT_EQ(l["device"], "phone");
+    EXPECT_EQ(l["os"], "android");
+    EXPECT_EQ(l["locale"], "de-DE");
+    EXPECT_EQ(l["screenWidth"], 1170);
+    EXPECT_EQ(l["screenHeight"], 2532);
+    EXPECT_EQ(l["source"], "test");
+    EXPECT_EQ(l["clock"], "real");
+    EXPECT_EQ(l["levelNumber"], 7);
+  }
+  // The event's own members come first, as they always were.
+  std::ifstream in(dir / "data" / "analytics.jsonl");
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first.rfind(R"({"time":")", 0), 0u) << first;
+  EXPECT_NE(first.find(R"("client":"events","name":"start_level","parameter":"level_started_by_session",)"
+                       R"("value":1,"type":"int","schema":2,)"),
+            std::string::npos)
+      << first;
+  EXPECT_EQ(lines[1]["level"], 6) << "the progression client keeps the record's index";
+}
+
+TEST(AnalyticsLocale, ComesFromTheEnvironmentInBcp47Form) {
+  struct Case {
+    const char *lcAll, *lang, *expected;
+  };
+  const char* savedAll = std::getenv("LC_ALL");
+  const char* savedLang = std::getenv("LANG");
+  std::string keepAll = savedAll ? savedAll : "", keepLang = savedLang ? savedLang : "";
+  unsetenv("LC_MESSAGES");
+  for (const Case& c : std::vector<Case>{{nullptr, "de_DE.UTF-8", "de-DE"},
+                                         {"pt_BR", "de_DE.UTF-8", "pt-BR"},
+                                         {nullptr, "C", "und"},
+                                         {nullptr, nullptr, "und"},
+                                         {nullptr, "sr_RS@latin", "sr-RS"}}) {
+    c.lcAll ? setenv("LC_ALL", c.lcAll, 1) : unsetenv("LC_ALL");
+    c.lang ? setenv("LANG", c.lang, 1) : unsetenv("LANG");
+    EXPECT_EQ(AnalyticsEnvelope::LocaleFromEnvironment(), c.expected) << (c.lang ? c.lang : "-");
+  }
+  savedAll ? setenv("LC_ALL", keepAll.c_str(), 1) : unsetenv("LC_ALL");
+  savedLang ? setenv("LANG", keepLang.c_str(), 1) : unsetenv("LANG");
+}
+
+TEST_F(AnalyticsDeliveryTest, SwitchedOffNothingIsKeptQueuedOrSentAndWhatWaitedIsThrownAway) {
+  gd::PreferencesStore store(dir / "data");
+  gd::PreferencesStore::SetCurrent(&store);
+  auto http = std::make_shared<RecordingTransport>();
+  gd::Services::SetHttpTransport(http);
+  gd::AnalyticsDelivery::Set({"http://127.0.0.1:1/in"});
+  AnalyticEventManager& analytics = AnalyticEventManager::Instance();
+  analytics.InvokeEvent(AnalyticEventType::ON_LEVEL_STARTED);
+  const std::size_t kept = ReadLines(dir / "data" / "analytics.jsonl").size();
+  ASSERT_GT(analytics.queue()->size(), 0u);
+
+  PlayerSettings::Instance().SetAnalytics(false);
+  EXPECT_TRUE(analytics.queue()->empty()) << "the waiting lines go, unsent";
+  analytics.InvokeEvent(AnalyticEventType::ON_CAR_SELECTED);
+  analytics.InvokeEvent(AnalyticEventType::ON_LEVEL_FINISHED);
+  analytics.FlushAnalyticsAtExit(0.2);
+  for (int i = 0; i < 50; ++i) engine.Tick(1.0f / 60);
+  EXPECT_TRUE(analytics.queue()->empty());
+  EXPECT_EQ(ReadLines(dir / "data" / "analytics.jsonl").size(), kept) << "nothing written while off";
+  EXPECT_TRUE(http->bodies.empty());
+  EXPECT_NE(store.GetString(PlayerSettings::PREFS_KEY).find(R"("analytics":false)"), std::string::npos);
+
+  PlayerSettings::Instance().SetAnalytics(true);
+  analytics.InvokeEvent(AnalyticEventType::ON_CAR_SELECTED);
+  std::vector<nlohmann::json> lines = ReadLines(dir / "data" / "analytics.jsonl");
+  ASSERT_EQ(lines.size(), kept + 1);
+  EXPECT_EQ(lines.back()["name"], "select_car");
+  EXPECT_EQ(analytics.queue()->size(), 1u);
+}
 
 }  // namespace
 }  // namespace game::test

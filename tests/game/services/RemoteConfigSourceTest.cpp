@@ -34,9 +34,10 @@ class RemoteConfigSource : public ::testing::Test {
   app::AppOptions options;
 };
 
-TEST_F(RemoteConfigSource, TheFlagThenTheDataFolderThenNone) {
+TEST_F(RemoteConfigSource, TheFlagThenTheDataFolderThenTheShippedDocument) {
   std::string error;
-  EXPECT_TRUE(app::ResolveRemoteSettings(options, error).location.empty());
+  options.assets = (dir / "content").string();
+  EXPECT_EQ(app::ResolveRemoteSettings(options, error).location, (dir / "content" / "settings.json").string());
   EXPECT_TRUE(error.empty());
 
   std::ofstream(dir / "remote-settings.json") << R"({"source": "values.json", "timeoutSeconds": 3})";
@@ -76,9 +77,19 @@ TEST_F(RemoteConfigSource, TheProgramFetchesFromTheServerAndLogsTheValues) {
   EXPECT_EQ(out.find("error:"), std::string::npos) << out;
 }
 
-TEST_F(RemoteConfigSource, WithoutASourceTheProgramSaysTheServiceIsUnavailable) {
+// A normal start reads the shipped document (no overrides) and logs no error; a configured source that is not there
+// is the missing service of old, with its error line.
+TEST_F(RemoteConfigSource, TheShippedDocumentIsReadAndAMissingSourceIsTheMissingService) {
   std::string out;
   ASSERT_EQ(RunGeardash("--headless --seconds 0.5 --data-dir " + dir.string(), &out), 0) << out;
+  EXPECT_NE(out.find("Fetch completed."), std::string::npos) << out;
+  EXPECT_NE(out.find("collectible_value: 25 || Fetch completed successfully!"), std::string::npos) << out;
+  EXPECT_EQ(out.find("error:"), std::string::npos) << out;
+
+  const std::string gone = (dir / "gone.json").string();
+  ASSERT_EQ(RunGeardash("--headless --seconds 0.5 --data-dir " + dir.string() + " --remote-settings " + gone, &out), 0)
+      << out;
+  EXPECT_NE(out.find("Remote settings: the source \"" + gone + "\" does not exist"), std::string::npos) << out;
   EXPECT_NE(out.find("error: Could not resolve all remote-settings dependencies: UnavailableMissing"),
             std::string::npos)
       << out;

@@ -43,8 +43,10 @@ TEST(SettingToggles, TapsFlipSaveAndApplyTheSwitches) {
   EXPECT_TRUE(gd::Audio::muted());
   ASSERT_TRUE(world.ClickButton("Canvas/StartMenu/ButtonGroupRight/VibrationToggle"));
   EXPECT_FALSE(PlayerSettings::Instance().vibration());
+  ASSERT_TRUE(world.ClickButton("Canvas/StartMenu/ButtonGroupRight/AnalyticsToggle"));
+  EXPECT_FALSE(PlayerSettings::Instance().analytics());
   const nlohmann::json saved = SavedPrefs(world);
-  EXPECT_EQ(saved.value("player_settings", ""), R"({"sound":false,"vibration":false})");
+  EXPECT_EQ(saved.value("player_settings", ""), R"({"sound":false,"vibration":false,"analytics":false})");
   EXPECT_EQ(saved.value("player_data", ""), record);
 
   ASSERT_TRUE(world.ClickButton("Canvas/StartMenu/ButtonGroupRight/SoundToggle"));

@@ -308,6 +308,8 @@ TEST_F(RemoteSettingsFetch, SettingsFileIsBoundedAndItsTimeoutSensible) {
 }
 
 TEST_F(RemoteSettingsFetch, DependencyCheckNamesWhatIsMissing) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("gd-remote-check-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
   struct Case {
     std::string location;
     bool http;
@@ -318,8 +320,14 @@ TEST_F(RemoteSettingsFetch, DependencyCheckNamesWhatIsMissing) {
       {"ftp://example.org/s.json", true, DependencyStatus::UnavailableInvalid},
       {"http://127.0.0.1:9/s.json", false, DependencyStatus::UnavailableOther},
       {"https://example.org/s.json", true, DependencyStatus::Available},
-      {"/some/file.json", false, DependencyStatus::Available},
+      // A file source is there or missing, as a service is: the shipped document is the default source, so a
+      // missing file is the one way left to have no settings at all.
+      {(dir / "values.json").string(), false, DependencyStatus::Available},
+      {"file://" + (dir / "values.json").string(), false, DependencyStatus::Available},
+      {(dir / "gone.json").string(), false, DependencyStatus::UnavailableMissing},
+      {"file://" + (dir / "gone.json").string(), false, DependencyStatus::UnavailableMissing},
   };
+  std::ofstream(dir / "values.json") << "{}";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.location);
     std::shared_ptr<HttpTransport> http;
@@ -330,9 +338,10 @@ TEST_F(RemoteSettingsFetch, DependencyCheckNamesWhatIsMissing) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(r.value, c.status) << DependencyStatusName(r.value);
     if (c.status != DependencyStatus::Available) {
-      EXPECT_TRUE(FetchNow(client).IsFaulted()) << "an unusable source never starts a read";
+      EXPECT_TRUE(FetchNow(client).IsFaulted()) << "an unusable source reads nothing";
     }
   }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

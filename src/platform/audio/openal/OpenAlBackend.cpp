@@ -10,23 +10,31 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Log.h"
+#include "platform/core/StderrCapture.h"
 
 namespace gd {
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::Open(const char* deviceName) {
   std::string name = deviceName ? std::string("\"") + deviceName + "\"" : std::string("the default audio device");
+  // The sound library (and ALSA under it) writes its own lines to stderr, a dozen on a machine without sound: they
+  // are caught and told in one line of ours.
+  StderrCapture capture;
   ALCdevice* device = alcOpenDevice(deviceName);
+  ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+  const bool current = context && alcMakeContextCurrent(context) == ALC_TRUE;
+  const std::string said = StderrCapture::Summary(capture.Finish());
+  const std::string library = said.empty() ? "" : " (the sound library wrote " + said + ")";
   if (!device) {
-    Log::Warning("Audio: " + name + " could not be opened; the game runs without sound");
+    Log::Warning("Audio: " + name + " could not be opened; the game runs without sound" + library);
     return nullptr;
   }
-  ALCcontext* context = alcCreateContext(device, nullptr);
-  if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
+  if (!current) {
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);
-    Log::Warning("Audio: " + name + " opened but gave no playback context; the game runs without sound");
+    Log::Warning("Audio: " + name + " opened but gave no playback context; the game runs without sound" + library);
     return nullptr;
   }
+  if (!said.empty()) Log::Message("Audio: " + name + " opened; the sound library wrote " + said);
   return std::unique_ptr<OpenAlBackend>(new OpenAlBackend(device, context));
 }
 
