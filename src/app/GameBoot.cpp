@@ -9,6 +9,7 @@
 #include "game/core/GameInstaller.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelPoolManager.h"
+#include "game/services/AnalyticEventManager.h"
 #include "game/state/PlayerData.h"
 #include "game/ui/DeveloperOverlays.h"
 #include "platform/audio/AudioBackend.h"
@@ -132,6 +133,11 @@ game::LevelGenerator* GameBoot::levelGenerator() const {
 
 game::LevelPoolManager* GameBoot::levelPoolManager() const {
   return _engine ? _engine->scene().FindObjectOfType<game::LevelPoolManager>(true) : nullptr;
+}
+
+bool GameBoot::EndRun() {
+  game::AnalyticEventManager::Instance().FlushAnalyticsAtExit();
+  return preferences().Flush();
 }
 
 }  // namespace app

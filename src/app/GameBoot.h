@@ -67,6 +67,10 @@ class GameBoot {
   // Runs frames until the first level has been generated (the first frame does it); false if it was not.
   bool RunUntilFirstLevel(float frameSeconds = 1.0f / 60.0f);
 
+  // The end of a run, for every host that has one: what the analytics collector has not taken yet is sent now (or
+  // waits on disk for the next run), and the last save lands. False when that save failed (it is logged).
+  bool EndRun();
+
   gd::Engine& engine() { return *_engine; }
   gd::PreferencesStore& preferences() { return *_preferences; }
   // The boot stopped before touching the data folder: another instance holds it, or it cannot be used. Hosts exit

@@ -5,7 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "game/base/GameStatics.h"
 #include "platform/core/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/core/Log.h"
 
 namespace game {
@@ -31,7 +34,8 @@ Timer& Timer::Instance() {
 
 void Timer::Awake() { gameObject()->MarkPersistent(); }
 
-gd::RoutineHandle Timer::TimerWait(float timeInSeconds, std::function<void()> callback) {
+gd::RoutineHandle Timer::TimerWait(const gd::Component& owner, float timeInSeconds, std::function<void()> callback) {
+  if (callback) callback = owner.Guarded(std::move(callback));
   return StartRoutine(WaitForAction(timeInSeconds, std::move(callback)));
 }
 

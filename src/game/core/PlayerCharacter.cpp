@@ -87,11 +87,11 @@ void PlayerCharacter::OnStart() {
   CharacterMovementController->RotationToZero();
   CharacterMovementController->ChangeMovementType(MovementType::LINEER);
   if (_cameraFollow) _cameraFollow->ChangeCameraConstraintsOnAxisX(CameraFollowType::BASIC);
-  Timer::Instance().TimerWait(0.5f, Guarded([this] {
+  Timer::Instance().TimerWait(*this, 0.5f, [this] {
     CharacterMovementController->ResetForwardSpeedToOrigin();
     _characterInputController->ActivateController();
     CharacterAnimatorController->PerformRunAnimation();
-  }));
+  });
   AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_STARTED);
 }
 
@@ -148,8 +148,8 @@ void PlayerCharacter::OnRace() {
 
 void PlayerCharacter::OnRaceFinish() {
   if (_cameraFollow) _cameraFollow->SetTarget(nullptr);
-  Timer::Instance().TimerWait(
-      2, Guarded([this] { GetEventManager()->InvokeEvent(CharacterEventType::ON_FINISH_SCREEN); }));
+  Timer::Instance().TimerWait(*this, 2,
+                              [this] { GetEventManager()->InvokeEvent(CharacterEventType::ON_FINISH_SCREEN); });
   AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_RACE_TRACK_COMPLETED);
 }
 

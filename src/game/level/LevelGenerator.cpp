@@ -200,7 +200,7 @@ void LevelGenerator::GenerateLevel(GenerationType generationType) {
   PlayerData& player = PlayerData::Instance();
   if (!player.isPerformanceMeasured && _benchmarkManager) _benchmarkManager->Measure();
   // The first run also measures the frame rate, so the loading bar waits longer for it.
-  Timer::Instance().TimerWait(player.isPerformanceMeasured ? 2.0f : 6.0f, [] { ReportProgress(100); });
+  Timer::Instance().TimerWait(*this, player.isPerformanceMeasured ? 2.0f : 6.0f, [] { ReportProgress(100); });
 
   QuillExtensionMethods::SafeInvoke(OnLevelGenerated, *_currentLevel);
   if (_mainCharacter) _mainCharacter->GetEventManager()->InvokeEvent(CharacterEventType::ON_LEVEL_GENERATED);

@@ -35,9 +35,9 @@ PlayerCharacter* CollectibleBase::Runner(gd::Collider* other) {
 
 void CollectibleBase::DeactivateLater() {
   std::uint32_t handOut = _handOuts;
-  Timer::Instance().TimerWait(kDeactivateDelay, Guarded([this, handOut] {
+  Timer::Instance().TimerWait(*this, kDeactivateDelay, [this, handOut] {
     if (_handOuts == handOut) Deactivate();
-  }));
+  });
 }
 
 void CollectibleBase::SetTrigger(bool on) {

@@ -56,10 +56,14 @@ const RemoteKey kRegistration[] = {
 };
 
 // Write order: the table's order, except that the length multiplier comes before the difficulty multiplier.
-const RemoteKey kWrite[] = {
-    kRegistration[0],  kRegistration[1],  kRegistration[2],  kRegistration[3],  kRegistration[4],
-    kRegistration[5],  kRegistration[6],  kRegistration[7],  kRegistration[8],  kRegistration[9],
-    kRegistration[11], kRegistration[10], kRegistration[12], kRegistration[13],
+const char* const kWriteOrder[] = {
+    NameFields::CHARACTER_FORWARD_SPEED,      NameFields::CHARACTER_SWIPE_SPEED,
+    NameFields::CHARACTER_CIRCULAR_SPEED,     NameFields::CURRENT_CHARACTER_MODEL,
+    NameFields::USE_VIBRATION,                NameFields::VIBRATION_SHORT,
+    NameFields::VIBRATION_MIDDLE,             NameFields::VIBRATION_LONG,
+    NameFields::VIBRATION_MAXI,               NameFields::VIBRATION_ULTRA,
+    NameFields::LEVEL_LENGTH_MULTIPLIER,      NameFields::LEVEL_DIFFICULTY_MULTIPLIER,
+    NameFields::CAR_SELECTOR_TRIGGER_DURATION, NameFields::COLLECTIBLE_VALUE,
 };
 
 // A 64-bit integer keeps its low 32 bits.
@@ -197,7 +201,8 @@ void RemoteConfigManager::SetConfigs() {
   GameConfig& config = GameConfig::Instance();
   std::string refused;
   std::set<std::string_view> refusedKeys;
-  for (const RemoteKey& k : kWrite) {
+  for (const char* key : kWriteOrder) {
+    const RemoteKey& k = *Find(key);
     gd::RemoteValue v = _client->GetValue(k.key);
     if (std::string problem = RangeProblem(k.key, v); !problem.empty()) {
       refused += (refused.empty() ? "" : "; ") + problem;
@@ -219,7 +224,8 @@ void RemoteConfigManager::LogDatas(const gd::RemoteSettingsClient& client,
                                    const std::set<std::string_view>& refusedKeys) {
   std::string text = "Fetched Datas: \n";
   const GameConfig& config = GameConfig::Instance();
-  for (const RemoteKey& k : kWrite) {
+  for (const char* key : kWriteOrder) {
+    const RemoteKey& k = *Find(key);
     if (refusedKeys.count(k.key)) {
       // The line shows what is in force: the configuration's own value, not the one refused.
       const std::string kept = k.floatField ? DoubleText(config.*k.floatField)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Check.h"
 #include "platform/core/Log.h"
 #include "platform/time/Task.h"
 
@@ -37,15 +38,16 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-  if (!g_current) {
-    // Reaching for the engine before one exists is a programming error; make one so the caller can go on.
-    Log::Error("Engine::Current: no engine exists yet; create a gd::Engine before using scene facilities");
-    static Engine fallback;
+  if (!GD_CHECK(g_current != nullptr,
+                "Engine::Current: no engine exists yet; create a gd::Engine before using scene facilities")) {
+    static Engine fallback;  // a release build goes on with an empty world
   }
   return *g_current;
 }
 
 bool Engine::HasCurrent() { return g_current != nullptr; }
+
+MainThreadQueue& CurrentMainThread() { return Engine::Current().mainThread(); }
 
 void Engine::Tick(float frameSeconds) {
   frameSeconds = std::max(frameSeconds, 0.0f);
