@@ -207,7 +207,7 @@ void Gate::FlashNeededPrice() {
   priceText->text = NeedLabel(gatePrice);
   QuillExtensionMethods::PunchScale(priceText->transform());
   const int flash = ++_flashes;
-  Timer::Instance().TimerWait(kNeedFlashSeconds, [this, flash] {
+  Timer::Instance().TimerWait(*this, kNeedFlashSeconds, [this, flash] {
     if (flash == _flashes) SetPriceTagText();  // not over a later flash or a new gate set-up
   });
 }
