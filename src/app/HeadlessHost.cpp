@@ -28,6 +28,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
+#include "platform/core/Url.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/services/Services.h"
 #include "platform/storage/PreferencesStore.h"
@@ -139,7 +140,8 @@ std::optional<int> HeadlessRun::Prepare() {
       source.location = DefaultRemoteSettings(_options);
       gd::Services::SetRemoteSettingsSource(std::move(source));
       if (!_replay->remoteSettings().empty())
-        gd::Log::Message("geardash: the recorded play read remote settings from " + _replay->remoteSettings() +
+        gd::Log::Message("geardash: the recorded play read remote settings from " +
+                         gd::LoggableUrl(_replay->remoteSettings()) +
                          "; this replay reads the shipped settings (--remote-settings names another source)");
     }
   }
