@@ -184,7 +184,8 @@ std::optional<int> HeadlessRun::Boot() {
   const std::string framesText =
       _replay ? "the recorded play's " + std::to_string(_replay->frameCount()) + " frames" : _frames.Describe();
   gd::Log::Message("geardash: headless run, seed " + std::to_string(_options.seed) + ", " + framesText +
-                   ", data in " + bootOptions.dataDir + (_options.bot ? ", played by the bot" : ""));
+                   ", data in " + (bootOptions.dataDir.empty() ? std::string("memory only") : bootOptions.dataDir) +
+                   (_options.bot ? ", played by the bot" : ""));
   if (_options.bot)
     _bot = std::make_unique<Bot>(engine,
                                  BotOptions{.skill = _options.botSkill, .seed = _options.seed, .human = _options.botHuman});

@@ -51,6 +51,7 @@ TEST_F(Replay, PlaysEveryRecordedFrameAndChecksTheEnd) {
       << out;
   EXPECT_NE(out.find("replay " + (_dir / "ok.gdrec").string() + " reached the recorded end"), std::string::npos) << out;
   EXPECT_NE(out.find("\"frames\":120"), std::string::npos) << out;
+  EXPECT_NE(out.find("frames, data in memory only"), std::string::npos) << "no --data-dir: no path to name\n" << out;
 
   // An end the replay does not reach: each differing field is named and the exit code says so.
   EXPECT_EQ(RunGeardash("--headless --replay " +
