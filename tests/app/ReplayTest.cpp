@@ -100,6 +100,7 @@ TEST(PlayRecorder, TheHeaderKeepsOnlyTheSourcesLoggableForm) {
   app::BootOptions boot;
   boot.assetsDir = std::string(GD_SOURCE_DIR) + "/assets";
   app::GameBoot game(boot);
+  ASSERT_TRUE(game.Boot());
   recorder.Attach(game, "https://alice:s3cret@settings.example:8443/rs.json?token=t0ken#x");
   std::string error;
   auto play = gd::InputRecording::Parse(recorder.Bytes(), "r.gdrec", error);
