@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Memory.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputRecording.h"
