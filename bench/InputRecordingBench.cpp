@@ -1,5 +1,5 @@
 // A hostile recording's cost: N distinct fingers pressed in one frame, parsed, walked and fed into Input, then the
-// frame begun. Goals: the time grows linearly with N (the BigO row says N; the us_per_event column stays flat from
+// frame begun. Goals: the time grows linearly with N (the BigO row says N; the events_per_s column stays flat from
 // 10,000 to 1,000,000 fingers), and the reader's peak heap stays near the file's size (peak_per_file_byte, a small
 // constant however large N is).
 #include <benchmark/benchmark.h>
@@ -47,9 +47,8 @@ void BM_FingerFlood(benchmark::State& state) {
     peak = gd::memory::PeakBytes() - before;
   }
   state.SetComplexityN(fingers);
-  state.counters["us_per_event"] = benchmark::Counter(static_cast<double>(fingers) * 1e-6,
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+  state.counters["events_per_s"] =
+      benchmark::Counter(static_cast<double>(fingers), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_per_file_byte"] = static_cast<double>(peak) / static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_FingerFlood)->RangeMultiplier(10)->Range(10'000, 1'000'000)->Unit(benchmark::kMillisecond)->Complexity();
