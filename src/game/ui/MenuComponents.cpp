@@ -9,6 +9,7 @@
 #include "game/ui/MenuButton.h"
 #include "game/ui/MenuManager.h"
 #include "game/ui/PlayerView.h"
+#include "game/ui/RunProgressView.h"
 #include "game/ui/SettingToggle.h"
 #include "game/ui/ShowroomManager.h"
 #include "game/ui/ShowroomObject.h"
@@ -47,6 +48,7 @@ void RegisterMenuComponents(gd::ComponentRegistry& registry) {
   registry.Register<ShowroomView>("ShowroomView", ShowroomView::Read);
   registry.Register<TutorialView>("TutorialView", TutorialView::Read);
   registry.Register<AlertMenuView>("AlertMenuView", AlertMenuView::Read);
+  registry.Register<RunProgressView>("RunProgressView", RunProgressView::Read);
   registry.Register<TechStatsView>("TechStatsView", TechStatsView::Read);
   registry.Register<SpeedometerTest>("SpeedometerTest");
   registry.Register<ShowroomManager>("ShowroomManager");
