@@ -88,6 +88,7 @@ export NODE_PATH := /usr/share/nodejs
 web: deps-web
 	emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=MinSizeRel -DGD_WERROR=$${GD_WERROR:-OFF} >/dev/null
 	cmake --build build/web -j $(JOBS)
+	@node web/serve.js --precompress build/web/site >/dev/null
 	@scripts/web-sizes build/web/site
 
 serve: web
@@ -99,6 +100,7 @@ serve: web
 GEARDASH_NATIVE ?= $(firstword $(wildcard build/asan/geardash build/debug/geardash))
 test-web: web
 	cd web && npm ci --no-audit --no-fund --loglevel=error
+	node web/serve-test.js
 	node web/browser-test.js build/web/site
 	@if [ -z "$(GEARDASH_NATIVE)" ]; then $(MAKE) build-debug; fi
 	node web/recording-test.js build/web/site $(or $(GEARDASH_NATIVE),build/debug/geardash)

@@ -1,7 +1,7 @@
 // The browser's recording replays natively: plays the start of a first level in headless Chromium by touch (BACK,
-// start, a drag each way, a tap), takes the page's recording (gearDash.recording()), and replays it with the
-// native program headless, which checks that it ends where the browser's play ended (frames, game time, the
-// runner's position to the bit, the saved record). Exit 0 when it does.
+// start, a drag each way with the GL context lost and restored between them), takes the page's recording
+// (gearDash.recording()), and replays it with the native program headless, which checks that it ends where the
+// browser's play ended (frames, game time, the runner's position to the bit, the saved record). Exit 0 when it does.
 //
 //   node web/recording-test.js build/web/site build/asan/geardash [out.gdrec]
 'use strict';
@@ -58,9 +58,19 @@ async function main() {
     }
     await page.touchscreen.tap(s.start.x, s.start.y);
     await waitFor(page, 'the run begins', (z) => window.gearDash.status().runnerZ > z + 2, s.runnerZ);
-    // A drag right, a hold, a drag left, at the browser's own frame times.
+    // A drag right, a hold, a drag left, at the browser's own frame times; between them the GL context is lost for a
+    // second and given back, which must change nothing the native replay (that loses nothing) does not also reach.
     const y = 500;
     for (const [from, to] of [[150, 300], [300, 120]]) {
+      if (from === 300) {
+        await page.evaluate(() => {
+          window.loseGl = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+          window.loseGl.loseContext();
+        });
+        await page.waitForTimeout(1000);
+        await page.evaluate(() => window.loseGl.restoreContext());
+        await waitFor(page, 'the GL context comes back', () => window.gearDash.log.some((l) => l.includes('GL context came back')));
+      }
       await touch('touchStart', [{x: from, y, id: 1}]);
       for (let i = 1; i <= 10; ++i) {
         await touch('touchMove', [{x: from + (to - from) * i / 10, y, id: 1}]);

@@ -1,6 +1,8 @@
 // The whole game headless, played by the bot, measured frame by frame; prints one table per phase and one against
-// the goals.
-//   gd_bench_game [levels]   (default 15)
+// the goals, then the scale table: the same level made longer and denser, up to the limits content may ask for.
+//   gd_bench_game [levels]        (default 15; 0 skips the whole-game table)
+//   gd_bench_game --scale [runs]  only the scale table (default 5 runs of each size, medians shown)
+// Scratch files go to a folder of their own under TMPDIR, so runs side by side do not meet.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -12,12 +14,16 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "app/Bot.h"
 #include "app/GameBoot.h"
 #include "game/base/CharacterEventManager.h"
 #include "game/core/PlayerCharacter.h"
+#include "game/level/LevelPoolManager.h"
 #include "game/racing/CarSelector.h"
 #include "game/state/LevelData.h"
 #include "game/ui/ConstantMenuView.h"
@@ -108,39 +114,63 @@ void Row(const char* what, double value, const char* unit, const char* goal, boo
   std::printf("| %-38s | %12.2f %-5s | %-14s | %-6s |\n", what, value, unit, goal, met ? "met" : "MISSED");
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-  const int levels = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-  gd::Log::SetPrintLevel(gd::LogLevel::Silent);
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "gd-bench-game";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "prefs.json")
+// A scratch folder of this run's own under TMPDIR (or /tmp); removed by the destructor.
+struct Scratch {
+  std::filesystem::path dir;
+  Scratch() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/gd-bench-game-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+      std::fprintf(stderr, "gd_bench_game: cannot make a scratch folder %s\n", pattern.c_str());
+      std::exit(1);
+    }
+    dir = pattern;
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  ~Scratch() {
+    std::error_code error;
+    std::filesystem::remove_all(dir, error);
+  }
+};
+
+// What one play of some levels measured, frame by frame and phase by phase.
+struct Play {
+  Series run{"run", {}, {}}, race{"race", {}, {}}, generation{"generation", {}, {}}, endScreen{"end screen", {}, {}};
+  double worstClaimTap = 0;  // the end screen's slowest frame that carried a bot tap
+  std::size_t pickUps = 0, platforms = 0, gates = 0;
+  int played = 0;
+  double levelWall = 0, levelGame = 0;
+};
+
+// Boots the game in `dataDir` (the player record says tutorial done, benchmark measured) and lets the bot play
+// `levels` levels, sorting each frame into its phase.
+Play PlayLevels(const std::string& assetsDir, const std::filesystem::path& dataDir, int levels) {
+  Play play;
+  std::ofstream(dataDir / "prefs.json")
       << nlohmann::json{{"player_data", R"({"tutorialCompleted":true,"isPerformanceMeasured":true})"}}.dump();
 
   app::BootOptions options;
-  options.assetsDir = GD_SOURCE_DIR "/assets";
-  options.dataDir = dir.string();
+  options.assetsDir = assetsDir;
+  options.dataDir = dataDir.string();
   app::GameBoot boot(options);
-  if (!boot.Boot()) return 1;
+  if (!boot.Boot()) std::exit(1);
   gd::Engine& engine = boot.engine();
   app::Bot bot(engine, {});
   constexpr float kFrame = 1.0f / 60.0f;
 
-  Series run{"run", {}, {}}, race{"race", {}, {}}, generation{"generation", {}, {}}, endScreen{"end screen", {}, {}};
-  int played = 0;
   unsigned frameEvents = 0;
   bool onEndScreen = false;
   // A level's wall time is what its frames cost, the bot's part included: the seconds spent by the bench's own
   // bookkeeping between frames are left out.
-  double levelStartGame = -1, levelWall = 0, levelGame = 0, wallInLevel = 0;
+  double levelStartGame = -1, wallInLevel = 0;
   game::CharacterEventManager* events = nullptr;
   game::LevelData::OnMoneyChanged.Add([&] { frameEvents |= kMoney; });
   game::ConstantMenuView::OnKeyCollected.Add([&] { frameEvents |= kKey; });
   game::CarSelector::OnCarSelected.Add([&] { frameEvents |= kCarChosen; });
-  const std::filesystem::path prefs = dir / "prefs.json";
-  while (played < levels && engine.time().unscaledTime < 600.0 * levels) {
+  const std::filesystem::path prefs = dataDir / "prefs.json";
+  while (play.played < levels && engine.time().unscaledTime < 600.0 * levels) {
     frameEvents = 0;
     const int tapsBefore = bot.taps();
     const auto savedBefore = SavedAt(prefs);
@@ -168,39 +198,52 @@ int main(int argc, char** argv) {
         events->SubscribeEvent(game::CharacterEventType::ON_FINISH_SCREEN, [&] { onEndScreen = true; });
         // Ends inside the frame that finishes the level: that frame counts toward the next level.
         auto levelEnd = [&] {
-          ++played;
+          ++play.played;
           onEndScreen = false;
-          levelWall += wallInLevel;
+          play.levelWall += wallInLevel;
           wallInLevel = 0;
-          levelGame += engine.time().unscaledTime - levelStartGame;
+          play.levelGame += engine.time().unscaledTime - levelStartGame;
           levelStartGame = engine.time().unscaledTime;
         };
         events->SubscribeEvent(game::CharacterEventType::ON_FINISH, levelEnd);
         events->SubscribeEvent(game::CharacterEventType::ON_RESTART, levelEnd);
         levelStartGame = engine.time().unscaledTime;
         wallInLevel = 0;
+        if (auto* pools = engine.scene().FindObjectOfType<game::LevelPoolManager>(true)) {
+          for (const auto* c : pools->collectibleBases()) play.pickUps += c->Active() ? 1 : 0;
+          for (const auto* p : pools->platformBases()) play.platforms += p->Active() ? 1 : 0;
+          for (const auto* g : pools->gates()) play.gates += g->Active() ? 1 : 0;
+        }
       }
       continue;
     }
     // The frame that generated a level counts as generation; the frames from the one that raised the finish screen
     // to the claim as the end screen; the others by what the bot saw on screen.
     Series* series = nullptr;
+    const bool endScreenFrame = onEndScreen || (frameEvents & Bit(game::CharacterEventType::ON_FINISH_SCREEN));
     if (frameEvents & Bit(game::CharacterEventType::ON_LEVEL_GENERATED))
-      series = &generation;
-    else if (onEndScreen || (frameEvents & Bit(game::CharacterEventType::ON_FINISH_SCREEN)))
-      series = &endScreen;
+      series = &play.generation;
+    else if (endScreenFrame)
+      series = &play.endScreen;
     else if (bot.phase() == app::Bot::Phase::Race)
-      series = &race;
+      series = &play.race;
     else if (bot.phase() == app::Bot::Phase::Track)
-      series = &run;
+      series = &play.run;
+    // The claim's frame also raises the next generation's events when it ends the level at once.
+    if (endScreenFrame && (frameEvents & kTap)) play.worstClaimTap = std::max(play.worstClaimTap, micros);
     if (!series) continue;
-    series->frames.push_back({micros, cpuMicros, frameEvents, played + 1});
+    series->frames.push_back({micros, cpuMicros, frameEvents, play.played + 1});
     series->allocations.push_back(allocations);
   }
+  return play;
+}
 
-  const double levelSeconds = played > 0 ? levelWall / played : 0;
-  const double realTime = levelWall > 0 ? levelGame / levelWall : 0;
-  std::printf("\nWhole game, headless, played by the bot: %d levels (%s build)\n\n", played,
+// [SECTION] the whole game
+
+void WholeGameTable(const Play& play) {
+  const double levelSeconds = play.played > 0 ? play.levelWall / play.played : 0;
+  const double realTime = play.levelWall > 0 ? play.levelGame / play.levelWall : 0;
+  std::printf("\nWhole game, headless, played by the bot: %d levels (%s build)\n\n", play.played,
 #ifdef NDEBUG
               "release"
 #else
@@ -213,7 +256,7 @@ int main(int argc, char** argv) {
               std::string(11, '-').c_str(), std::string(11, '-').c_str(), std::string(13, '-').c_str(),
               std::string(44, '-').c_str(), std::string(13, '-').c_str(), std::string(32, '-').c_str());
   double worstOfAll = 0;
-  for (const Series* s : {&run, &race, &generation, &endScreen}) {
+  for (const Series* s : {&play.run, &play.race, &play.generation, &play.endScreen}) {
     const Frame* worst = s->Worst();
     const Frame* worstCpu = s->WorstCpu();
     auto what = [](const Frame* f) {
@@ -227,23 +270,164 @@ int main(int argc, char** argv) {
   std::printf("\n| %-38s | %18s | %-14s | %-6s |\n", "measure", "value", "goal", "");
   std::printf("|%s|%s|%s|%s|\n", std::string(40, '-').c_str(), std::string(20, '-').c_str(),
               std::string(16, '-').c_str(), std::string(8, '-').c_str());
-  Row("engine frame in the run", run.Mean(), "us", "< 100 us", run.Mean() < 100);
-  Row("engine frame in the race", race.Mean(), "us", "< 100 us", race.Mean() < 100);
-  Row("frame that generates a level", generation.Mean() / 1000, "ms", "< 1 ms", generation.Mean() < 1000);
+  Row("engine frame in the run", play.run.Mean(), "us", "< 100 us", play.run.Mean() < 100);
+  Row("engine frame in the race", play.race.Mean(), "us", "< 100 us", play.race.Mean() < 100);
+  Row("frame that generates a level", play.generation.Mean() / 1000, "ms", "< 1 ms", play.generation.Mean() < 1000);
   Row("slowest frame of the whole run", worstOfAll / 1000, "ms", "< 1 ms", worstOfAll < 1000);
-  const double runSpread = run.Median() > 0 ? run.P99() / run.Median() : 0;
-  const double raceSpread = race.Median() > 0 ? race.P99() / race.Median() : 0;
+  const double runSpread = play.run.Median() > 0 ? play.run.P99() / play.run.Median() : 0;
+  const double raceSpread = play.race.Median() > 0 ? play.race.P99() / play.race.Median() : 0;
   Row("run: p99 / median", runSpread, "x", "<= 3x", runSpread <= 3);
   Row("race: p99 / median", raceSpread, "x", "<= 3x", raceSpread <= 3);
   Row("whole level, headless wall time", levelSeconds * 1000, "ms", "-", true);
   Row("level speed, multiples of real time", realTime, "x", ">= 1000x", realTime >= 1000);
-  const double steady = std::max(run.MedianAllocations(), race.MedianAllocations());
+  const double steady = std::max(play.run.MedianAllocations(), play.race.MedianAllocations());
   Row("heap allocations per steady frame", steady, "", "0", steady == 0);
+  // Every frame, not only the median one: after the first level the pools and buffers are warm.
+  std::size_t allocating = 0, counted = 0;
+  std::uint64_t most = 0;
+  for (const Series* s : {&play.run, &play.race})
+    for (std::size_t i = 0; i < s->frames.size(); ++i) {
+      if (s->frames[i].level < 2) continue;
+      ++counted;
+      allocating += s->allocations[i] > 0 ? 1 : 0;
+      most = std::max(most, s->allocations[i]);
+    }
+  const double share = counted ? 100.0 * static_cast<double>(allocating) / static_cast<double>(counted) : 0;
+  Row("run and race frames that allocate", share, "%", "0 %", allocating == 0);
+  Row("most allocations in one of them", static_cast<double>(most), "", "0", most == 0);
   std::printf(
       "\n(the generation phase is the frame in which a level is generated, generation included; the end screen runs\n"
       " from the frame that raises it to the claim; \"worst, CPU\" is the phase's largest CPU time of the main thread\n"
       " in one frame, which leaves out preemption and disk waits; steady frames are the run's and the race's, the\n"
       " median of each, the larger shown)\n");
-  std::filesystem::remove_all(dir);
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// [SECTION] the scale table
+
+// Level 14 made `platforms` long with its pick-ups in proportion (its gates and keys as they are).
+nlohmann::json DenserLevel(const nlohmann::json& level14, int platforms) {
+  nlohmann::json level = level14;
+  const double factor = platforms / std::max(1.0, level14.value("lenght", 20.0));
+  level["lenght"] = platforms;
+  for (auto& section : level["levelSections"]) {
+    auto& args = section["patternArgs"];
+    if (!args.empty()) args[0] = std::clamp(static_cast<int>(std::lround(args[0].get<int>() * factor)), 0, 200);
+  }
+  return level;
+}
+
+// Every count at the limit content may ask for: 500 platforms, 20 sections of 1,000 pick-ups (200 rows of 5),
+// 20 gates each, 100 keys.
+nlohmann::json LimitLevel(const nlohmann::json& level14) {
+  nlohmann::json level = level14;
+  level["lenght"] = 500;
+  const auto& authored = level14["levelSections"];
+  nlohmann::json sections = nlohmann::json::array();
+  for (std::size_t i = 0; i < 20; ++i) {
+    nlohmann::json section = authored[i % authored.size()];
+    section["patternType"] = "RECTANGLE";
+    section["patternArgs"] = {200, 5};
+    const nlohmann::json gates = section["gateDatas"];
+    section["gateDatas"] = nlohmann::json::array();
+    for (std::size_t g = 0; g < 20 && !gates.empty(); ++g) section["gateDatas"].push_back(gates[g % gates.size()]);
+    sections.push_back(section);
+  }
+  level["levelSections"] = sections;
+  level["keys"] = nlohmann::json::array();
+  for (int k = 0; k < 100; ++k) level["keys"].push_back({{"lengthPercent", k}, {"widthPercent", (k * 37) % 101}});
+  return level;
+}
+
+// A copy of the content in which every level record is `level` (keeping its index).
+std::filesystem::path ContentWith(const std::filesystem::path& scratch, const std::string& name,
+                                  const nlohmann::json& level) {
+  const std::filesystem::path assets = scratch / name;
+  std::filesystem::copy(GD_SOURCE_DIR "/assets", assets, std::filesystem::copy_options::recursive);
+  for (const auto& entry : std::filesystem::directory_iterator(assets / "Resources/Data/LevelGenerationData")) {
+    nlohmann::json authored = nlohmann::json::parse(std::ifstream(entry.path()));
+    nlohmann::json record = level;
+    record["index"] = authored["index"];
+    std::ofstream(entry.path()) << record.dump(1);
+  }
+  return assets;
+}
+
+// One child process's play of two levels of the content in `assets`: one line of figures on stdout.
+int ScaleOne(const std::string& assets) {
+  Scratch scratch;
+  const Play play = PlayLevels(assets, scratch.dir, 2);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%zu %zu %zu %.3f %.3f %.3f %.3f %.3f %.1f\n", play.platforms, play.pickUps, play.gates,
+              play.generation.Median(), play.run.Median(), play.run.P99(), play.worstClaimTap,
+              static_cast<double>(usage.ru_maxrss) / 1024.0, play.levelWall > 0 ? play.levelGame / play.levelWall : 0);
+  return 0;
+}
+
+void ScaleTable(const char* self, int runs) {
+  Scratch scratch;
+  const nlohmann::json level14 =
+      nlohmann::json::parse(std::ifstream(GD_SOURCE_DIR "/assets/Resources/Data/LevelGenerationData/Level_14.json"));
+  struct Size {
+    std::string name;
+    nlohmann::json level;
+  };
+  const std::vector<Size> sizes{{"25 platforms", DenserLevel(level14, 25)},
+                                {"100 platforms", DenserLevel(level14, 100)},
+                                {"500 platforms", DenserLevel(level14, 500)},
+                                {"content limits", LimitLevel(level14)}};
+  std::printf("\nScale: level 14's density at more platforms, then every count at its limit (2 levels a run, "
+              "medians of %d runs; the run's frame is engine.Tick, the bot's part left out)\n\n", runs);
+  std::printf("| %-14s | %9s | %8s | %5s | %12s | %11s | %11s | %12s | %9s | %9s |\n", "level", "platforms",
+              "pick-ups", "gates", "generation", "run frame", "run p99", "claim tap", "peak RSS", "speed");
+  std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n", std::string(16, '-').c_str(), std::string(11, '-').c_str(),
+              std::string(10, '-').c_str(), std::string(7, '-').c_str(), std::string(14, '-').c_str(),
+              std::string(13, '-').c_str(), std::string(13, '-').c_str(), std::string(14, '-').c_str(),
+              std::string(11, '-').c_str(), std::string(11, '-').c_str());
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const std::filesystem::path assets = ContentWith(scratch.dir, "content" + std::to_string(i), sizes[i].level);
+    std::vector<double> columns[9];
+    for (int r = 0; r < runs; ++r) {
+      // Each run in a process of its own, so peak RSS is that level's.
+      const std::string command = std::string("'") + self + "' --scale-one '" + assets.string() + "'";
+      FILE* child = popen(command.c_str(), "r");
+      double v[9] = {};
+      const bool read = child && std::fscanf(child, "%lf %lf %lf %lf %lf %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3],
+                                             &v[4], &v[5], &v[6], &v[7], &v[8]) == 9;
+      if (child) pclose(child);
+      if (!read) {
+        std::fprintf(stderr, "gd_bench_game: the run of \"%s\" gave no figures\n", sizes[i].name.c_str());
+        continue;
+      }
+      for (int c = 0; c < 9; ++c) columns[c].push_back(v[c]);
+    }
+    std::printf("| %-14s | %9.0f | %8.0f | %5.0f | %9.2f ms | %8.1f us | %8.1f us | %9.2f ms | %6.1f MB | %7.0fx |\n",
+                sizes[i].name.c_str(), Median(columns[0]), Median(columns[1]), Median(columns[2]),
+                Median(columns[3]) / 1000, Median(columns[4]), Median(columns[5]), Median(columns[6]) / 1000,
+                Median(columns[7]), Median(columns[8]));
+    std::fflush(stdout);
+  }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  gd::Log::SetPrintLevel(gd::LogLevel::Silent);
+  if (argc > 2 && std::string(argv[1]) == "--scale-one") return ScaleOne(argv[2]);
+  if (argc > 1 && std::string(argv[1]) == "--scale") {
+    ScaleTable(argv[0], argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
+    return 0;
+  }
+  const int levels = argc > 1 ? std::max(0, std::atoi(argv[1])) : 15;
+  if (levels > 0) {
+    Scratch scratch;
+    WholeGameTable(PlayLevels(GD_SOURCE_DIR "/assets", scratch.dir, levels));
+  }
+  ScaleTable(argv[0], 5);
   return 0;
 }

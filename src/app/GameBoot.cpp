@@ -9,6 +9,7 @@
 #include "game/core/GameInstaller.h"
 #include "game/level/LevelGenerator.h"
 #include "game/level/LevelPoolManager.h"
+#include "game/services/AnalyticEventManager.h"
 #include "game/state/PlayerData.h"
 #include "game/ui/DeveloperOverlays.h"
 #include "platform/audio/AudioBackend.h"
@@ -20,6 +21,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Prefab.h"
+#include "platform/storage/FolderLock.h"
 #include "platform/storage/PreferencesStore.h"
 
 namespace app {
@@ -64,6 +66,16 @@ bool GameBoot::LoadScene() {
   gd::Audio::Reset();
   gd::Random::InitState(_options.seed);
 
+  if (!_options.dataDir.empty()) {
+    std::string error;
+    gd::FolderLock::Failure failure = gd::FolderLock::Failure::None;
+    _folderLock = gd::FolderLock::Take(_options.dataDir, error, failure);
+    if (!_folderLock) {
+      gd::Log::Error("geardash: " + error + "; the game does not start");
+      _dataFolderRefused = true;
+      return false;
+    }
+  }
   _preferences = _options.dataDir.empty() ? std::make_unique<gd::PreferencesStore>()
                                           : std::make_unique<gd::PreferencesStore>(_options.dataDir);
   if (_options.preferences) {
@@ -121,6 +133,11 @@ game::LevelGenerator* GameBoot::levelGenerator() const {
 
 game::LevelPoolManager* GameBoot::levelPoolManager() const {
   return _engine ? _engine->scene().FindObjectOfType<game::LevelPoolManager>(true) : nullptr;
+}
+
+bool GameBoot::EndRun() {
+  game::AnalyticEventManager::Instance().FlushAnalyticsAtExit();
+  return preferences().Flush();
 }
 
 }  // namespace app

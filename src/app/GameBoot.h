@@ -17,6 +17,7 @@
 
 namespace gd {
 class Engine;
+class FolderLock;
 class PreferencesStore;
 class Resources;
 }  // namespace gd
@@ -66,8 +67,15 @@ class GameBoot {
   // Runs frames until the first level has been generated (the first frame does it); false if it was not.
   bool RunUntilFirstLevel(float frameSeconds = 1.0f / 60.0f);
 
+  // The end of a run, for every host that has one: what the analytics collector has not taken yet is sent now (or
+  // waits on disk for the next run), and the last save lands. False when that save failed (it is logged).
+  bool EndRun();
+
   gd::Engine& engine() { return *_engine; }
   gd::PreferencesStore& preferences() { return *_preferences; }
+  // The boot stopped before touching the data folder: another instance holds it, or it cannot be used. Hosts exit
+  // with 2.
+  bool dataFolderRefused() const { return _dataFolderRefused; }
   gd::Resources& resources() { return *_resources; }
   const BootOptions& options() const { return _options; }
   const gd::ContentErrors& sceneErrors() const { return _sceneErrors; }
@@ -81,6 +89,9 @@ class GameBoot {
 
  private:
   BootOptions _options;
+  // Declared first, so it is let go last, after the store's last save has landed.
+  std::unique_ptr<gd::FolderLock> _folderLock;
+  bool _dataFolderRefused = false;
   std::unique_ptr<gd::PreferencesStore> _preferences;
   std::unique_ptr<gd::Resources> _resources;
   std::unique_ptr<gd::Engine> _engine;

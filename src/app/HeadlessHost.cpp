@@ -6,6 +6,9 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/Bot.h"
 #include "app/GameBoot.h"
@@ -76,149 +79,226 @@ bool WriteSummary(const std::string& path, const std::string& json) {
   return true;
 }
 
-}  // namespace
+// One headless run, step by step: the flags and the replay, the boot, the frames, the end.
+class HeadlessRun {
+ public:
+  explicit HeadlessRun(const AppOptions& options) : _options(options) {}
+  ~HeadlessRun() {
+    if (_game) gd::calendar::SetSource(nullptr);
+  }
 
-int RunHeadless(const AppOptions& options) {
-  if (!options.record.empty())
+  std::optional<int> Prepare();
+  std::optional<int> Boot();
+  void Play();
+  int Finish();
+
+ private:
+  void AfterFrame();
+  void OpenLevelCounter();
+  int CheckReplay() const;
+  int WriteRunSummary(int exitCode);
+
+  const AppOptions& _options;
+  std::unique_ptr<PlayReplay> _replay;  // a replay plays the recorded input alone, from the recorded start
+  std::unique_ptr<gd::ScriptedInput> _script;
+  std::chrono::steady_clock::time_point _wallStart = std::chrono::steady_clock::now();
+  std::unique_ptr<GameBoot> _game;
+  double _seconds = kDefaultSeconds;
+  int _levelBound = 0;  // --levels or --until-level, whichever is further
+  gd::FrameTimes _frames;
+  std::unique_ptr<Bot> _bot;
+  RunSummary _summary;
+  std::unique_ptr<LevelCounter> _counter;
+  std::unique_ptr<LevelReport> _report;  // the bot's level lines for balance sweeps
+  std::unique_ptr<ProgressLine> _progress;  // a long bot run (make soak) tells how far it is on stderr
+  long long _objectsAfterFirstLevel = 0;
+  bool _warmedUp = false;
+};
+
+// The flags that cannot go together, the recording to replay and the input script; an exit code when refused.
+std::optional<int> HeadlessRun::Prepare() {
+  if (!_options.record.empty())
     gd::Log::Warning("geardash: --record records a window's play; a headless run is replayed from its flags alone, "
                      "so nothing is recorded");
-  // A replay plays the recorded input alone, from the recorded start.
-  std::unique_ptr<PlayReplay> replay;
-  if (!options.replay.empty()) {
-    if (options.bot || !options.script.empty()) {
+  if (!_options.replay.empty()) {
+    if (_options.bot || !_options.script.empty()) {
       gd::Log::Error("geardash: --replay plays the recorded input; it cannot be combined with --bot or --script");
       return 2;
     }
     std::string error;
-    replay = PlayReplay::Load(options.replay, error);
-    if (!replay) {
+    _replay = PlayReplay::Load(_options.replay, error);
+    if (!_replay) {
       gd::Log::Error("geardash: " + error + "; nothing was replayed");
       return 2;
     }
-    // A play recorded on the shipped settings ("") replays on this checkout's shipped document.
-    gd::RemoteSettingsSource source;
-    source.location = replay->remoteSettings().empty() ? DefaultRemoteSettings(options) : replay->remoteSettings();
-    gd::Services::SetRemoteSettingsSource(std::move(source));
+    // A recording is outside input: the source its header names (any address, any file) is never fetched. A
+    // play recorded on the shipped settings ("") replays on this checkout's shipped document; any other reads the
+    // source its own command line names, else the shipped document too.
+    if (_options.remoteSettings.empty()) {
+      gd::RemoteSettingsSource source;
+      source.location = DefaultRemoteSettings(_options);
+      gd::Services::SetRemoteSettingsSource(std::move(source));
+      if (!_replay->remoteSettings().empty())
+        gd::Log::Message("geardash: the recorded play read remote settings from " + _replay->remoteSettings() +
+                         "; this replay reads the shipped settings (--remote-settings names another source)");
+    }
   }
-  std::unique_ptr<gd::ScriptedInput> script;
-  if (!LoadInputScript(options, script)) return 2;
+  // A headless run draws nothing: a screenshot needs the window host (hidden under xvfb-run, say).
+  if (!_options.screenshot.empty()) {
+    gd::Log::Error("geardash: --screenshot draws a frame, which a headless run never does; run it without "
+                   "--headless (a hidden window, xvfb-run on a machine without a screen)");
+    return 2;
+  }
+  // Without a player no level ends: the run would simulate its whole bound and report nothing played.
+  if ((_options.levels > 0 || _options.untilLevel >= 0) && !_options.bot && _options.script.empty() && !_replay) {
+    gd::Log::Error("geardash: --levels and --until-level count levels a player plays: add --bot (or --script FILE)");
+    return 2;
+  }
+  if (!LoadInputScript(_options, _script)) return 2;
+  return std::nullopt;
+}
 
-  const auto wallStart = std::chrono::steady_clock::now();
-  const BootOptions bootOptions = replay ? replay->BootOptionsFor(options) : BootOptionsFrom(options);
-  const std::string& dataDir = bootOptions.dataDir;
-  if (replay) replay->TakeCalendar();  // the boot reads it too
-  GameBoot game(bootOptions);
-  if (!game.Boot()) return 1;
-
-  gd::Engine& engine = game.engine();
-  // Every clock of a headless run is simulated, the calendar too, so saves and reports come out the same.
-  if (!replay) gd::calendar::SetSource([&engine] {
+// The game on simulated clocks, the calendar too, so saves and reports come out the same; the run's bound.
+std::optional<int> HeadlessRun::Boot() {
+  const BootOptions bootOptions = _replay ? _replay->BootOptionsFor(_options) : BootOptionsFrom(_options);
+  if (_replay) _replay->TakeCalendar();  // the boot reads it too
+  _game = std::make_unique<GameBoot>(bootOptions);
+  if (!_game->Boot()) return _game->dataFolderRefused() ? 2 : 1;
+  gd::Engine& engine = _game->engine();
+  if (!_replay) gd::calendar::SetSource([&engine] {
     return gd::calendar::TimePoint(std::chrono::seconds(kHeadlessEpoch)) +
            std::chrono::duration_cast<gd::calendar::TimePoint::duration>(
                std::chrono::duration<double>(engine.time().unscaledTime));
   });
-  struct CalendarReset {
-    ~CalendarReset() { gd::calendar::SetSource(nullptr); }
-  } calendarReset;
+  if (_script) engine.input().Play(std::move(_script));
+  _levelBound = std::max(_options.levels, _options.untilLevel);
+  if (_options.seconds >= 0)
+    _seconds = _options.seconds;
+  else if (_replay)
+    _seconds = std::numeric_limits<double>::infinity();  // until its last frame
+  else if (_levelBound > 0)
+    _seconds = _levelBound * kSecondsPerLevelBound;
+  _frames = _options.frames;
+  const std::string framesText =
+      _replay ? "the recorded play's " + std::to_string(_replay->frameCount()) + " frames" : _frames.Describe();
+  gd::Log::Message("geardash: headless run, seed " + std::to_string(_options.seed) + ", " + framesText +
+                   ", data in " + bootOptions.dataDir + (_options.bot ? ", played by the bot" : ""));
+  if (_options.bot)
+    _bot = std::make_unique<Bot>(engine,
+                                 BotOptions{.skill = _options.botSkill, .seed = _options.seed, .human = _options.botHuman});
+  if (_options.progress && _options.levels > 0)
+    _progress = std::make_unique<ProgressLine>("geardash", "levels", _options.levels);
+  return std::nullopt;
+}
 
-  if (script) engine.input().Play(std::move(script));
-  const int levelBound = std::max(options.levels, options.untilLevel);
-  double seconds = options.seconds >= 0 ? options.seconds
-                   : levelBound > 0     ? levelBound * kSecondsPerLevelBound
-                                        : kDefaultSeconds;
-  if (replay && options.seconds < 0) seconds = std::numeric_limits<double>::infinity();  // until its last frame
-  gd::FrameTimes frames = replay ? gd::FrameTimes::List(replay->FrameSeconds(), false) : options.frames;
-  gd::Log::Message("geardash: headless run, seed " + std::to_string(options.seed) + ", " + frames.Describe() +
-                   ", data in " + dataDir + (options.bot ? ", played by the bot" : ""));
-
-  std::unique_ptr<Bot> bot;
-  if (options.bot) bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed, .human = options.botHuman});
-  RunSummary summary;
-  std::unique_ptr<LevelCounter> counter;
-  std::unique_ptr<LevelReport> report;  // the bot's level lines for balance sweeps
-  long long objectsAfterFirstLevel = 0;
-  bool warmedUp = false;
-  // A long bot run (make soak) tells how far it is on stderr.
-  std::unique_ptr<ProgressLine> progress;
-  if (options.progress && options.levels > 0)
-    progress = std::make_unique<ProgressLine>("geardash", "levels", options.levels);
-  while (engine.time().unscaledTime < seconds - 1e-9) {
-    if (replay) {
-      if (frames.count() >= replay->frameCount()) break;
-      replay->FeedBefore(frames.count(), engine.input());
-    }
-    if (bot) bot->BeforeFrame();
-    engine.Tick(frames.Next());
+// Frames until the bound, the replay's last frame or the level limit.
+void HeadlessRun::Play() {
+  gd::Engine& engine = _game->engine();
+  while (engine.time().unscaledTime < _seconds - 1e-9) {
+    float dt = 0;
+    if (!_replay)
+      dt = _frames.Next();
+    else if (!_replay->FeedNextFrame(engine.input(), dt))
+      break;
+    if (_bot) _bot->BeforeFrame();
+    engine.Tick(dt);
     PressKeyButtons(engine.input());
-    if (report) report->AfterFrame();
-    if (!counter) {  // the first frame generates the first level and opens the level channel
-      auto* character = engine.scene().FindObjectOfType<game::PlayerCharacter>(true);
-      if (character && character->GetEventManager()) {
-        counter = std::make_unique<LevelCounter>(engine, *character, summary);
-        if (bot && game::AnalyticEventManager::Instance().lineSink())
-          report = std::make_unique<LevelReport>(
-              engine, *character->GetEventManager(), *game::AnalyticEventManager::Instance().lineSink(),
-              LevelReportContext{options.botHuman.on ? options.botHuman.skill : options.botSkill, options.botProfile, static_cast<int>(options.frames.NominalFps() + 0.5), options.seed,
-                                 options.level});
-        objectsAfterFirstLevel = static_cast<long long>(engine.scene().ObjectCount());
-        // What the start-up logged (an absent remote-settings service, say) is kept apart from what play logs.
-        summary.startupWarnings = gd::Log::Count(gd::LogLevel::Warning);
-        summary.startupErrors = gd::Log::Count(gd::LogLevel::Error);
-        gd::Log::Clear();
-      }
-    }
-    if (summary.levelsPlayed == WarmUpLevels(options.levels) && !warmedUp) {
-      warmedUp = true;
-      summary.poolsAfterWarmUp = Pools(game);
-      summary.bytesAfterWarmUp = gd::memory::CurrentBytes();
-    }
-    if (progress) progress->Update(summary.levelsPlayed);
-    if (counter && counter->LimitReached(options)) break;
+    AfterFrame();
+    if (_progress) _progress->Update(_summary.levelsPlayed);
+    if (_counter && _counter->LimitReached(_options)) break;
   }
-  if (progress) progress->Finish();
+  if (_progress) _progress->Finish();
+}
 
-  // What the collector has not taken yet is sent now, or waits on disk for the next run.
-  game::AnalyticEventManager::Instance().FlushAnalyticsAtExit();
+void HeadlessRun::AfterFrame() {
+  if (_report) _report->AfterFrame();
+  if (!_counter) OpenLevelCounter();  // the first frame generates the first level and opens the level channel
+  if (_summary.levelsPlayed == WarmUpLevels(_options.levels) && !_warmedUp) {
+    _warmedUp = true;
+    _summary.poolsAfterWarmUp = Pools(*_game);
+    _summary.bytesAfterWarmUp = gd::memory::CurrentBytes();
+  }
+}
 
+void HeadlessRun::OpenLevelCounter() {
+  gd::Engine& engine = _game->engine();
+  _counter = LevelCounter::Open(engine, _summary);
+  if (!_counter) return;
+  auto* character = engine.scene().FindObjectOfType<game::PlayerCharacter>(true);
+  if (_bot && game::AnalyticEventManager::Instance().lineSink())
+    _report = std::make_unique<LevelReport>(
+        engine, *character->GetEventManager(), *game::AnalyticEventManager::Instance().lineSink(),
+        LevelReportContext{_options.botHuman.on ? _options.botHuman.skill : _options.botSkill, _options.botProfile,
+                           static_cast<int>(_options.frames.NominalFps() + 0.5), _options.seed, _options.level});
+  _objectsAfterFirstLevel = static_cast<long long>(engine.scene().ObjectCount());
+  // What the start-up logged (an absent remote-settings service, say) is kept apart from what play logs.
+  _summary.startupWarnings = gd::Log::Count(gd::LogLevel::Warning);
+  _summary.startupErrors = gd::Log::Count(gd::LogLevel::Error);
+  gd::Log::Clear();
+}
+
+// A run whose last save failed has lost progress since the last good one: the exit code says so. Saves are
+// written in the background; the end of the run waits for the last one.
+int HeadlessRun::Finish() {
+  const bool saved = _game->EndRun();
+  gd::Engine& engine = _game->engine();
   char line[160];
   std::snprintf(line, sizeof line, "geardash: ran %llu frames, %.2f s of game time",
                 static_cast<unsigned long long>(engine.time().frameCount), engine.time().time);
   gd::Log::Message(line);
-  int replayCode = 0;
-  if (replay) {
-    std::vector<std::string> differences = replay->Differences(game);
-    for (const std::string& d : differences)
-      gd::Log::Error("geardash: replay " + replay->path() + " did not end where the play ended: " + d);
-    if (differences.empty())
-      gd::Log::Message("geardash: replay " + replay->path() + " reached the recorded end");
-    else
-      replayCode = kExitReplayDiffers;
-  }
-  // A run whose last save failed has lost progress since the last good one: the exit code says so. Saves are
-  // written in the background; the last one is waited for here.
-  gd::PreferencesStore& store = game.preferences();
-  const int exitCode = !store.Flush() ? kExitSaveFailed : replayCode;
-  if (exitCode != 0)
-    gd::Log::Error("geardash: the last save of " + store.filePath().string() +
+  // A level bound the run's time ran out before is not a success (a stuck player, a script that stops early).
+  const bool levelsShort = _counter && _levelBound > 0 && _options.seconds < 0 && !_counter->LimitReached(_options);
+  if (levelsShort)
+    gd::Log::Error("geardash: the run's " + std::to_string(static_cast<long long>(_seconds)) +
+                   " s of simulated time ran out with " + std::to_string(_summary.levelsPlayed) +
+                   " levels played, before the --levels or --until-level bound");
+  const int replayCode = CheckReplay();
+  const int exitCode = !saved ? kExitSaveFailed : replayCode != 0 ? replayCode : levelsShort ? 1 : 0;
+  if (!saved)
+    gd::Log::Error("geardash: the last save of " + _game->preferences().filePath().string() +
                    " failed; the progress since the last good save is not on disk");
-  if (options.summary.empty()) return exitCode;
+  return _options.summary.empty() ? exitCode : WriteRunSummary(exitCode);
+}
 
+int HeadlessRun::CheckReplay() const {
+  if (!_replay) return 0;
+  std::vector<std::string> differences = _replay->Differences(*_game);
+  for (const std::string& d : differences)
+    gd::Log::Error("geardash: replay " + _replay->path() + " did not end where the play ended: " + d);
+  if (!differences.empty()) return kExitReplayDiffers;
+  gd::Log::Message("geardash: replay " + _replay->path() + " reached the recorded end");
+  return 0;
+}
+
+int HeadlessRun::WriteRunSummary(int exitCode) {
+  gd::Engine& engine = _game->engine();
   const game::PlayerData& player = game::PlayerData::Instance();
-  summary.finalLevelIndex = player.levelIndex;
-  summary.money = player.money;
-  summary.keys = player.keyCount;
-  summary.score = player.score;
-  summary.simulatedSeconds = engine.time().unscaledTime;
-  summary.frames = engine.time().frameCount;
-  summary.peakBytes = gd::memory::PeakBytes();
-  summary.currentBytes = gd::memory::CurrentBytes();
-  summary.pools = Pools(game);
-  summary.objectsCreatedAfterFirstLevel = static_cast<long long>(engine.scene().ObjectCount()) - objectsAfterFirstLevel;
-  summary.warnings += gd::Log::Count(gd::LogLevel::Warning);
-  summary.errors += gd::Log::Count(gd::LogLevel::Error);
-  if (options.wallTime)
-    summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  return WriteSummary(options.summary, summary.ToJson()) ? exitCode : 1;
+  _summary.finalLevelIndex = player.levelIndex;
+  _summary.money = player.money;
+  _summary.keys = player.keyCount;
+  _summary.score = player.score;
+  _summary.simulatedSeconds = engine.time().unscaledTime;
+  _summary.frames = engine.time().frameCount;
+  _summary.peakBytes = gd::memory::PeakBytes();
+  _summary.currentBytes = gd::memory::CurrentBytes();
+  _summary.pools = Pools(*_game);
+  _summary.objectsCreatedAfterFirstLevel =
+      static_cast<long long>(engine.scene().ObjectCount()) - _objectsAfterFirstLevel;
+  _summary.warnings += gd::Log::Count(gd::LogLevel::Warning);
+  _summary.errors += gd::Log::Count(gd::LogLevel::Error);
+  if (_options.wallTime)
+    _summary.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+  return WriteSummary(_options.summary, _summary.ToJson()) ? exitCode : 1;
+}
+
+}  // namespace
+
+int RunHeadless(const AppOptions& options) {
+  HeadlessRun run(options);
+  if (std::optional<int> refused = run.Prepare()) return *refused;
+  if (std::optional<int> failed = run.Boot()) return *failed;
+  run.Play();
+  return run.Finish();
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "platform/core/Calendar.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Url.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/PreferencesStore.h"
 
@@ -65,7 +66,8 @@ void PlayRecorder::Attach(GameBoot& game, const std::string& remoteSettings) {
                            {"seed", boot.seed},
                            {"level", boot.startLevel},
                            {"devOverlays", boot.devOverlays},
-                           {"remoteSettings", remoteSettings},
+                           // Only its loggable form: a recording is shared, and a replay never fetches it.
+                           {"remoteSettings", gd::LoggableUrl(remoteSettings)},
                            {"preferences", PreferencesJson(game.firstPreferences())}};
   _recorder = std::make_shared<gd::InputRecorder>(std::move(header));
   for (std::int64_t micros : _earlyReadings) _recorder->Calendar(micros);
@@ -99,7 +101,11 @@ bool PlayRecorder::Write(const std::string& path, std::string& error) {
 std::unique_ptr<PlayReplay> PlayReplay::Load(const std::string& path, std::string& error) {
   std::optional<gd::InputRecording> play = gd::InputRecording::Load(path, error);
   if (!play) return nullptr;
-  const nlohmann::json& h = play->header;
+  return From(std::move(*play), path, error);
+}
+
+std::unique_ptr<PlayReplay> PlayReplay::From(gd::InputRecording play, const std::string& path, std::string& error) {
+  const nlohmann::json& h = play.header;
   auto bad = [&](const char* field, const char* expected) {
     error = path + ": the header's \"" + field + "\" is not " + expected;
     return nullptr;
@@ -114,8 +120,9 @@ std::unique_ptr<PlayReplay> PlayReplay::Load(const std::string& path, std::strin
       if (!value.is_string()) return bad("preferences", "an object of texts");
   }
   auto replay = std::unique_ptr<PlayReplay>(new PlayReplay());
-  replay->_play = std::move(*play);
+  replay->_play = std::move(play);
   replay->_path = path;
+  replay->_frames = std::make_unique<gd::InputRecording::Cursor>(replay->_play);
   return replay;
 }
 
@@ -141,48 +148,56 @@ std::string PlayReplay::remoteSettings() const { return _play.header.value("remo
 void PlayReplay::TakeCalendar() {
   auto unscaledNow = [] { return gd::Engine::HasCurrent() ? gd::Engine::Current().time().unscaledTime : 0.0; };
   gd::calendar::SetSource([this, unscaledNow, lastTime = 0.0]() mutable {
-    if (_nextReading < _play.calendar.size()) {
+    gd::InputRecording::Record record;
+    while (_nextReading < _play.calendarCount && _readings->Next(record)) {
+      if (record.kind != gd::InputRecording::Record::Kind::Calendar) continue;
       lastTime = unscaledNow();
       _nextReading++;
-      return gd::calendar::TimePoint(Micros(_play.calendar[_nextReading - 1]));
+      _lastReading = record.calendar;
+      return gd::calendar::TimePoint(Micros(record.calendar));
     }
     // The replay reads the calendar more often than the play did: it has gone another way. Time goes on from the
     // last reading, so the dates stay sensible.
     if (!_readingsRanOut) {
       _readingsRanOut = true;
       gd::Log::Warning("replay " + _path + ": the game reads the calendar more often than in the recorded play (" +
-                       std::to_string(_play.calendar.size()) + " readings); the replay has gone another way");
+                       std::to_string(_play.calendarCount) + " readings); the replay has gone another way");
     }
-    const std::int64_t last = _play.calendar.empty() ? 0 : _play.calendar.back();
-    return gd::calendar::TimePoint(Micros(last) + std::chrono::duration_cast<Micros>(
+    return gd::calendar::TimePoint(Micros(_lastReading) + std::chrono::duration_cast<Micros>(
                                                        std::chrono::duration<double>(unscaledNow() - lastTime)));
   });
   _readingsRanOut = false;
+  _readings = std::make_unique<gd::InputRecording::Cursor>(_play);
   _nextReading = 0;
+  _lastReading = 0;
   _tookCalendar = true;
 }
 
-std::vector<float> PlayReplay::FrameSeconds() const {
-  std::vector<float> seconds;
-  seconds.reserve(_play.frames.size());
-  for (const auto& frame : _play.frames) seconds.push_back(frame.seconds);
-  return seconds;
-}
-
-void PlayReplay::FeedBefore(std::size_t index, gd::Input& input) const {
-  const std::vector<gd::InputEvent>& events = index < _play.frames.size() ? _play.frames[index].events : _play.after;
-  for (const gd::InputEvent& e : events) e.ApplyTo(input);
+bool PlayReplay::FeedNextFrame(gd::Input& input, float& seconds) {
+  gd::InputRecording::Record record;
+  while (_frames->Next(record)) {
+    if (record.kind == gd::InputRecording::Record::Kind::Event) record.event.ApplyTo(input);
+    if (record.kind != gd::InputRecording::Record::Kind::Frame) continue;
+    seconds = record.seconds;
+    return true;
+  }
+  return false;
 }
 
 std::vector<std::string> PlayReplay::Differences(GameBoot& game) const {
+  return EndDifferences(_play.end, PlayEnd(game));
+}
+
+std::vector<std::string> PlayReplay::EndDifferences(const nlohmann::json& end, const nlohmann::json& now) {
   std::vector<std::string> out;
-  const nlohmann::json now = PlayEnd(game);
   for (const char* field : {"frames", "time", "runner"})
-    if (_play.end.contains(field) && _play.end[field] != now[field])
-      out.push_back(std::string(field) + ": recorded " + Shown(_play.end[field]) + ", replayed " + Shown(now[field]));
-  if (_play.end.contains("preferences") && _play.end["preferences"].is_object()) {
-    const nlohmann::json& recorded = _play.end["preferences"];
-    const nlohmann::json& replayed = now["preferences"];
+    if (end.contains(field) && (!now.contains(field) || end[field] != now[field]))
+      out.push_back(std::string(field) + ": recorded " + Shown(end[field]) + ", replayed " +
+                    (now.contains(field) ? Shown(now[field]) : std::string("none")));
+  if (end.contains("preferences") && end["preferences"].is_object()) {
+    static const nlohmann::json kNone = nlohmann::json::object();
+    const nlohmann::json& recorded = end["preferences"];
+    const nlohmann::json& replayed = now.contains("preferences") && now["preferences"].is_object() ? now["preferences"] : kNone;
     for (const auto& [key, value] : recorded.items())
       if (!replayed.contains(key) || replayed[key] != value)
         out.push_back("preferences \"" + key + "\": recorded " + Shown(value) + ", replayed " +

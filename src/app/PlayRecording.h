@@ -62,31 +62,35 @@ class PlayReplay {
  public:
   // Null with `error` naming the file and where it is broken.
   static std::unique_ptr<PlayReplay> Load(const std::string& path, std::string& error);
+  // The same checks of the header, for a recording already read.
+  static std::unique_ptr<PlayReplay> From(gd::InputRecording play, const std::string& path, std::string& error);
   ~PlayReplay();
 
   // The recorded seed, level, overlays and starting preferences; content from the command line; the data folder
   // from --data-dir, or none (a replay never touches the player's own saves unless told to).
   BootOptions BootOptionsFor(const AppOptions& options) const;
-  // The remote-settings source the play had.
+  // The remote-settings source the play had, as it was logged (never fetched by a replay).
   std::string remoteSettings() const;
   // Hands the recorded calendar readings back in order from now on (given back when destroyed).
   void TakeCalendar();
 
-  std::size_t frameCount() const { return _play.frames.size(); }
-  // The recorded durations, frame by frame, for the headless host's frame source.
-  std::vector<float> FrameSeconds() const;
-  // Feeds the events recorded before frame `index`, or, past the last frame, those after it.
-  void FeedBefore(std::size_t index, gd::Input& input) const;
+  std::uint64_t frameCount() const { return _play.frameCount; }
+  // Feeds the events recorded before the next frame and gives that frame's duration; false past the last frame.
+  bool FeedNextFrame(gd::Input& input, float& seconds);
 
   // What differs between the recorded end and the replay's (empty: the same). Each line names the field.
   std::vector<std::string> Differences(GameBoot& game) const;
+  // The same between two end records (a recorded one and one that PlayEnd made).
+  static std::vector<std::string> EndDifferences(const nlohmann::json& recorded, const nlohmann::json& replayed);
   const gd::InputRecording& play() const { return _play; }
   const std::string& path() const { return _path; }
 
  private:
   gd::InputRecording _play;
   std::string _path;
-  std::size_t _nextReading = 0;
+  std::unique_ptr<gd::InputRecording::Cursor> _frames, _readings;
+  std::int64_t _lastReading = 0;
+  std::uint64_t _nextReading = 0;
   bool _readingsRanOut = false;
   bool _tookCalendar = false;
 };

@@ -2,9 +2,12 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -25,6 +28,7 @@
 #include "game/services/AnalyticEventManager.h"
 #include "game/services/AnalyticsEnvelope.h"
 #include "game/services/PlayerSettings.h"
+#include "game/ui/PauseMenuView.h"
 #include "game/ui/SplashView.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/openal/OpenAlBackend.h"
@@ -59,20 +63,28 @@ struct WebGame {
   double last = 0;
   int width = 0, height = 0;  // canvas pixels
   double cssWidth = 1, cssHeight = 1;
+  int safeAreaCountdown = 0;  // frames until the safe-area insets are read again
   game::SplashView* splash = nullptr;
+  game::PlayerCharacter* character = nullptr;  // keeps the level's phase
   bool firstFrameMarked = false, splashHiddenMarked = false;
+  bool contextLost = false;  // no frames until the GL context is back
+  bool playing = false;      // a level is being played (the page holds a wake lock meanwhile)
 };
 
 WebGame* g_game = nullptr;
 
 double NowSeconds() { return emscripten_get_now() / 1000.0; }
 
-// The canvas fills the page in CSS pixels; its drawing buffer gets the device's pixels, so text stays sharp.
+// The canvas fills the page in CSS pixels; its drawing buffer gets the device's pixels, so text stays sharp, up to
+// two per CSS pixel: a phone of three draws 2.25 times the pixels for text no one can tell apart at arm's length,
+// and its GPU's fill rate is what limits the frame rate.
+constexpr double kMaxPixelRatio = 2;
+
 void SyncCanvasSize(WebGame& g) {
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
   if (cssW < 1 || cssH < 1) return;
-  double ratio = emscripten_get_device_pixel_ratio();
+  double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio);
   int w = static_cast<int>(cssW * ratio + 0.5), h = static_cast<int>(cssH * ratio + 0.5);
   g.cssWidth = cssW;
   g.cssHeight = cssH;
@@ -88,6 +100,23 @@ void SyncCanvasSize(WebGame& g) {
   g.boot->engine().input().SetScreenSize(w, h);
   g.renderer->SetFramebufferSize(w, h);
 }
+
+// The notch, rounded corners and gesture bar as the page's CSS reports them (env(safe-area-inset-*), measured over
+// the canvas by web/page.js), in canvas pixels; the UI lays out inside them. Read now and then rather than every
+// frame: they change only with the orientation or the browser's own bars.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"  // EM_ASM names its arguments $0, $1
+void SyncSafeArea(WebGame& g) {
+  if (g.safeAreaCountdown-- > 0) return;
+  g.safeAreaCountdown = 30;
+  const double scale = g.width / std::max(g.cssWidth, 1.0);
+  auto side = [&](int index) {
+    const double css = EM_ASM_DOUBLE({ return Module.safeInset ? Module.safeInset($0) : 0; }, index);
+    return css > 0 && css < 10000 ? static_cast<int>(css * scale + 0.5) : 0;
+  };
+  g.boot->engine().input().SetSafeInsets({side(0), side(1), side(2), side(3)});
+}
+#pragma clang diagnostic pop
 
 // A touch point in engine pixels: bottom-left origin, y up.
 gd::Vector2 TouchPosition(const WebGame& g, const EmscriptenTouchPoint& t) {
@@ -115,15 +144,33 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
   return EM_TRUE;  // no scrolling, no zooming, no mouse events made up from the touch
 }
 
-// A hidden page lifts every finger, so nothing is held down when the player comes back.
+// A hidden page lifts every finger, so nothing is held down when the player comes back. A lost GL context pauses
+// the same way.
+void PauseAsHidden(WebGame& g, game::PauseReason reason) {
+  g.boot->engine().input().ReleaseAll();
+  if (auto* pause = game::PauseMenuView::Instance()) pause->Pause(reason);
+  // A hidden page may never come back: what the header shows is saved now (localStorage is written at once).
+  game::PlayerData::Instance().Save();
+  g.boot->preferences().Flush();
+}
+
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
   if (g_game && e->hidden) {
-    g_game->boot->engine().input().ReleaseAll();
     game::AnalyticEventManager::Instance().SessionEnd();  // the page may never come back
-    // A hidden page may never come back. localStorage is written at each save, so this only takes the outcome.
-    g_game->boot->preferences().Flush();
+    PauseAsHidden(*g_game, game::PauseReason::PageHidden);
   }
   return EM_FALSE;
+}
+
+// Phones drop the GL context in the background, under memory pressure or on a GPU reset. The game stops where it
+// is (no frames, so no game time passes) until the browser gives the context back; taking the event (true) is
+// what asks the browser for that.
+EM_BOOL OnContextLost(int, const void*, void*) {
+  if (!g_game) return EM_FALSE;
+  gd::Log::Warning("geardash: the GL context was lost; the game waits for it to come back");
+  g_game->contextLost = true;
+  PauseAsHidden(*g_game, game::PauseReason::GraphicsLost);
+  return EM_TRUE;
 }
 
 #pragma clang diagnostic push
@@ -188,9 +235,47 @@ int FailToStart(const char* kind, const std::string& message) {
 
 bool SplashShown(const WebGame& g) { return g.splash && g.splash->gameObject()->activeInHierarchy(); }
 
+// From the tap on start to the end screen. The page keeps the screen awake meanwhile.
+bool LevelPlayed(const WebGame& g) {
+  if (!g.character) return false;
+  switch (g.character->Phase()) {
+    case game::LevelPhase::RUN:
+    case game::LevelPhase::PLATFORM:
+    case game::LevelPhase::CAR_CHOSEN:
+    case game::LevelPhase::RACE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"  // EM_ASM names its arguments $0, $1
+void SyncPlaying(WebGame& g) {
+  const bool playing = LevelPlayed(g);
+  if (playing == g.playing) return;
+  g.playing = playing;
+  EM_ASM({ if (Module.onPlaying) Module.onPlaying(!!$0); }, playing);
+}
+#pragma clang diagnostic pop
+
+EM_BOOL OnContextRestored(int, const void*, void*) {
+  if (!g_game) return EM_FALSE;
+  std::string error;
+  if (!g_game->renderer->Restore(error)) {
+    FailToStart("renderer", "geardash: the renderer could not start again after the GL context came back: " + error);
+    return EM_FALSE;
+  }
+  g_game->contextLost = false;
+  g_game->last = NowSeconds();  // the wait is not a frame
+  return EM_FALSE;
+}
+
 void Frame() {
   WebGame& g = *g_game;
+  if (g.contextLost) return;
   SyncCanvasSize(g);
+  SyncSafeArea(g);
   double now = NowSeconds();
   // A tab in the background gets no frames; on its return the game goes on rather than jumping ahead.
   auto frame = PlayRecorder::Quantize(static_cast<float>(std::min(now - g.last, 0.25)));
@@ -204,6 +289,7 @@ void Frame() {
     g.firstFrameMarked = true;
     Mark("frame");
   }
+  SyncPlaying(g);
   if (!g.splashHiddenMarked && !SplashShown(g)) {
     g.splashHiddenMarked = true;
     Mark("splash hidden");
@@ -278,6 +364,8 @@ int RunWeb() {
   emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
   emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+  emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, OnContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, OnContextRestored);
 
   // The wall clock is the sum of the frames (the engine's own), so a replay's async waits end in the same frames;
   // a tab in the background gets no frames either way.
@@ -285,6 +373,7 @@ int RunWeb() {
   gd::gl::GlRenderer* renderer = g->renderer.get();
   engine.SetRenderer([renderer, &engine] { renderer->DrawFrame(engine.scene(), gd::Camera::main(engine.scene())); });
   g->splash = engine.scene().FindObjectOfType<game::SplashView>(true);
+  g->character = engine.scene().FindObjectOfType<game::PlayerCharacter>(true);
   g->last = NowSeconds();
   g_game = g.release();  // lives as long as the page
   SyncCanvasSize(*g_game);
@@ -308,13 +397,14 @@ EMSCRIPTEN_KEEPALIVE const char* gd_status() {
   const game::PlayerData& player = game::PlayerData::Instance();
   gd::Vector3 at;
   if (gd::GameObject* character = engine.scene().Find("Character")) at = character->transform().position();
-  char line[256];
+  char line[300];
   std::snprintf(line, sizeof line,
                 "{\"frame\":%llu,\"time\":%.3f,\"level\":%d,\"money\":%d,\"keys\":%d,\"tutorialSteps\":%d,"
-                "\"runnerX\":%.3f,\"runnerZ\":%.3f,\"splash\":%s,\"start\":",
+                "\"runnerX\":%.3f,\"runnerZ\":%.3f,\"splash\":%s,\"paused\":%s,\"start\":",
                 static_cast<unsigned long long>(engine.time().frameCount), engine.time().time, player.levelIndex,
                 player.money, player.keyCount, player.completedTutorialStepCount, at.x, at.z,
-                app::SplashShown(*app::g_game) ? "true" : "false");
+                app::SplashShown(*app::g_game) ? "true" : "false",
+                game::PauseMenuView::Instance() && game::PauseMenuView::Instance()->paused() ? "true" : "false");
   text = std::string(line) + app::ButtonJson("StartButton") + ",\"ok\":" + app::ButtonJson("OkButton") +
          ",\"claim\":" + app::ButtonJson("ClaimButton") + ",\"back\":" + app::ButtonJson("GoBackButton") + "}";
   return text.c_str();
@@ -336,6 +426,32 @@ EMSCRIPTEN_KEEPALIVE const char* gd_recording() {
     text += i + 1 < bytes.size() ? kDigits[(n >> 6) & 63] : '=';
     text += i + 2 < bytes.size() ? kDigits[n & 63] : '=';
   }
+  return text.c_str();
+}
+
+// The page pauses the game when the phone turns landscape (1); 0 is the HUD's own pause, for tests.
+EMSCRIPTEN_KEEPALIVE void gd_pause(int reason) {
+  auto* pause = game::PauseMenuView::Instance();
+  if (!pause) return;
+  pause->Pause(reason == 1 ? game::PauseReason::Landscape : game::PauseReason::Button);
+}
+
+// What the last frame drew of the UI, for the browser test's safe-area check: every button and every UI text, as
+// {"name", "kind", "x", "y", "w", "h", "text"} boxes in CSS pixels from the canvas's top-left; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* gd_layout() {
+  static std::string text;
+  if (!app::g_game) return "null";
+  const app::WebGame& g = *app::g_game;
+  const double sx = g.cssWidth / std::max(1, g.width), sy = g.cssHeight / std::max(1, g.height);
+  nlohmann::json boxes = nlohmann::json::array();
+  auto add = [&](const gd::GameObject* object, const gd::Rect& r, const char* kind, const std::string& says) {
+    boxes.push_back({{"name", object ? object->name() : ""}, {"kind", kind}, {"x", r.x * sx},
+                     {"y", (g.height - r.yMax()) * sy}, {"w", r.width * sx}, {"h", r.height * sy}, {"text", says}});
+  };
+  for (const gd::gl::DrawnButton& b : g.renderer->drawnButtons()) add(b.object, b.bounds, "button", "");
+  for (const gd::gl::DrawnText& t : g.renderer->drawnTexts())
+    if (!t.world) add(t.object, t.bounds, "text", t.text);
+  text = boxes.dump();
   return text.c_str();
 }
 

@@ -5,15 +5,18 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "app/Bot.h"
 #include "app/GameBoot.h"
-#include "game/services/AnalyticEventManager.h"
 #include "app/HostInput.h"
 #include "app/LevelCounter.h"
 #include "app/PlayRecording.h"
 #include "app/RunSummary.h"
+#include "game/state/PlayerData.h"
+#include "game/ui/PauseMenuView.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/openal/OpenAlBackend.h"
 #include "platform/core/Engine.h"
@@ -79,7 +82,7 @@ struct WindowGame {
     if (!window) return noWindow("geardash: " + error);
     const BootOptions bootOptions = BootOptionsFrom(options);
     game = std::make_unique<GameBoot>(bootOptions);
-    if (!game->Boot()) return 1;
+    if (!game->Boot()) return game->dataFolderRefused() ? 2 : 1;
     gd::Engine& engine = game->engine();
     if (!renderer.Init(FontPath(bootOptions.assetsDir), error)) {
       gd::Log::Error("geardash: the renderer could not start: " + error);
@@ -229,105 +232,168 @@ int RunCapture(const AppOptions& options) {
   return 0;
 }
 
-std::optional<int> RunInteractive(const AppOptions& options) {
-  // A recording starts before the boot, whose calendar readings belong to the play.
-  std::unique_ptr<PlayRecorder> recorder;
-  if (!options.record.empty()) recorder = std::make_unique<PlayRecorder>("window");
-  WindowGame g;
-  if (std::optional<int> failed = g.Start(options, false)) {
-    if (*failed == kNoWindow) return std::nullopt;
-    return *failed;
-  }
-  gd::Engine& engine = g.engine();
-  gd::window::Window& window = *g.window;
-  if (recorder) {
-    std::string ignored;  // a bad settings file was reported at start-up
-    std::string source = ResolveRemoteSettings(options, ignored).location;
-    // The shipped document is recorded as "" (the replaying checkout's own), so a recording travels.
-    recorder->Attach(*g.game, source == DefaultRemoteSettings(options) ? "" : source);
-  }
+namespace {
 
+// One interactive run, step by step: the window and the game, the player (or the bot), the frames, the end.
+class InteractiveRun {
+ public:
+  explicit InteractiveRun(const AppOptions& options) : _options(options) {}
+
+  std::optional<int> Start();
+  std::optional<int> Play();
+  int Finish();
+
+ private:
+  void StartClocks();
+  void Frame(double now);
+  std::optional<int> AfterBotFrame();
+  void Pace(double frameStart) const;
+
+  const AppOptions& _options;
+  std::unique_ptr<PlayRecorder> _recorder;
+  WindowGame _g;
+  std::unique_ptr<Bot> _bot;
+  std::unique_ptr<MouseHand> _hand;
+  std::unique_ptr<LevelCounter> _counter;
+  RunSummary _summary;
+  gd::FrameTimes _frames;
+  std::unique_ptr<gd::OpenAlBackend> _audio;
+  double _paused = 0;
+  double _last = 0;
+};
+
+// The window and the game (nothing but kNoWindow when no window can open here), the bot, the sound.
+std::optional<int> InteractiveRun::Start() {
+  // A recording starts before the boot, whose calendar readings belong to the play.
+  if (!_options.record.empty()) _recorder = std::make_unique<PlayRecorder>("window");
+  if (std::optional<int> failed = _g.Start(_options, false)) return failed;
+  if (_recorder) {
+    std::string ignored;  // a bad settings file was reported at start-up
+    std::string source = ResolveRemoteSettings(_options, ignored).location;
+    // The shipped document is recorded as "" (the replaying checkout's own), so a recording travels.
+    _recorder->Attach(*_g.game, source == DefaultRemoteSettings(_options) ? "" : source);
+  }
   // The bot plays through the desktop's pointer, on simulated clocks (the --fps or --frame-times profile), as fast
   // as the window draws, until --levels or --until-level; a player plays on real clocks.
-  std::unique_ptr<Bot> bot;
-  std::unique_ptr<MouseHand> hand;
-  std::unique_ptr<LevelCounter> counter;
-  RunSummary summary;
-  gd::FrameTimes frames = options.frames;
-  if (options.bot) {
-    bot = std::make_unique<Bot>(engine, BotOptions{.skill = options.botSkill, .seed = options.seed, .human = options.botHuman});
-    hand = std::make_unique<MouseHand>(window);
-    bot->SetHand(hand.get());
+  _frames = _options.frames;
+  if (_options.bot) {
+    _bot = std::make_unique<Bot>(_g.engine(), BotOptions{.skill = _options.botSkill, .seed = _options.seed, .human = _options.botHuman});
+    _hand = std::make_unique<MouseHand>(*_g.window);
+    _bot->SetHand(_hand.get());
   }
-
   // Sound in interactive play only; with no audio device, one warning and the game runs silent.
-  std::unique_ptr<gd::OpenAlBackend> audio = gd::OpenAlBackend::Open();
-  gd::Audio::SetBackend(audio.get());
+  _audio = gd::OpenAlBackend::Open();
+  gd::Audio::SetBackend(_audio.get());
+  StartClocks();
+  return std::nullopt;
+}
 
-  // Real clocks. While paused (minimised, or the focus elsewhere) no frame runs and the clocks stand still. While
-  // recording, the wall clock is the sum of the frames (which is the same but for the moment within a frame it is
-  // read), so a replay's async waits end in the same frames.
-  window.SetSwapInterval(bot ? 0 : 1);
-  double paused = 0;
-  double last = gd::window::Window::Now();
-  if (!recorder && !bot) engine.SetWallClock([&] { return gd::window::Window::Now() - paused; });
-  gd::Log::Message("geardash: window " + std::to_string(options.windowWidth) + "x" +
-                   std::to_string(options.windowHeight) + ", seed " + std::to_string(options.seed) +
-                   (bot ? ", played by the bot at " + frames.Describe() : "") +
-                   (recorder ? ", recording into " + options.record : ""));
+// Real clocks. While paused (minimised, or the focus elsewhere) no frame runs and the clocks stand still. While
+// recording, the wall clock is the sum of the frames (which is the same but for the moment within a frame it is
+// read), so a replay's async waits end in the same frames.
+void InteractiveRun::StartClocks() {
+  _g.window->SetSwapInterval(_bot ? 0 : 1);
+  _last = gd::window::Window::Now();
+  if (!_recorder && !_bot) _g.engine().SetWallClock([this] { return gd::window::Window::Now() - _paused; });
+  gd::Log::Message("geardash: window " + std::to_string(_options.windowWidth) + "x" +
+                   std::to_string(_options.windowHeight) + ", seed " + std::to_string(_options.seed) +
+                   (_bot ? ", played by the bot at " + _frames.Describe() : "") +
+                   (_recorder ? ", recording into " + _options.record : ""));
+}
+
+// Frames until the window closes, --seconds have passed or the bot's run is over; an exit code if it cannot go on.
+std::optional<int> InteractiveRun::Play() {
+  gd::Engine& engine = _g.engine();
+  gd::window::Window& window = *_g.window;
   // --seconds ends a window's run too (after that much unscaled time), so a play can be recorded unattended.
-  while (!window.shouldClose() && !(options.seconds >= 0 && engine.time().unscaledTime >= options.seconds - 1e-9)) {
-    if (bot) bot->BeforeFrame();
+  while (!window.shouldClose() && !(_options.seconds >= 0 && engine.time().unscaledTime >= _options.seconds - 1e-9)) {
+    if (_bot) _bot->BeforeFrame();
     window.PollEvents();
-    if (window.paused() && !bot) {
+    if (window.paused() && !_bot) {
+      // The game stays paused on its return until the player taps (and counts 3-2-1 in play).
+      if (auto* pause = game::PauseMenuView::Instance(); pause && !pause->paused())
+        pause->Pause(game::PauseReason::FocusLost);
       double before = gd::window::Window::Now();
       window.WaitEvents(0.25);
-      paused += gd::window::Window::Now() - before;
-      last = gd::window::Window::Now();
+      _paused += gd::window::Window::Now() - before;
+      _last = gd::window::Window::Now();
       continue;
     }
-    g.SyncSize();
-    double now = gd::window::Window::Now();
-    float frame = bot ? frames.Next() : static_cast<float>(now - last);
-    last = now;
-    if (recorder) frame = PlayRecorder::Quantize(frame);
-    engine.Tick(frame);
-    if (recorder) recorder->Frame(frame);
-    PressKeyButtons(engine.input());
-    g.renderer.Present();
-    window.SwapBuffers();
-    if (bot) {
-      if (hand && !hand->works()) {
-        gd::Log::Error("geardash: this display cannot drive the pointer (no XTest), so the bot cannot play here");
-        return 1;
-      }
-      if (!counter) counter = LevelCounter::Open(engine, summary);
-      if (counter && counter->LimitReached(options)) break;
+    _g.SyncSize();
+    const double now = gd::window::Window::Now();
+    Frame(now);
+    if (!_bot) {
+      Pace(now);
       continue;
     }
-    // Honour the game's target frame rate when the display does not hold us back.
-    if (int target = engine.time().targetFrameRate; target > 0) {
-      double budget = 1.0 / target - (gd::window::Window::Now() - now);
-      if (budget > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(budget));
-    }
+    if (std::optional<int> failed = AfterBotFrame()) return failed;
+    if (_counter && _counter->LimitReached(_options)) break;
   }
+  return std::nullopt;
+}
+
+void InteractiveRun::Frame(double now) {
+  gd::Engine& engine = _g.engine();
+  float frame = _bot ? _frames.Next() : static_cast<float>(now - _last);
+  _last = now;
+  if (_recorder) frame = PlayRecorder::Quantize(frame);
+  engine.Tick(frame);
+  if (_recorder) _recorder->Frame(frame);
+  PressKeyButtons(engine.input());
+  _g.renderer.Present();
+  _g.window->SwapBuffers();
+}
+
+std::optional<int> InteractiveRun::AfterBotFrame() {
+  if (_hand && !_hand->works()) {
+    gd::Log::Error("geardash: this display cannot drive the pointer (no XTest), so the bot cannot play here");
+    return 1;
+  }
+  if (!_counter) _counter = LevelCounter::Open(_g.engine(), _summary);
+  return std::nullopt;
+}
+
+// Honour the game's target frame rate when the display does not hold us back.
+void InteractiveRun::Pace(double frameStart) const {
+  if (int target = _g.game->engine().time().targetFrameRate; target > 0) {
+    double budget = 1.0 / target - (gd::window::Window::Now() - frameStart);
+    if (budget > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(budget));
+  }
+}
+
+// What the header shows is saved as the window closes (a lost level's money and keys live in memory until then;
+// not in a recorded play, whose end must be the replay's, nor the bot's); then the shared end of a run (analytics
+// sent, the last save landed; a failure is logged), then the recording.
+int InteractiveRun::Finish() {
   gd::Audio::SetBackend(nullptr);
-  // What the analytics collector has not taken yet is sent now, or waits on disk for the next run.
-  game::AnalyticEventManager::Instance().FlushAnalyticsAtExit();
-  // The last save lands before the window's run is over (a failure is logged).
-  g.game->preferences().Flush();
+  if (!_bot && !_recorder) game::PlayerData::Instance().Save();
+  _g.game->EndRun();
   int exitCode = 0;
-  if (recorder) {
+  if (_recorder) {
     std::string error;
-    if (recorder->Write(options.record, error)) {
-      gd::Log::Message("geardash: recorded " + std::to_string(recorder->frames()) + " frames into " + options.record);
+    if (_recorder->Write(_options.record, error)) {
+      gd::Log::Message("geardash: recorded " + std::to_string(_recorder->frames()) + " frames into " +
+                       _options.record);
     } else {
       gd::Log::Error("geardash: " + error);
       exitCode = 1;
     }
   }
-  gd::Log::Message(bot ? "geardash: the bot's run is over" : "geardash: window closed");
+  gd::Log::Message(_bot ? "geardash: the bot's run is over" : "geardash: window closed");
   return exitCode;
+}
+
+}  // namespace
+
+std::optional<int> RunInteractive(const AppOptions& options) {
+  InteractiveRun run(options);
+  if (std::optional<int> failed = run.Start()) {
+    if (*failed == kNoWindow) return std::nullopt;
+    return *failed;
+  }
+  std::optional<int> failed = run.Play();
+  const int exitCode = run.Finish();
+  return failed ? *failed : exitCode;
 }
 
 }  // namespace app

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "app/RunGeardash.h"
+#include "platform/storage/FolderLock.h"
 
 namespace app {
 namespace {
@@ -149,14 +154,72 @@ TEST(GeardashProgram, LostOutputAndFailedSavesMakeTheExitCodeNonZero) {
   EXPECT_EQ(RunGeardash("--headless --seconds 1 --data-dir " + dir + " --summary /dev/full", &out), 1) << out;
   EXPECT_NE(out.find("cannot write the summary /dev/full"), std::string::npos) << out;
 
-  // A data folder that is a file: every save fails (the benchmark's save at the end of the first loading).
+  // A data folder that cannot be used (a file, a folder that cannot be made): the game does not start, so no
+  // progress is played that could never be saved.
   const std::string blocked = std::string(::testing::TempDir()) + "gd_cli_blocked";
   std::FILE* f = std::fopen(blocked.c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fclose(f);
-  out.clear();
-  EXPECT_EQ(RunGeardash("--headless --seconds 10 --data-dir " + blocked, &out), 3) << out;
-  EXPECT_NE(out.find("the last save of " + blocked + "/prefs.json failed"), std::string::npos) << out;
+  for (const std::string& folder : {blocked, std::string("/proc/nope")}) {
+    out.clear();
+    EXPECT_EQ(RunGeardash("--headless --seconds 10 --data-dir " + folder, &out), 2) << out;
+    EXPECT_NE(out.find("the data folder " + folder + " cannot be used ("), std::string::npos) << out;
+    EXPECT_EQ(out.find("ran "), std::string::npos) << out;
+  }
+}
+
+// Flags a headless run cannot honour are refused with what to do, never silently ignored.
+TEST(GeardashProgram, HeadlessFlagsItCannotHonourAreRefused) {
+  const std::string shot = std::string(::testing::TempDir()) + "gd_cli_shot.png";
+  struct Case {
+    std::string args, says;
+  };
+  const Case cases[] = {
+      {"--script /nonexistent/x", "/nonexistent/x: cannot use the input script: it does not exist"},
+      {"--screenshot " + shot, "--screenshot draws a frame, which a headless run never does"},
+      {"--levels 1", "--levels and --until-level count levels a player plays: add --bot"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(RunGeardash("--headless " + c.args, &out), 2) << c.args << "\n" << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.args << "\n" << out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
+// One game per data folder: a second instance says so and stops before it writes anything; once the first has
+// ended (even killed), the folder is free again.
+TEST(GeardashProgram, ASecondInstanceOnOneDataFolderStopsBeforeWriting) {
+  const std::string dir = std::string(::testing::TempDir()) + "gd_cli_locked_" + std::to_string(::getpid());
+  std::filesystem::remove_all(dir);
+  std::string error;
+  gd::FolderLock::Failure failure = gd::FolderLock::Failure::None;
+  {
+    auto held = gd::FolderLock::Take(dir, error, failure);  // as a running game holds it
+    ASSERT_TRUE(held) << error;
+    std::string out;
+    EXPECT_EQ(RunGeardash("--headless --seconds 1 --data-dir " + dir, &out), 2) << out;
+    EXPECT_NE(out.find("the data folder " + dir + " is in use by another instance of the game"), std::string::npos)
+        << out;
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "the second instance wrote into the folder";
+  }
+  // A holder killed with SIGKILL leaves no lock behind.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::string e;
+    gd::FolderLock::Failure f = gd::FolderLock::Failure::None;
+    std::unique_ptr<gd::FolderLock> lock;
+    while (!(lock = gd::FolderLock::Take(dir, e, f))) ::usleep(1000);
+    ::pause();
+    ::_exit(0);
+  }
+  ASSERT_GT(child, 0);
+  for (int i = 0; i < 200 && gd::FolderLock::Take(dir, error, failure); ++i) ::usleep(10000);  // until it holds it
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  std::string out;
+  EXPECT_EQ(RunGeardash("--headless --seconds 1 --data-dir " + dir, &out), 0) << out;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -96,6 +96,35 @@ TEST(CheckContent, BrokenRecordIsNamedWithFileAndField) {
          WriteJson(r / "Config.json", d);
        },
        "Config.json", "$.leaderboardEntryCount: must be from 0 to 100 rows"},
+      // Tuning numbers that feed arithmetic: accepted once, the game overflowed on them or played nothing.
+      {"huge_effect",
+       [&](const fs::path& r) {
+         json d = ReadJson(r / "Config.json");
+         d["weightEffectPercentage"] = 1e9;
+         WriteJson(r / "Config.json", d);
+       },
+       "Config.json", "$.weightEffectPercentage: must be from -100 to 100, found 1e+09"},
+      {"int_min_effect",
+       [&](const fs::path& r) {
+         json d = ReadJson(r / "Config.json");
+         d["engineEffectPercentage"] = -2147483648;
+         WriteJson(r / "Config.json", d);
+       },
+       "Config.json", "$.engineEffectPercentage: must be from -100 to 100"},
+      {"negative_speed",
+       [&](const fs::path& r) {
+         json d = ReadJson(r / "Config.json");
+         d["characterForwardSpeed"] = -8;
+         WriteJson(r / "Config.json", d);
+       },
+       "Config.json", "$.characterForwardSpeed: must be from 0 to 1000"},
+      {"huge_part",
+       [&](const fs::path& r) {
+         json d = ReadJson(r / level3);
+         d["playerCarStartValues"]["enginePower"] = 3e9;
+         WriteJson(r / level3, d);
+       },
+       "Level_03.json", "enginePower: must be from -1e+06 to 1e+06"},
       {"number_out_of_range", [&](const fs::path& r) { std::ofstream(r / level3) << R"({"index": 3, "lenght": 1e999})"; },
        "Level_03.json", "line 1, column"},
       {"file_too_large",

@@ -1,6 +1,7 @@
 // --replay: a recording plays back headless and its end is checked; a broken recording, or one that does not end
 // where it ended, is refused with what and where.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,8 +24,10 @@ class Replay : public ::testing::Test {
   void TearDown() override { fs::remove_all(_dir); }
 
   // Two seconds of a first start with a press and release in the middle, ending as `end` says.
-  std::string Write(const std::string& name, const nlohmann::json& end, std::size_t cut = 0) {
-    gd::InputRecorder rec(nlohmann::json{{"host", "window"}, {"seed", 3}, {"level", -1}, {"preferences", nlohmann::json::object()}});
+  std::string Write(const std::string& name, const nlohmann::json& end, std::size_t cut = 0,
+                    const std::string& remoteSettings = "") {
+    gd::InputRecorder rec(nlohmann::json{{"host", "window"}, {"seed", 3}, {"level", -1},
+                                         {"remoteSettings", remoteSettings}, {"preferences", nlohmann::json::object()}});
     for (int frame = 0; frame < 120; ++frame) {
       if (frame == 60) rec.Event(gd::InputEvent::Pointer(gd::InputEvent::Kind::PointerDown, 0, {540, 500}));
       if (frame == 70) rec.Event(gd::InputEvent::Pointer(gd::InputEvent::Kind::PointerUp, 0, {600, 500}));
@@ -56,17 +59,46 @@ TEST_F(Replay, PlaysEveryRecordedFrameAndChecksTheEnd) {
   EXPECT_NE(out.find("did not end where the play ended: frames: recorded 119, replayed 120"), std::string::npos)
       << out;
   EXPECT_NE(out.find("preferences \"player_data\": recorded \"{}\", replayed"), std::string::npos) << out;
+  // Only differing: the save went well, and nothing says otherwise.
+  EXPECT_EQ(out.find("the last save"), std::string::npos) << out;
+}
+
+// The source a recording's header names is outside input: a replay never reads it (neither a local file, whose
+// first bytes an error would show, nor an address).
+TEST_F(Replay, NeverReadsTheRemoteSettingsTheRecordingNames) {
+  const std::string secret = (_dir / "secret.txt").string();
+  std::ofstream(secret) << "TOP-SECRET-LINE\n";
+  for (const std::string& source : {secret, std::string("http://127.0.0.1:9/settings.json")}) {
+    std::string out;
+    EXPECT_EQ(RunGeardash("--headless --replay " + Write("rs.gdrec", {{"frames", 120}}, 0, source), &out), 0) << out;
+    EXPECT_EQ(out.find("TOP-SECRET"), std::string::npos) << out;
+    // Named once, by the line that says it is not read.
+    EXPECT_EQ(out.find(source), out.rfind(source)) << out;
+    EXPECT_NE(out.find("the recorded play read remote settings from " + source +
+                       "; this replay reads the shipped settings"),
+              std::string::npos)
+        << out;
+  }
 }
 
 TEST_F(Replay, RefusesWhatItCannotPlay) {
   const std::string cut = Write("cut.gdrec", nlohmann::json::object(), 3);
   const std::string good = Write("good.gdrec", nlohmann::json::object());
+  const std::string fifo = (_dir / "fifo.gdrec").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = (_dir / "large.gdrec").string();
+  fs::copy_file(good, large);
+  fs::resize_file(large, (64u << 20) + 1);  // sparse: no disk taken
   struct Case {
     std::string args, says;
   };
   const Case cases[] = {
       {"--replay " + cut, cut + ": byte "},
-      {"--replay " + (_dir / "missing.gdrec").string(), "missing.gdrec: cannot be read; nothing was replayed"},
+      {"--replay " + (_dir / "missing.gdrec").string(), "missing.gdrec: cannot be replayed: it does not exist; nothing"},
+      {"--replay " + _dir.string(), "cannot be replayed: it is a folder, not a file"},
+      {"--replay /dev/zero", "/dev/zero: cannot be replayed: it is a device, not a regular file"},
+      {"--replay " + fifo, "cannot be replayed: it is a FIFO, not a regular file"},
+      {"--replay " + large, "cannot be replayed: it is larger than 67108864 bytes"},
       {"--replay " + good + " --bot", "it cannot be combined with --bot or --script"},
   };
   for (const Case& c : cases) {

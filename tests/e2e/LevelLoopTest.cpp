@@ -237,7 +237,7 @@ class LevelLoop : public ::testing::Test {
   std::vector<double> starts, levelEnds, races, finishScreens, finishes, restarts;
 };
 
-TEST_F(LevelLoop, WonLostAndReplayedLevelsFollowTheScreensAndSaveTheRecordOnlyWhenWon) {
+TEST_F(LevelLoop, WonLostAndReplayedLevelsFollowTheScreensAndSaveTheRecordAtEveryClaim) {
   ASSERT_TRUE(world.loaded);
   EXPECT_EQ(LevelPhaseName(world.Character()->Phase()), LevelPhaseName(LevelPhase::LOADING));
   world.Step();  // GameManager: the first level is generated
@@ -274,13 +274,18 @@ TEST_F(LevelLoop, WonLostAndReplayedLevelsFollowTheScreensAndSaveTheRecordOnlyWh
   EXPECT_EQ(Hud()->levelText->text, "Level 2");
   EXPECT_EQ(Hud()->moneyText->text, std::to_string(money + 5));
 
-  // Level 2: lost on purpose; the claim changes nothing in the record and replays the level.
-  const nlohmann::json before = Saved();
+  // Level 2: lost on purpose; the claim keeps what the level brought (the header's money and keys) and replays it.
   int score = Player().score;
   Run(1);
   ChooseCarAndRace(false);
+  money = Player().money;
   EndScreenAndClaim(false, score);
-  EXPECT_EQ(Saved(), before) << "a lost level saves nothing";
+  saved = Saved();
+  EXPECT_EQ(saved["levelIndex"], 1);
+  EXPECT_EQ(saved["money"], money) << "no bonus, but nothing collected is lost";
+  EXPECT_EQ(saved["keyCount"], Player().keyCount);
+  EXPECT_EQ(saved["score"], Player().score);
+  EXPECT_EQ(Hud()->moneyText->text, std::to_string(money));
   EXPECT_EQ(Player().levelIndex, 1);
   EXPECT_EQ(Player().levelRetry, 1) << "counted in memory, saved with the next save";
   EXPECT_EQ(Hud()->levelText->text, "Level 2");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,7 @@ class RaceDriver {
     const float finishZ = Platform()->finishTrigger->transform()->position().z;
     for (int i = 0; i < 60 * 60 && log.finishScreen < 0; ++i) {
       _world.Step();
+      if (afterStep) afterStep();
       if (log.manualRace < 0) continue;
       // The finish line by position, for both cars, so the loser's time is known too.
       if (log.playerTime < 0 && PlayerCar()->transform()->position().z >= finishZ - 2.7f)
@@ -134,6 +136,7 @@ class RaceDriver {
 
   RaceLog log;
   ScriptedDriver* driver = nullptr;
+  std::function<void()> afterStep;  // runs after each frame of Race (a test may step further frames in it)
 
  private:
   void Subscribe() {

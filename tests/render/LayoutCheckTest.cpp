@@ -1,7 +1,9 @@
-// The layout check: the game drawn by the GL backend under Xvfb at three phone shapes (9:16, 9:19.5, 3:4), walked
-// through its screens by a player who looks at each screen for a moment before pressing on. On every screen:
-// no two visible texts overlap, no text or button is cut by the screen's edge, every button is at least 7 mm
-// across on a phone, and every text stands out 4.5:1 from what is drawn behind it.
+// The layout check: the game drawn by the GL backend under Xvfb at three phone widths (360, 390 and 412 CSS px),
+// walked through its screens by a player who looks at each screen for a moment before pressing on. On every screen:
+// no two visible texts overlap, no text runs under a button it is not the label of, no two panels or buttons touch
+// unless one holds the other, no text or button is cut by the screen's edge, every button is at least 7 mm across
+// on a phone, every text stands out 4.5:1 from what is drawn behind it, and the rings' price signs on the result
+// platform are at least 4 mm tall and clear of the header.
 //
 // Each walk runs in a child process (the GL driver leaks a little at unload, which the leak check would count as
 // ours) and writes what it saw as JSON: every text's box, its colour and its contrast measured against the same
@@ -55,7 +57,8 @@ struct Shape {
   const char* name;
   int width, height;
 };
-constexpr Shape kShapes[] = {{"9x16", 360, 640}, {"9x19.5", 390, 844}, {"3x4", 480, 640}};
+// The narrowest, the commonest and a wide phone, in CSS pixels (the contact sheet is drawn at the second).
+constexpr Shape kShapes[] = {{"360x800", 360, 800}, {"390x844", 390, 844}, {"412x915", 412, 915}};
 
 // A first-time player who loses the first race (every tutorial step, the lost end screen), and a player past the
 // tutorial who looks at the showroom first and wins.
@@ -69,6 +72,7 @@ constexpr Walk kSeasoned{"seasoned", R"({"tutorialCompleted":true,"isPerformance
 
 // A phone is about 65 mm across its short side; 7 mm is the smallest target a thumb hits reliably.
 constexpr float kPhoneShortSideMm = 65, kMinButtonMm = 7;
+constexpr float kMinSignMm = 4;  // a ring's price, read at a glance while walking
 constexpr double kMinContrast = 4.5;
 constexpr double kMinReadablePixels = 9;  // glyph box height
 constexpr double kSameThingDepth = 2;     // world units
@@ -375,7 +379,10 @@ std::vector<std::string> Faults(const json& screen) {
     const json& t = *shown[i];
     Box2 b = BoxOf(t["box"]);
     if (!Inside(b, w, h, 1)) faults.push_back(Name(t) + " is cut by the screen's edge");
-    if (double c = t["contrast"]; c < kMinContrast)
+    // (A world label partly under a panel of the UI is read where it shows, not against the panel.)
+    bool underPanel = t["world"].get<bool>() && std::any_of(screen["panels"].begin(), screen["panels"].end(),
+                                                            [&](const json& p) { return Overlap(b, BoxOf(p), 0); });
+    if (double c = t["contrast"]; c < kMinContrast && !underPanel)
       faults.push_back(Name(t) + " stands out only " + std::to_string(c).substr(0, 4) + ":1 from what is behind it");
     int inkTop = t["inkTop"], inkBottom = t["inkBottom"];
     // (A label partly behind a nearer one, a marker over a car before the stands, or under an opaque panel of the
@@ -406,6 +413,35 @@ std::vector<std::string> Faults(const json& screen) {
       if (!onPanel && Overlap(b, BoxOf(u["box"]), 1)) faults.push_back(Name(t) + " overlaps " + Name(u));
     }
   }
+  // A UI text is a button's label when the button holds it whole; one that only runs partly under a button is
+  // covered by it.
+  for (const json* t : shown) {
+    if ((*t)["world"].get<bool>()) continue;
+    Box2 b = BoxOf((*t)["box"]);
+    for (const json& button : screen["buttons"]) {
+      Box2 k = BoxOf(button["box"]);
+      if (OnScreen(k, w, h) && Overlap(b, k, 1) && !Inside(b, k)) faults.push_back(Name(*t) + " runs under " + Name(button) + " (button)");
+    }
+  }
+  // Panels and buttons stand apart (a gap of at least 2 px) unless one holds the other.
+  std::vector<std::pair<Box2, std::string>> blocks;
+  // (Bars and dots are not boxes: a marker rides its progress bar; nor is a band across the whole screen, which
+  // is a backdrop for what stands on it.)
+  const double minBox = std::min(w, h) * 3 / kPhoneShortSideMm;
+  for (const json& p : screen["panels"]) {
+    Box2 b = BoxOf(p);
+    if (std::min(b.x1 - b.x0, b.y1 - b.y0) >= minBox && !(b.x0 <= 0 && b.x1 >= w)) blocks.push_back({b, "a panel"});
+  }
+  for (const json& button : screen["buttons"]) blocks.push_back({BoxOf(button["box"]), Name(button) + " (button)"});
+  for (std::size_t i = 0; i < blocks.size(); ++i)
+    for (std::size_t j = i + 1; j < blocks.size(); ++j) {
+      const Box2 &a = blocks[i].first, &c = blocks[j].first;
+      if (!OnScreen(a, w, h) || !OnScreen(c, w, h) || Inside(a, c) || Inside(c, a)) continue;
+      if (Overlap(a, c, -2))
+        faults.push_back(blocks[i].second + " at " + std::to_string(static_cast<int>(a.x0)) + "," +
+                         std::to_string(static_cast<int>(a.y0)) + " touches " + blocks[j].second + " at " +
+                         std::to_string(static_cast<int>(c.x0)) + "," + std::to_string(static_cast<int>(c.y0)));
+    }
   for (const json& button : screen["buttons"]) {
     Box2 b = BoxOf(button["box"]);
     if (!OnScreen(b, w, h)) continue;  // parked out of view
@@ -415,6 +451,30 @@ std::vector<std::string> Faults(const json& screen) {
       faults.push_back(Name(button) + " (button) is " + std::to_string(side * kPhoneShortSideMm / std::min(w, h)).substr(0, 3) +
                        " mm across, under " + std::to_string(static_cast<int>(kMinButtonMm)) + " mm");
   }
+  return faults;
+}
+
+// The result platform's ring prices: at least one shows, each at least 4 mm a line and clear of the header's
+// panels.
+std::vector<std::string> SignFaults(const json& screen) {
+  std::vector<std::string> faults;
+  double w = screen["width"], h = screen["height"];
+  double minLine = std::min(w, h) * kMinSignMm / kPhoneShortSideMm;
+  int signs = 0;
+  for (const json& t : screen["texts"]) {
+    if (t["object"] != "PriceSign") continue;
+    Box2 b = BoxOf(t["box"]);
+    if (!Inside(b, w, h, 1)) continue;  // out of view or cut: not drawn
+    ++signs;
+    const std::string text = t["text"];
+    double lines = 1 + static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+    if ((b.y1 - b.y0) / lines < minLine)
+      faults.push_back(Name(t) + " is " + std::to_string((b.y1 - b.y0) / lines * kPhoneShortSideMm / std::min(w, h)).substr(0, 3) +
+                       " mm a line, under " + std::to_string(static_cast<int>(kMinSignMm)) + " mm");
+    for (const json& panel : screen["panels"])
+      if (Overlap(b, BoxOf(panel), 0)) faults.push_back(Name(t) + " is under a panel of the header");
+  }
+  if (signs == 0) faults.push_back("no ring's price sign is in view");
   return faults;
 }
 
@@ -448,6 +508,8 @@ TEST_P(LayoutCheck, EveryScreenReadsWhole) {
     for (const std::string& name : kScreens.at(walk->name)) {
       ASSERT_TRUE(seen.contains(name)) << "the walk never showed " << name;
       std::vector<std::string> faults = Faults(seen[name]);
+      if (name == "result-platform")
+        for (std::string& f : SignFaults(seen[name])) faults.push_back(std::move(f));
       std::string all;
       for (const std::string& f : faults) all += "\n  " + f;
       EXPECT_TRUE(faults.empty()) << name << ":" << all;
@@ -508,7 +570,7 @@ INSTANTIATE_TEST_SUITE_P(Phones, LayoutCheck, ::testing::ValuesIn(kShapes),
                          [](const auto& info) {
                            std::string n = info.param.name;
                            std::replace(n.begin(), n.end(), '.', '_');
-                           return "aspect_" + n;
+                           return "phone_" + n;
                          });
 
 }  // namespace

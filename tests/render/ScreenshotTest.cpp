@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "app/RunGeardash.h"
 #include "render/VirtualDisplay.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -28,19 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using gd::test::OnPath;
 using gd::test::VirtualDisplay;
-
-// Runs the built geardash with `args` after a shell prefix (environment settings); output and exit code.
-int RunGeardash(const std::string& args, std::string* output, const std::string& prefix) {
-  std::string cmd = prefix + GD_GEARDASH_EXE + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[512];
-  std::string out;
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  int status = pclose(p);
-  if (output) *output = out;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Image {
   int width = 0, height = 0;

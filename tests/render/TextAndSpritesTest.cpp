@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+
+#include <unistd.h>
 
 #include "platform/render/gl/Font.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -160,6 +164,29 @@ TEST(Font, LayoutWrapsInsideTheBoxAndAlignsEachLine) {
   EXPECT_LT(hi - lo, lineStep);
 }
 
+// The browser build ships the font cut to the atlas's glyphs (scripts/cut-font): it must bake the very same atlas
+// and lay text out the same, or the browser's text would differ from the desktop's.
+TEST(Font, TheCutFontBakesTheSameAtlas) {
+  const std::filesystem::path cut =
+      std::filesystem::temp_directory_path() / ("gd-cut-font-test-" + std::to_string(::getpid()) + ".ttf");
+  const std::string command = std::string(GD_SOURCE_DIR "/scripts/cut-font '") + DefaultFontPath() + "' '" +
+                              cut.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::string error;
+  auto whole = Font::Load(DefaultFontPath(), 64, error);
+  ASSERT_TRUE(whole) << error;
+  auto small = Font::Load(cut.string(), 64, error);
+  const auto cutSize = std::filesystem::file_size(cut);
+  std::filesystem::remove(cut);
+  ASSERT_TRUE(small) << error;
+  EXPECT_LT(cutSize, std::filesystem::file_size(DefaultFontPath()) / 10);
+  EXPECT_EQ(small->atlasWidth(), whole->atlasWidth());
+  EXPECT_EQ(small->atlasHeight(), whole->atlasHeight());
+  EXPECT_TRUE(small->atlas() == whole->atlas());
+  for (const char* text : {"GEAR DASH", "Claim x2  $1,250", "\xc3\x89quipe \xc3\xbf\xc2\xa9", "~!@#{}|"})
+    EXPECT_EQ(small->Measure(text, 40, 300).x, whole->Measure(text, 40, 300).x) << text;
+}
+
 TEST(Font, DecodesUtf8AndReplacesBrokenBytes) {
   struct Case {
     std::string text;
@@ -184,7 +211,7 @@ TEST(Font, DecodesUtf8AndReplacesBrokenBytes) {
   EXPECT_EQ(q.size(), 1u);  // outside the atlas: drawn as '?'
 }
 
-TEST(SpriteImages, RingDiscAndBadgeShapes) {
+TEST(SpriteImages, RingDiscBadgeAndCheckerShapes) {
   RgbaImage img;
   std::string error;
   auto make = [&](const char* json) {
@@ -211,6 +238,12 @@ TEST(SpriteImages, RingDiscAndBadgeShapes) {
   for (int y = 40; y < 88; ++y)
     for (int x = 10; x < 118; ++x) red += img.At(x, y).r > 0.8f && img.At(x, y).b < 0.3f;
   EXPECT_GT(red, 50);  // the printed name
+  make(R"({"kind": "checker", "size": [40, 20], "fill": "#ffffff", "border": "#000000", "cells": [4, 2]})");
+  EXPECT_GT(img.At(5, 5).r, 0.99f);  // the first square is the fill's
+  EXPECT_LT(img.At(15, 5).r, 0.01f);
+  EXPECT_LT(img.At(5, 15).r, 0.01f);
+  EXPECT_GT(img.At(15, 15).r, 0.99f);
+  EXPECT_GT(img.At(35, 15).a, 0.99f) << "opaque to the corner";
 }
 
 TEST(SpriteImages, MalformedDescriptionsNameTheField) {
@@ -222,6 +255,7 @@ TEST(SpriteImages, MalformedDescriptionsNameTheField) {
       {R"({"kind": "disc", "size": [8, 8], "fill": "red"})", "fill"},
       {R"({"kind": "ring", "size": [8, 8], "thickness": 2})", "thickness"},
       {R"({"kind": "badge", "size": [8, 8], "shape": "hexagon"})", "shape"},
+      {R"({"kind": "checker", "size": [8, 8], "cells": [0, 2]})", "cells"},
   };
   for (auto [json, field] : cases) {
     RgbaImage img;

@@ -8,6 +8,7 @@
 #include "platform/render/gl/UiDrawList.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -64,6 +65,28 @@ TEST(UiDrawList, ScalesTheReferenceCanvasToTheScreen) {
   EXPECT_FLOAT_EQ(r.width, 200);
   EXPECT_FLOAT_EQ(r.height, 50);
   EXPECT_EQ(list.batches().front().texture, UiTexture::White);
+}
+
+// With a notch and a gesture bar, a backdrop stretched over the canvas is drawn on to the screen's edges, while a
+// button on the canvas's bottom edge stays above the gesture bar and a panel parked above the canvas is not drawn.
+TEST(UiDrawList, BackdropsBleedPastTheSafeAreaAndButtonsStayInside) {
+  Ui ui(540, 960);
+  ui.e.input().SetSafeInsets({0, 40, 0, 60});
+  GameObject* backdrop = ui.e.scene().CreateObject("Backdrop", ui.canvas->transform());
+  backdrop->AddComponent<RectTransform>()->SetStretch(0, 0, 0, 0);
+  backdrop->AddComponent<Image>()->color = Color::Black();
+  Image* button = ui.MakeImage("Button", {0, 0}, {300, 100}, Color::Red());
+  button->gameObject()->AddComponent<Button>();
+  // A panel slid up out of view, parked just above the canvas: it must not show under the notch.
+  ui.MakeImage("Parked", {0, 1820}, {300, 200}, Color::Green());
+  UiDrawList list = ui.Build();
+  ASSERT_EQ(list.vertices().size(), 12u);
+  Rect back = Extent(list, 0, 6), pressed = Extent(list, 6, 6);
+  EXPECT_FLOAT_EQ(back.yMin(), 0);
+  EXPECT_FLOAT_EQ(back.yMax(), 960);
+  EXPECT_FLOAT_EQ(pressed.yMin(), 40);
+  ASSERT_EQ(list.buttons().size(), 1u);
+  EXPECT_FLOAT_EQ(list.buttons()[0].bounds.yMin(), 40);
 }
 
 TEST(UiDrawList, LaterSiblingsAndHigherCanvasesDrawOnTop) {

@@ -30,6 +30,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/FakeRemoteSettingsClient.h"
+#include "platform/storage/PreferencesStore.h"
 #include "platform/services/Services.h"
 #include "platform/time/FrameTimes.h"
 #include "platform/ui/EventSystem.h"
@@ -146,6 +147,13 @@ class TestWorld {
     for (std::size_t i = 0; i < lines.size(); ++i)
       if (lines[i].text.find(text) != std::string::npos) return static_cast<int>(i);
     return -1;
+  }
+
+  // The preferences file as the game last saved it (saves land in the background: this waits for them).
+  nlohmann::json SavedPrefs() const {
+    _boot->preferences().Flush();
+    std::ifstream in(std::filesystem::path(dataDir) / "prefs.json");
+    return nlohmann::json::parse(in, nullptr, false);
   }
 
   app::GameBoot& boot() const { return *_boot; }

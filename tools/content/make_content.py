@@ -485,8 +485,8 @@ def mesh(mesh_name, color, shadows=True):
     return c
 
 
-def prim(name, mesh_name, color, pos, scale, rot=None, children=None, active=True):
-    return obj(name, pos, rot, scale, [mesh(mesh_name, color)], children, active)
+def prim(name, mesh_name, color, pos, scale, rot=None, children=None, active=True, shadows=True):
+    return obj(name, pos, rot, scale, [mesh(mesh_name, color, shadows)], children, active)
 
 
 def text(name, pos, value, color="#ffffff", size=0.5, bold=True, active=True, plate=None, whole=False):
@@ -699,6 +699,11 @@ def result_platform():
                               "sortingOrder": 1}])]),
                     obj("SpawnPoint", (0, 0.06, 7)),
                 ]),
+                # The price stands at the ring's near edge, low on the screen where the header never covers it,
+                # and never smaller than about 4 mm on a phone.
+                obj("PriceSign", (0, 0.9, -1.9), None, None, [
+                    {"type": "WorldText", "text": "FREE", "color": "#ffffff", "fontSize": 0.42, "bold": True,
+                     "plate": PLATE, "hideWhenCut": True, "minShortSideShare": 0.072}]),
                 prim("Pad", "Cylinder", "#263238", (0, -0.02, 0), (3.2, 0.02, 3.2)),
             ]),
             obj("CarShowArea", (0, 0, 7), children=[
@@ -710,12 +715,12 @@ def result_platform():
                         prim("Board", "Cube", "#102027", (0, 0, 0.05), (2.6, 2.1, 0.08)),
                         text("BasePowerText", (0, 0.55, -0.12), "0", "#ffd54f", 0.6, plate=PLATE, whole=True),
                         text("AddPowerText", (0, 0.0, -0.12), "", "#69f0ae", 0.38, plate=PLATE, whole=True),
-                        text("PriceText", (0, -0.6, -0.12), "FREE", "#ffffff", 0.28, plate=PLATE, whole=True),
                     ])])]),
         ]))
         base = "SelectionAreas/" + area + "/CarShowArea/Display/Panel/"
         show_areas.append({"isOpponent": False, "basePowerText": base + "BasePowerText",
-                           "addPowerText": base + "AddPowerText", "priceText": base + "PriceText",
+                           "addPowerText": base + "AddPowerText",
+                           "priceText": "SelectionAreas/" + area + "/PurchaseArea/PriceSign",
                            "spawnPoint": ring_path + "SpawnPoint"})
     opponent_area = obj("OpponentArea", (-7.5, 0.5, STRIP_START_Z), children=[
         obj("SpawnPoint", (0, 0.06, 0)),
@@ -727,13 +732,26 @@ def result_platform():
     show_areas.append({"isOpponent": True, "basePowerText": "OpponentArea/Display/Panel/BasePowerText",
                        "addPowerText": "OpponentArea/Display/Panel/AddPowerText",
                        "priceText": "OpponentArea/Display/Panel/PriceText", "spawnPoint": "OpponentArea/SpawnPoint"})
+    # A skyline rather than grey blocks: painted towers with lit window rows on the face that looks at the
+    # road and a roof cap; trees line the ground between the stands and the towers.
     towers = []
     for i in range(10):
         side = -1 if i % 2 == 0 else 1
         z = 40 + i * 45
         h = 30 + (i * 17) % 35
-        towers.append(prim("Tower%d" % i, "Cube", ["#455a64", "#37474f", "#546e7a"][i % 3],
-                           (side * (26 + (i * 7) % 9), h / 2 - 0.5, z), (12, h, 12)))
+        face = -side * 6.06  # the side toward the road, in the tower's own space
+        rows = [prim("Windows%d" % k, "Cube", "#ffe9a8", (face, 3 + 4 * k, 0), (0.12, 1.4, 10), shadows=False)
+                for k in range(int((h - 4) // 4))]
+        towers.append(obj("Tower%d" % i, (side * (26 + (i * 7) % 9), -0.5, z), children=[
+            prim("Body", "Cube", ["#4f5d95", "#2f6f73", "#8d5b4c", "#5e548e", "#3d5a80"][i % 5], (0, h / 2, 0),
+                 (12, h, 12)),
+            prim("Roof", "Cube", "#263238", (0, h + 0.4, 0), (12.6, 0.8, 12.6))] + rows))
+    for i in range(14):
+        for side in (-1, 1):
+            x, z = side * (17 + (i * 5) % 4), 30 + i * 32 + (8 if side > 0 else 0)
+            towers.append(obj("Tree%d%s" % (i, "L" if side < 0 else "R"), (x, 0, z), children=[
+                prim("Trunk", "Cylinder", "#6d4c41", (0, 0.9, 0), (0.5, 0.9, 0.5)),
+                prim("Crown", "Cone", ["#2e7d32", "#388e3c", "#43a047"][i % 3], (0, 3.2, 0), (2.8, 3.2, 2.8))]))
     strip = obj("Strip", children=[
         prim("Tarmac", "Cube", "#2b2e33", (0, 0, (STRIP_START_Z - 3 + strip_end) / 2), (10, 1.02, strip_end - STRIP_START_Z + 3)),
         # Ground on both sides and a two-tier grandstand along each side: the race runs through a place.
@@ -833,6 +851,9 @@ def key():
         {"type": "KeyCollectible", "collectibleTransform": "CollectibleTransform", "collectEffect": "CollectEffect"},
         trigger((1.0, 1.6, 1.0)), {"type": "BlobShadow"}], [
         obj("CollectibleTransform", children=[
+            # A key decides which car races: a halo makes it read as a prize from far down the road (it spins and
+            # goes with the key, so it is round and inside the spinning part).
+            obj("Glow", comps=[mesh("Sphere", "#fff1766b", shadows=False)], pos=(0, 0.05, 0), scale=(1.3, 1.3, 1.3)),
             prim("Bow", "Cylinder", "#ffd740", (0, 0.3, 0), (0.45, 0.06, 0.45), [90, 0, 0]),
             prim("Shaft", "Cube", "#ffd740", (0, -0.1, 0), (0.1, 0.6, 0.06)),
             prim("Bit1", "Cube", "#ffd740", (0.1, -0.3, 0), (0.16, 0.07, 0.06)),
@@ -950,12 +971,26 @@ def showroom_stand():
     ])
 
 
+# The makers a player reads on the gates and their badges: invented, one for each brand the records name.
+BRAND_NAMES = {
+    "ALFA_ROMEO": "ALTA RUOTA", "ASTON_MARTIN": "ASHFORD MARLOW", "AUDI": "AURIC", "BENTLEY": "BRENTMOOR",
+    "BMW": "BVR", "BUGATTI": "BRAVATTI", "CADILLAC": "CALDERON", "CHEVROLET": "CHEVANT", "CHRYSLER": "CRESTLINE",
+    "CITROEN": "CITRINE", "DACIA": "DAKARA", "DODGE": "DRAKEWELL", "FERRARI": "FERRO ROSSO", "FIAT": "FIORA",
+    "FORD": "FORGEWORKS", "HONDA": "HOKUTO", "HYUNDAI": "HANSEO", "JAGUAR": "JAVELIN", "JEEP": "JUNCTION",
+    "KIA": "KAIRO", "LADA": "LADOGA", "LAMBORGHINI": "LAMBRETTI", "LAND_ROVER": "LANDSTRIDER", "LEXUS": "LUXORA",
+    "MASERATI": "MARZANI", "MAZDA": "MIZUKI", "MCLAREN": "MCKELVIN", "MERCEDES": "MERIDIAN", "NISSAN": "NISHIKI",
+    "OPEL": "OPALINE", "PEUGEOT": "PEREGRINE", "PORSCHE": "PORTIS", "RENAULT": "RENOIR", "ROLLS_ROYCE": "ROYAL ROLLINS",
+    "SEAT": "SEVILLA", "SKODA": "SKALA", "TOYOTA": "TOKAIDO", "VOLKSWAGEN": "VOLKSHEIM", "VOLVO": "VOLTA NORD",
+    "KOENIGSEGG": "KRONSTEDT", "TESLA": "TESSERA", "VESPA": "VESPERA",
+}
+
+
 PAINTS = ["#d32f2f", "#1976d2", "#388e3c", "#fbc02d", "#7b1fa2", "#f57c00", "#212121", "#eceff1", "#00897b",
           "#c2185b"]
 
 
 def badge(i, brand):
-    label = brand.replace("_", " ")
+    label = BRAND_NAMES[brand]
     return {"kind": "badge", "shape": BADGE_SHAPES[i % len(BADGE_SHAPES)], "size": [128, 128],
             "fill": BADGE_FILLS[i % len(BADGE_FILLS)], "border": "#ffffff", "text": label,
             "textColor": "#ffffff", "initials": "".join(w[0] for w in label.split())}
@@ -1059,9 +1094,10 @@ def ui_text(value, size, color, alignment=None):
 
 
 def money_icon():
+    # A gold coin (the header's coin face), so the claim's burst reads as money flying into the purse.
     return {"name": "MoneyIcon", "components": [
-        rect((0.5, 0.5), (0.5, 0.5), (80, 80)), {"type": "Image", "color": "#ffca28", "raycastTarget": False}],
-        "children": [{"name": "Label", "components": [rect((0, 0), (1, 1), (0, 0)), ui_text("$", 56, "#2e7d32")]}]}
+        rect((0.5, 0.5), (0.5, 0.5), (84, 84)),
+        {"type": "Image", "sprite": "CoinFace", "color": "#ffffff", "raycastTarget": False}]}
 
 
 def high_score_entry():
@@ -1147,7 +1183,7 @@ def compare(made, shipped):
 
 def generate(report):
     config = dict(CONFIG)
-    config["BrandImagesList"] = [{"Brand": b, "Logo": "Logos/" + b} for b in BRANDS]
+    config["BrandImagesList"] = [{"Brand": b, "Logo": "Logos/" + b, "Name": BRAND_NAMES[b]} for b in BRANDS]
     write("Config.json", config)
     for i, b in enumerate(BRANDS):
         write("Sprites/Logos/%s.json" % b, badge(i, b))
@@ -1166,6 +1202,8 @@ def generate(report):
         write_text("Sounds/Clips/%s.json" % name, json.dumps(head)[:-1] + ', "layers": [\n' + one_per_line(layers, " ") +
                    "\n]}\n")
     write("Sprites/RingFill.json", {"kind": "disc", "size": [256, 256], "fill": "#ffffff"})
+    write("Sprites/Checker.json", {"kind": "checker", "size": [240, 280], "fill": "#fafafa", "border": "#111111",
+                                   "cells": [6, 7]})
     for i, color in enumerate(PAINTS, start=1):
         write("Materials/CarColorVariants/MAT_CarColorVariant_%d.json" % i, {"color": color})
     entries = []

@@ -6,8 +6,14 @@
 // not even later in the same invocation: a listener that has just unsubscribed (say, from OnDisable) never hears
 // another call. Invoking an empty list does nothing; invoking allocates nothing.
 //
+// A callback added with a component as its owner lives as long as the component: once it is destroyed the entry is
+// never called again and leaves the list at its next change, so a listener that forgets to unsubscribe costs
+// nothing and runs nothing.
+//
 // Hook<Args...>: a CallbackList for the game's static hooks. Every Hook is emptied by ResetStatics(), so each test
 // starts with no listeners. Use a plain CallbackList for lists owned by an object (event channels, say).
+//
+// Slot<Args...>: the game's static single-callback slots (the last setter wins); emptied by ResetStatics() too.
 //
 //   static inline Hook<int> OnMoneyChanged;
 //   CallbackId id = OnMoneyChanged.Add([this](int m) { Refresh(m); });   // or Add(this, ...) + RemoveAll(this)
@@ -22,6 +28,7 @@
 #include <vector>
 
 #include "game/base/GameStatics.h"
+#include "platform/scene/Component.h"
 
 namespace game {
 
@@ -44,16 +51,11 @@ class CallbackList {
   CallbackList& operator=(CallbackList&&) noexcept = default;
 
   // Appends `callback`; a null callback is dropped. `owner` (optional) lets RemoveAll take back all of an
-  // object's callbacks at once.
-  CallbackId Add(Callback callback) { return Add(nullptr, std::move(callback)); }
-  CallbackId Add(const void* owner, Callback callback) {
-    if (!callback) return {};
-    auto entry = std::make_shared<Entry>(Entry{std::move(callback), owner, NextId(), false});
-    auto list = _list ? std::make_shared<List>(*_list) : std::make_shared<List>();
-    list->push_back(std::move(entry));
-    CallbackId id{list->back()->id};
-    _list = std::move(list);
-    return id;
+  // object's callbacks at once; a component owner also ends the entry when it is destroyed.
+  CallbackId Add(Callback callback) { return Append(nullptr, {}, std::move(callback)); }
+  CallbackId Add(const void* owner, Callback callback) { return Append(owner, {}, std::move(callback)); }
+  CallbackId Add(const gd::Component* owner, Callback callback) {
+    return Append(owner, owner ? owner->Life() : std::weak_ptr<const bool>(), std::move(callback));
   }
 
   // Removes the one addition named by `id`; unknown or empty ids are ignored.
@@ -75,17 +77,35 @@ class CallbackList {
     std::shared_ptr<const List> snapshot = _list;  // keeps the entries alive whatever the callbacks do
     if (!snapshot) return;
     for (const std::shared_ptr<Entry>& e : *snapshot)
-      if (!e->removed) e->callback(args...);
+      if (e->Live()) e->callback(args...);
   }
 
  private:
   struct Entry {
     Callback callback;
     const void* owner;
+    std::weak_ptr<const bool> life;  // the component owner's; empty for any other owner
+    bool guarded;
     std::uint64_t id;
     bool removed;
+
+    bool Live() const { return !removed && !(guarded && life.expired()); }
   };
   using List = std::vector<std::shared_ptr<Entry>>;
+
+  CallbackId Append(const void* owner, std::weak_ptr<const bool> life, Callback callback) {
+    if (!callback) return {};
+    const bool guarded = !life.expired();
+    auto entry = std::make_shared<Entry>(Entry{std::move(callback), owner, std::move(life), guarded, NextId(), false});
+    auto list = std::make_shared<List>();
+    if (_list)  // the entries of destroyed owners go with the copy
+      for (const std::shared_ptr<Entry>& e : *_list)
+        if (e->Live()) list->push_back(e);
+    list->push_back(std::move(entry));
+    CallbackId id{list->back()->id};
+    _list = std::move(list);
+    return id;
+  }
 
   static std::uint64_t NextId() {
     static std::uint64_t next = 0;
@@ -97,7 +117,7 @@ class CallbackList {
     if (!_list) return;
     auto kept = std::make_shared<List>();
     for (const std::shared_ptr<Entry>& e : *_list) {
-      if (pred(*e))
+      if (pred(*e) || !e->Live())
         e->removed = true;
       else
         kept->push_back(e);
@@ -118,6 +138,41 @@ class Hook : public CallbackList<Args...> {
   Hook& operator=(const Hook&) = delete;
 
  private:
+  StaticReset _reset;
+};
+
+// One callback or none. Set with a component owner, the slot empties itself when the component is destroyed.
+template <class... Args>
+class Slot {
+ public:
+  using Callback = std::function<void(Args...)>;
+
+  Slot() : _reset([this] { Clear(); }) {}
+  Slot(const Slot&) = delete;
+  Slot& operator=(const Slot&) = delete;
+
+  void Set(const gd::Component* owner, Callback callback) {
+    _callback = std::move(callback);
+    _life = owner && _callback ? owner->Life() : std::weak_ptr<const bool>();
+    _guarded = owner && _callback;
+  }
+  Slot& operator=(Callback callback) {  // no owner: a test's or a tool's stand-in
+    Set(nullptr, std::move(callback));
+    return *this;
+  }
+  void Clear() { Set(nullptr, nullptr); }
+
+  // Set, and its owner (if any) still there.
+  explicit operator bool() const { return _callback && !(_guarded && _life.expired()); }
+  // Does nothing when empty.
+  void operator()(Args... args) const {
+    if (*this) _callback(args...);
+  }
+
+ private:
+  Callback _callback;
+  std::weak_ptr<const bool> _life;
+  bool _guarded = false;
   StaticReset _reset;
 };
 

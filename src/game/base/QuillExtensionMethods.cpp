@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/Check.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Transform.h"
@@ -9,26 +10,9 @@
 
 namespace game::QuillExtensionMethods {
 
-namespace detail {
-
-void ReportEmptyPick() {
-  gd::Log::Error(
-      "QuillExtensionMethods.PickRandom: the sequence is empty, so there is no element to pick; "
-      "check that it has elements before picking one");
-}
-
-void ReportBadChunkSize(int chunkSize) {
-  gd::Log::Error("QuillExtensionMethods.ChunkBy: chunk size " + std::to_string(chunkSize) +
-                 " is below 1; pass a chunk size of at least 1");
-}
-
-}  // namespace detail
-
 void PunchScale(gd::Transform* target) {
-  if (!target) {
-    gd::Log::Error("QuillExtensionMethods.PunchScale: the transform is null; pass the object to pop");
+  if (!GD_CHECK(target != nullptr, "QuillExtensionMethods.PunchScale: the transform is null; pass the object to pop"))
     return;
-  }
   // Completing first puts the scale back where it was, so the new punch starts from the true value.
   gd::Engine::Current().tweens().CompleteAll(target, false);
   gd::Tweens::PunchScale(*target, target->localScale() * 0.5f, 0.25f, 1, 1.0f);
@@ -36,10 +20,9 @@ void PunchScale(gd::Transform* target) {
 
 std::vector<gd::Transform*> GetSubChilds(const gd::Transform* lookUpTransform) {
   std::vector<gd::Transform*> children;
-  if (!lookUpTransform) {
-    gd::Log::Error("QuillExtensionMethods.GetSubChilds: the transform is null; pass the object to look under");
+  if (!GD_CHECK(lookUpTransform != nullptr,
+                "QuillExtensionMethods.GetSubChilds: the transform is null; pass the object to look under"))
     return children;
-  }
   LookUpChilds(lookUpTransform, children);
   return children;
 }

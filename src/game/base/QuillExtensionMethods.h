@@ -12,11 +12,13 @@
 #include <functional>
 #include <iterator>
 #include <ranges>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "game/base/Hook.h"
+#include "platform/core/Check.h"
 #include "platform/core/Random.h"
 
 namespace gd {
@@ -36,18 +38,17 @@ template <class... Args>
 void SafeInvoke(const CallbackList<Args...>* callbacks, std::type_identity_t<Args>... args) {
   if (callbacks) callbacks->Invoke(args...);
 }
-// A plain callback slot: called when set.
+// A plain callback or a static slot: called when set.
 template <class... Args>
 void SafeInvoke(const std::function<void(Args...)>& callback, std::type_identity_t<Args>... args) {
   if (callback) callback(args...);
 }
+template <class... Args>
+void SafeInvoke(const Slot<Args...>& slot, std::type_identity_t<Args>... args) {
+  slot(args...);
+}
 
 // --- Random picks ------------------------------------------------------------------------------------------------
-
-namespace detail {
-void ReportEmptyPick();
-void ReportBadChunkSize(int chunkSize);
-}  // namespace detail
 
 // The same elements in a uniformly random order: each gets a fresh random identifier as its sort key.
 template <std::ranges::input_range R>
@@ -79,10 +80,9 @@ template <std::ranges::input_range R>
 requires std::is_default_constructible_v<std::ranges::range_value_t<R>> std::ranges::range_value_t<R> PickRandom(
     const R& source) {
   std::vector<std::ranges::range_value_t<R>> one = PickRandom(source, 1);
-  if (one.empty()) {
-    detail::ReportEmptyPick();
+  if (!GD_CHECK(!one.empty(), "QuillExtensionMethods.PickRandom: the sequence is empty, so there is no element to "
+                              "pick; check that it has elements before picking one"))
     return {};
-  }
   return std::move(one.front());
 }
 
@@ -114,10 +114,9 @@ std::vector<std::ranges::range_value_t<R>> TakeLast(const R& source, int n) {
 template <class T>
 std::vector<std::vector<T>> ChunkBy(const std::vector<T>& source, int chunkSize) {
   std::vector<std::vector<T>> chunks;
-  if (chunkSize < 1) {
-    detail::ReportBadChunkSize(chunkSize);
+  if (!GD_CHECK(chunkSize >= 1, "QuillExtensionMethods.ChunkBy: chunk size " + std::to_string(chunkSize) +
+                                    " is below 1; pass a chunk size of at least 1"))
     return chunks;
-  }
   std::size_t size = static_cast<std::size_t>(chunkSize);
   for (std::size_t i = 0; i < source.size(); ++i) {
     if (i % size == 0) chunks.emplace_back().reserve(std::min(size, source.size() - i));

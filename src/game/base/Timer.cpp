@@ -1,23 +1,41 @@
 #include "game/base/Timer.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 
+#include "game/base/GameStatics.h"
 #include "platform/core/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 #include "platform/core/Log.h"
 
 namespace game {
 
+namespace {
+bool IsTimer(const gd::Component& c) { return dynamic_cast<const Timer*>(&c) != nullptr; }
+}  // namespace
+
 Timer& Timer::Instance() {
+  // Every collected pick-up asks for the timer: searching a level's thousands of components each time cost more
+  // than the deferred call. Scene versions are never reused, so the cache cannot outlive its scene unnoticed.
+  static Timer* cached = nullptr;
+  static std::uint64_t cachedAt = 0;
   gd::Scene& scene = gd::Engine::Current().scene();
-  if (Timer* timer = scene.FindObjectOfType<Timer>()) return *timer;
-  return *scene.CreateObject("Timer")->AddComponent<Timer>();
+  scene.Watch(IsTimer);
+  if (cached && cachedAt == scene.watchedVersion() && cached->isActiveAndEnabled()) return *cached;
+  Timer* timer = scene.FindObjectOfType<Timer>();
+  if (!timer) timer = scene.CreateObject("Timer")->AddComponent<Timer>();
+  cached = timer;
+  cachedAt = scene.watchedVersion();
+  return *timer;
 }
 
 void Timer::Awake() { gameObject()->MarkPersistent(); }
 
-gd::RoutineHandle Timer::TimerWait(float timeInSeconds, std::function<void()> callback) {
+gd::RoutineHandle Timer::TimerWait(const gd::Component& owner, float timeInSeconds, std::function<void()> callback) {
+  if (callback) callback = owner.Guarded(std::move(callback));
   return StartRoutine(WaitForAction(timeInSeconds, std::move(callback)));
 }
 

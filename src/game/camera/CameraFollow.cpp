@@ -47,7 +47,7 @@ void CameraFollow::Awake() {
 }
 
 void CameraFollow::OnEnable() {
-  OnFinishLineCamera = Guarded([this](gd::Transform* referance) { SetFinishLineCam(referance); });
+  OnFinishLineCamera.Set(this, [this](gd::Transform* referance) { SetFinishLineCam(referance); });
 }
 
 void CameraFollow::FixedUpdate() {
@@ -59,9 +59,9 @@ void CameraFollow::FixedUpdate() {
 void CameraFollow::SetCameraFollowType(CameraFollowType type) {
   _cameraFollowType = type;
   if (type == CameraFollowType::BASIC)
-    OnCameraTick = Guarded([this] { BasicFollow(); });
+    OnCameraTick.Set(this, [this] { BasicFollow(); });
   else
-    OnCameraTick = Guarded([this] { BoundedFollow(); });
+    OnCameraTick.Set(this, [this] { BoundedFollow(); });
 }
 
 // [SECTION] Targets and views
@@ -70,7 +70,7 @@ void CameraFollow::SetTargetAsPlayer() {
   SetCameraFollowType(CameraFollowType::BASIC);
   ResetCameraTransformValues();
   _target = FindPlayer();
-  Timer::Instance().TimerWait(kEaseSharpnessDelay, Guarded([this] { EaseSharpness(); }));
+  Timer::Instance().TimerWait(*this, kEaseSharpnessDelay, [this] { EaseSharpness(); });
 }
 
 void CameraFollow::SetTarget(gd::Transform* target) { _target = target; }

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/base/GameStatics.h"
+#include "game/base/Hook.h"
 #include "game/camera/CameraFollowType.h"
 #include "platform/math/Vector.h"
 #include "platform/physics/Bounds.h"
@@ -29,9 +29,9 @@ class CameraFollow : public gd::Component {
  public:
   // [SECTION] Hooks. Both are plain slots (one camera), emptied by ResetStatics().
   // The follow step of the current mode; replaced whenever the mode is written.
-  static inline std::function<void()> OnCameraTick;
+  static inline Slot<> OnCameraTick;
   // Set to SetFinishLineCam while the camera is enabled; the finish-line camera trigger calls it.
-  static inline std::function<void(gd::Transform*)> OnFinishLineCamera;
+  static inline Slot<gd::Transform*> OnFinishLineCamera;
 
   // [SECTION] Targets and views.
   // Back to following the runner: mode BASIC, transform values reset, follow rate eased up half a second later.
@@ -109,11 +109,6 @@ class CameraFollow : public gd::Component {
   float _minZoom = 60;
   float _maxZoom = 50;
   float _zoomLimiter = 20;
-
-  static inline StaticReset _reset{[] {
-    OnCameraTick = nullptr;
-    OnFinishLineCamera = nullptr;
-  }};
 };
 
 }  // namespace game

@@ -97,9 +97,9 @@ void CharacterBase::OnRestart() {
   PlayerData& player = PlayerData::Instance();
   player.levelRetry = gd::mathf::AddSaturated(player.levelRetry, 1);  // a stored 2147483647 must not overflow
   // Deferred calls cannot be cancelled, so the check looks at the health as it is when it runs.
-  Timer::Instance().TimerWait(1, Guarded([this] {
+  Timer::Instance().TimerWait(*this, 1, [this] {
     if (PlayerHealth <= 0) GetEventManager()->InvokeEvent(CharacterEventType::ON_RESTART);
-  }));
+  });
 }
 
 }  // namespace game

@@ -17,6 +17,7 @@
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "game/ui/MenuManager.h"
+#include "game/ui/StartMenuView.h"
 #include "platform/core/Log.h"
 #include "platform/input/Joystick.h"
 #include "platform/physics/Collider.h"
@@ -86,11 +87,11 @@ void PlayerCharacter::OnStart() {
   CharacterMovementController->RotationToZero();
   CharacterMovementController->ChangeMovementType(MovementType::LINEER);
   if (_cameraFollow) _cameraFollow->ChangeCameraConstraintsOnAxisX(CameraFollowType::BASIC);
-  Timer::Instance().TimerWait(0.5f, Guarded([this] {
+  Timer::Instance().TimerWait(*this, 0.5f, [this] {
     CharacterMovementController->ResetForwardSpeedToOrigin();
     _characterInputController->ActivateController();
     CharacterAnimatorController->PerformRunAnimation();
-  }));
+  });
   AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_STARTED);
 }
 
@@ -147,8 +148,8 @@ void PlayerCharacter::OnRace() {
 
 void PlayerCharacter::OnRaceFinish() {
   if (_cameraFollow) _cameraFollow->SetTarget(nullptr);
-  Timer::Instance().TimerWait(
-      2, Guarded([this] { GetEventManager()->InvokeEvent(CharacterEventType::ON_FINISH_SCREEN); }));
+  Timer::Instance().TimerWait(*this, 2,
+                              [this] { GetEventManager()->InvokeEvent(CharacterEventType::ON_FINISH_SCREEN); });
   AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_RACE_TRACK_COMPLETED);
 }
 
@@ -169,6 +170,9 @@ void PlayerCharacter::UpdateBalanceText() {
 void PlayerCharacter::PushBack() {
   LevelData& level = LevelData::Instance();
   if (level.NotEnoughMoneyTimes > 2) {
+    // The regenerated level's start screen says why the player is back there.
+    if (auto* menus = gameObject()->scene().FindObjectOfType<MenuManager>(true); menus && menus->startMenuView)
+      menus->startMenuView->ShowNotice(StartMenuView::REFUSALS_RESTART_NOTICE);
     GetEventManager()->InvokeEvent(CharacterEventType::ON_RESTART);
     return;
   }

@@ -128,6 +128,12 @@ gd::Material* AssetManager::GetCarColorVariant(int id) const {
 }
 
 const LevelGenerationData* AssetManager::GetRandomLevelGenerationData() const {
+  // Missing records are a content error, reported as one; the pick's own check is for code that forgot to look.
+  if (_levelGenerationDatas.empty()) {
+    gd::Log::Error(std::string("AssetManager: no level records under \"") + LEVEL_GENERATION_DATA_PATH +
+                   "\" to pick one from");
+    return nullptr;
+  }
   std::shared_ptr<const LevelGenerationData> pick = QuillExtensionMethods::PickRandom(_levelGenerationDatas);
   return pick.get();
 }

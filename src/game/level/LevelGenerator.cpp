@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/base/QuillExtensionMethods.h"
 #include "game/base/Timer.h"
@@ -201,7 +202,7 @@ void LevelGenerator::GenerateLevel(GenerationType generationType) {
   PlayerData& player = PlayerData::Instance();
   if (!player.isPerformanceMeasured && _benchmarkManager) _benchmarkManager->Measure();
   // The first run also measures the frame rate, so the loading bar waits longer for it.
-  Timer::Instance().TimerWait(player.isPerformanceMeasured ? 2.0f : 6.0f, [] { ReportProgress(100); });
+  Timer::Instance().TimerWait(*this, player.isPerformanceMeasured ? 2.0f : 6.0f, [] { ReportProgress(100); });
 
   QuillExtensionMethods::SafeInvoke(OnLevelGenerated, *_currentLevel);
   if (_mainCharacter) _mainCharacter->GetEventManager()->InvokeEvent(CharacterEventType::ON_LEVEL_GENERATED);
@@ -399,6 +400,24 @@ void LevelGenerator::GenerateKeys(float startPositionOnAxisZ, float finishPositi
     float x = key.widthPercent / 100 * platformWidth - 0.5f * platformWidth;
     float z = startPositionOnAxisZ + (finishPositionOnAxisZ - startPositionOnAxisZ) * (key.lengthPercent / 100);
     t.SetPosition({x, t.position().y, z});
+    ClearPenaltiesAround(x, z);
+  }
+}
+
+void LevelGenerator::ClearPenaltiesAround(float x, float z) {
+  const int value = GameConfig::Instance().collectibleValue;
+  // A copy: handing out money may grow the pool's list.
+  const std::vector<CollectibleBase*> handedOut = _levelPoolManager->collectibleBases();
+  for (CollectibleBase* block : handedOut) {
+    if (!block->Active() || block->CollectibleType() != CollectibleType::REDUCTIVE) continue;
+    const gd::Vector3 at = block->gameObject()->transform().position();
+    if (std::fabs(at.x - x) >= kKeyClearAcross || std::fabs(at.z - z) >= kKeyClearAlong) continue;
+    block->Deactivate();
+    CollectibleBase* money = _levelPoolManager->GetAvailableCollectible(CollectibleType::NUTRITIVE);
+    if (!money) continue;
+    money->SetValue(value);
+    gd::Transform& t = money->gameObject()->transform();
+    t.SetPosition({at.x, t.position().y, at.z});
   }
 }
 

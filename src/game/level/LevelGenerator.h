@@ -79,6 +79,11 @@ class LevelGenerator : public gd::Component {
   // half its length; both references then describe this object.
   static void UpdateObjectPosition(gd::Transform& objTransform, gd::Vector3& lastPosition, float& increaseAmount);
 
+  // A penalty block dealt closer than this to a key, across and along the track, is dealt as money instead: a
+  // key is a prize, and picking it up must not cost (a runner is about 0.8 wide).
+  static constexpr float kKeyClearAcross = 1.2f;
+  static constexpr float kKeyClearAlong = 2.5f;
+
  private:
   void GenerateLevel(GenerationType generationType);
   void SelectLevelSettings(GenerationType generationType);
@@ -86,6 +91,7 @@ class LevelGenerator : public gd::Component {
   void FillDictionary(int classicPlatformCount, int finishPlatformCount);
   void WarmPools();
   void GenerateKeys(float startPositionOnAxisZ, float finishPositionOnAxisZ, float platformWidth);
+  void ClearPenaltiesAround(float x, float z);
   void GenerateCollectibles(float startPositionOnAxisZ, float finishPositionOnAxisZ);
   void CreateCollectiblesInSpecifiedLocations(SectionSpace sectionSpace, const LevelSection& sectionData);
   void CreateCollectiblesByLocations(const Rows& locations, float startPos, float finishPos,

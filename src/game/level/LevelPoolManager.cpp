@@ -1,6 +1,10 @@
 #include "game/level/LevelPoolManager.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "game/level/LevelEnumNames.h"
+#include "game/level/PoolReturns.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/scene/GameObject.h"
@@ -22,6 +26,13 @@ std::string Kind(CollectibleType type) {
   return std::string(i >= 0 && i < 3 ? names[i] : "?") + " pick-up";
 }
 
+// The cursor of a kind, or a spare one (never valid for long) for a value outside the enumeration.
+template <class C, class Enum, std::size_t N>
+C& CursorOf(C (&cursors)[N], Enum type, C& spare) {
+  const auto i = static_cast<std::size_t>(type);
+  return i < N ? cursors[i] : spare;
+}
+
 std::string Kind(ObstacleType type) {
   return std::string(type == ObstacleType::TYPE_A ? "TYPE_A" : "TYPE_B") + " obstacle";
 }
@@ -38,6 +49,23 @@ void LevelPoolManager::OnInitialize(AssetManager* assetManager) {
   _levelGenerationDatas.clear();
   _raceCars.clear();
   _variants.clear();
+  std::fill(std::begin(_platformCursors), std::end(_platformCursors), Cursor{});
+  std::fill(std::begin(_collectibleCursors), std::end(_collectibleCursors), Cursor{});
+  std::fill(std::begin(_obstacleCursors), std::end(_obstacleCursors), Cursor{});
+  _gateCursor = Cursor{};
+}
+
+template <class T, class Match>
+T* LevelPoolManager::FirstIdle(const std::vector<T*>& list, Cursor& cursor, Match matches) {
+  if (cursor.returns != PoolReturns()) {
+    cursor.next = 0;
+    cursor.returns = PoolReturns();
+  }
+  for (; cursor.next < list.size(); ++cursor.next) {
+    T* object = list[cursor.next];
+    if (matches(object) && !object->Active()) return object;
+  }
+  return nullptr;
 }
 
 template <class T>
@@ -60,11 +88,12 @@ T* LevelPoolManager::MakeCopy(const gd::Prefab* prefab, const std::string& what,
 }
 
 PlatformBase* LevelPoolManager::GetAvailablePlatform(PlatformType type) {
-  for (PlatformBase* platform : _platformBases)
-    if (platform->PlatformType() == type && !platform->Active()) {
-      platform->Activate();
-      return platform;
-    }
+  Cursor spare;
+  if (PlatformBase* platform = FirstIdle(_platformBases, CursorOf(_platformCursors, type, spare),
+                                         [type](PlatformBase* p) { return p->PlatformType() == type; })) {
+    platform->Activate();
+    return platform;
+  }
   auto* copy =
       MakeCopy<PlatformBase>(_assetManager ? _assetManager->GetPlatform(type) : nullptr, Kind(type), transform());
   if (!copy) return nullptr;
@@ -74,11 +103,13 @@ PlatformBase* LevelPoolManager::GetAvailablePlatform(PlatformType type) {
 }
 
 CollectibleBase* LevelPoolManager::GetAvailableCollectible(CollectibleType type) {
-  for (CollectibleBase* collectible : _collectibleBases)
-    if (collectible->CollectibleType() == type && !collectible->Active()) {
-      collectible->Activate();
-      return collectible;
-    }
+  Cursor spare;
+  if (CollectibleBase* collectible =
+          FirstIdle(_collectibleBases, CursorOf(_collectibleCursors, type, spare),
+                    [type](CollectibleBase* c) { return c->CollectibleType() == type; })) {
+    collectible->Activate();
+    return collectible;
+  }
   auto* copy =
       MakeCopy<CollectibleBase>(_assetManager ? _assetManager->GetCollectible(type) : nullptr, Kind(type), transform());
   if (!copy) return nullptr;
@@ -88,11 +119,10 @@ CollectibleBase* LevelPoolManager::GetAvailableCollectible(CollectibleType type)
 }
 
 Gate* LevelPoolManager::GetAvailableGate() {
-  for (Gate* gate : _gates)
-    if (!gate->Active()) {
-      gate->Activate();
-      return gate;
-    }
+  if (Gate* gate = FirstIdle(_gates, _gateCursor, [](Gate*) { return true; })) {
+    gate->Activate();
+    return gate;
+  }
   auto* copy = MakeCopy<Gate>(_assetManager ? _assetManager->GetGate() : nullptr, "gate", transform());
   if (!copy) return nullptr;
   _gates.push_back(copy);
@@ -101,11 +131,12 @@ Gate* LevelPoolManager::GetAvailableGate() {
 }
 
 ObstacleBase* LevelPoolManager::GetAvailableObstacle(ObstacleType type) {
-  for (ObstacleBase* obstacle : _obstacleBases)
-    if (obstacle->ObstacleType() == type && !obstacle->Active()) {
-      obstacle->Activate();
-      return obstacle;
-    }
+  Cursor spare;
+  if (ObstacleBase* obstacle = FirstIdle(_obstacleBases, CursorOf(_obstacleCursors, type, spare),
+                                         [type](ObstacleBase* o) { return o->ObstacleType() == type; })) {
+    obstacle->Activate();
+    return obstacle;
+  }
   auto* copy =
       MakeCopy<ObstacleBase>(_assetManager ? _assetManager->GetObstacle(type) : nullptr, Kind(type), transform(), true);
   if (!copy) return nullptr;

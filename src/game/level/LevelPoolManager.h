@@ -4,10 +4,12 @@
 //
 // Handing out: the first idle object of the kind in list order; else a new copy of the catalogue's template,
 // attached to its parent keeping its world pose and added at the end of the list; then it is activated. A reused
-// object keeps its parent. Copies are never destroyed.
+// object keeps its parent. Copies are never destroyed. Each kind keeps where its last hand-out stopped, so the
+// draws of one generation walk each list once, not once per draw.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,15 @@ class LevelPoolManager : public gd::Component {
   const std::vector<Gate*>& gates() const { return _gates; }
 
  private:
+  // Where the next idle object of a kind can be: every object of the kind before `next` is handed out, as long as
+  // no pooled object has been returned since `returns` (PoolReturns).
+  struct Cursor {
+    std::size_t next = 0;
+    std::uint64_t returns = ~std::uint64_t{0};
+  };
+  template <class T, class Match>
+  static T* FirstIdle(const std::vector<T*>& list, Cursor& cursor, Match matches);
+
   // Copies `prefab` (nullptr: reports the missing kind) and returns the copy's component T.
   template <class T>
   T* MakeCopy(const gd::Prefab* prefab, const std::string& what, gd::Transform* parent, bool init = false);
@@ -75,6 +86,7 @@ class LevelPoolManager : public gd::Component {
   std::vector<const LevelGenerationData*> _levelGenerationDatas;
   std::vector<RaceCarTemplate*> _raceCars;
   std::vector<gd::Material*> _variants;
+  Cursor _platformCursors[3], _collectibleCursors[3], _gateCursor, _obstacleCursors[2];
 };
 
 }  // namespace game

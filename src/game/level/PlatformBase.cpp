@@ -1,5 +1,6 @@
 #include "game/level/PlatformBase.h"
 
+#include "game/level/PoolReturns.h"
 #include "platform/scene/GameObject.h"
 
 namespace game {
@@ -11,6 +12,7 @@ void PlatformBase::Activate() {
 
 void PlatformBase::Deactivate() {
   _active = false;
+  CountPoolReturn();
   gameObject()->SetActive(false);
 }
 

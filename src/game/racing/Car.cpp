@@ -41,9 +41,9 @@ void Car::Init() {
 }
 
 void Car::OnEnable() {
-  OnGearUp = Guarded([this] { (void)GearUp(); });
-  OnGearDown = Guarded([this] { (void)GearDown(); });
-  OnNitrous = Guarded([this] { UseNitrous(); });
+  OnGearUp.Set(this, [this] { (void)GearUp(); });
+  OnGearDown.Set(this, [this] { (void)GearDown(); });
+  OnNitrous.Set(this, [this] { UseNitrous(); });
 }
 
 void Car::SubscribeControllerEvents() {
@@ -88,10 +88,10 @@ void Car::PlayEffects() {
   particleEffectsPlayed = true;
   for (gd::ParticleEffect* effect : particleEffects)
     if (effect) effect->gameObject()->SetActive(true);
-  Timer::Instance().TimerWait(1.5f, Guarded([this] {
+  Timer::Instance().TimerWait(*this, 1.5f, [this] {
     for (gd::ParticleEffect* effect : particleEffects)
       if (effect) effect->gameObject()->SetActive(false);
-  }));
+  });
 }
 
 void Car::CalculateSpeed() {

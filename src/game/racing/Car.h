@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/base/GameStatics.h"
+#include "game/base/Hook.h"
 #include "game/racing/CarBase.h"
 #include "platform/math/Vector.h"
 #include "platform/time/Task.h"
@@ -25,9 +25,9 @@ class CarActionController;
 class Car : public CarBase {
  public:
   // Set to this car's GearUp / GearDown / UseNitrous whenever it is enabled; emptied by ResetStatics().
-  static inline std::function<void()> OnGearUp;
-  static inline std::function<void()> OnGearDown;
-  static inline std::function<void()> OnNitrous;
+  static inline Slot<> OnGearUp;
+  static inline Slot<> OnGearDown;
+  static inline Slot<> OnNitrous;
 
   void Init() override;
 
@@ -55,12 +55,6 @@ class Car : public CarBase {
   CameraFollow* _cameraFollow = nullptr;
   gd::Vector3 _oldPosition;
   bool particleEffectsPlayed = false;
-
-  static inline StaticReset _reset{[] {
-    OnGearUp = nullptr;
-    OnGearDown = nullptr;
-    OnNitrous = nullptr;
-  }};
 };
 
 }  // namespace game

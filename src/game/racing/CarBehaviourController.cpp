@@ -108,9 +108,9 @@ void CarBehaviourController::ApplyNitrous(Nitrous nitrous) {
                        .tweens()
                        .FromTo([this](float v) { nitrousPower = v; }, nitrousPower, nitrous.factor, 0.5f)
                        .SetTarget(this);
-  Timer::Instance().TimerWait(nitrous.durationInSeconds, Guarded([this] { nitrousPower = 1; }));
+  Timer::Instance().TimerWait(*this, nitrous.durationInSeconds, [this] { nitrousPower = 1; });
   // A burn shorter than its ramp ends on time too: the ramp stops with it, before it could write again.
-  Timer::Instance().TimerWait(nitrous.durationInSeconds, [ramp]() mutable { ramp.Kill(); });
+  Timer::Instance().TimerWait(*this, nitrous.durationInSeconds, [ramp]() mutable { ramp.Kill(); });
 }
 
 float CarBehaviourController::GetCurrentShiftDuration() const {

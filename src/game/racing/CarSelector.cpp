@@ -2,6 +2,7 @@
 #include "game/racing/CarSelector.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game/base/QuillExtensionMethods.h"
 #include "game/racing/ResultPlatformController.h"
@@ -44,7 +45,9 @@ void CarSelector::OnDisable() {
 void CarSelector::OnTriggerEnter(gd::Collider*) {
   if (LevelData::Instance().IsCarSelected) return;
   if (PlayerData::Instance().keyCount < requiredKeyCount) {
-    if (AlertMenuView* alert = AlertMenuView::Instance()) alert->AlertPlayer(NOT_ENOUGH_KEYS);
+    if (AlertMenuView* alert = AlertMenuView::Instance())
+      alert->AlertPlayer(NOT_ENOUGH_KEYS, "THIS CAR NEEDS " + std::to_string(requiredKeyCount) + ", YOU HAVE " +
+                                              std::to_string(PlayerData::Instance().keyCount));
     Shake();
     return;
   }

@@ -16,22 +16,28 @@ constexpr float kGiveUpAt = 300.0f;  // a car that has not arrived by then never
 constexpr float kNitrousRamp = 0.5f;
 constexpr float kPerfect = 0.05f;  // below this the shifts count as on time
 
-struct Glide {
-  float start = 0, from = 0, to = 0, duration = 0;
-  float end() const { return start + std::max(duration, 0.0f); }
-  float At(float t) const {
-    if (!(duration > 0) || t >= end()) return to;
-    const float u = (t - start) / duration;
-    return from + (to - from) * std::sin(u * std::numbers::pi_v<float> * 0.5f);  // out-sine
-  }
-};
+float NitrousAt(const NitrousUse& n, float t) {
+  if (!n.used || t < n.at || t >= n.at + n.duration) return 1.0f;
+  const float u = std::min((t - n.at) / kNitrousRamp, 1.0f);
+  return 1.0f + (n.factor - 1.0f) * (1.0f - (1.0f - u) * (1.0f - u));  // out-quad, the tweens' default ease
+}
+
+}  // namespace
+
+float CoachRun::Glide::end() const { return start + std::max(duration, 0.0f); }
+
+float CoachRun::Glide::At(float t) const {
+  if (!(duration > 0) || t >= end()) return to;
+  const float u = (t - start) / duration;
+  return from + (to - from) * std::sin(u * std::numbers::pi_v<float> * 0.5f);  // out-sine
+}
 
 // The speed the tweens leave: the latest-started glide still running writes last; once none runs, the value of
 // the one that ended last.
-float SpeedAt(const std::vector<Glide>& glides, float t) {
+float CoachRun::SpeedAt(float t) const {
   const Glide* running = nullptr;
   const Glide* ended = nullptr;
-  for (const Glide& g : glides) {
+  for (const Glide& g : _glides) {
     if (g.start > t) continue;
     if (t < g.end()) {
       if (!running || g.start >= running->start) running = &g;
@@ -43,50 +49,64 @@ float SpeedAt(const std::vector<Glide>& glides, float t) {
   return ended ? ended->to : 0.0f;
 }
 
-float NitrousAt(const NitrousUse& n, float t) {
-  if (!n.used || t < n.at || t >= n.at + n.duration) return 1.0f;
-  const float u = std::min((t - n.at) / kNitrousRamp, 1.0f);
-  return 1.0f + (n.factor - 1.0f) * (1.0f - (1.0f - u) * (1.0f - u));  // out-quad, the tweens' default ease
+CoachRun::CoachRun(const GearTables& car, float onTimeFrom, float distance)
+    : _started(true),
+      _car(car),
+      _onTimeFrom(onTimeFrom),
+      _distance(distance),
+      _gears(static_cast<int>(std::min(car.speeds.size(), car.times.size()))) {
+  _glides.reserve(static_cast<std::size_t>(_gears) * 2 + 8);  // the race's steps then make no allocation
+  if (!(distance > 0)) _arrival = 0.0f;
 }
 
-}  // namespace
+void CoachRun::Shift(float t, bool up) {
+  if (up ? _gear >= _gears : (_gear < 1 || _gear >= _gears)) return;  // the car refuses it
+  const float duration = up ? _car.times[_gear] : _car.times[_gear] * 0.5f;
+  _glides.push_back({t, SpeedAt(t), _car.speeds[_gear], duration});
+  _busyUntil = t + ButtonsBackAfter(duration);
+  _change = up ? 1 : -1;
+}
+
+bool CoachRun::Step(const std::vector<ShiftRequest>& requests, const NitrousUse& nitrous) {
+  if (_arrival >= 0 || !_started) return true;
+  if (_step >= static_cast<int>(kGiveUpAt / kStep)) {
+    _arrival = std::numeric_limits<float>::infinity();
+    return true;
+  }
+  const float t = static_cast<float>(_step++) * kStep;
+  if (_busyUntil >= 0 && t >= _busyUntil) {
+    _gear += _change;
+    _busyUntil = -1;
+  }
+  // A press recorded a hair before the model's buttons were back waits for them, as the real buttons would.
+  while (_busyUntil < 0 && _next < requests.size() && requests[_next].at < _onTimeFrom && requests[_next].at <= t)
+    Shift(t, requests[_next++].up);
+  if (_busyUntil < 0 && t >= _onTimeFrom) Shift(t, true);
+  const float mid = t + kStep * 0.5f;
+  const float dx = SpeedAt(mid) * NitrousAt(nitrous, mid) * kStep;
+  if (_x + dx >= _distance) {
+    _arrival = t + kStep * (dx > 0 ? (_distance - _x) / dx : 0.0f);
+    return true;
+  }
+  _x += dx;
+  return false;
+}
+
+void CoachRun::AdvanceTo(float until, const std::vector<ShiftRequest>& requests, const NitrousUse& nitrous) {
+  while (static_cast<float>(_step) * kStep <= until && !Step(requests, nitrous)) {
+  }
+}
+
+float CoachRun::Finish(const std::vector<ShiftRequest>& requests, const NitrousUse& nitrous) {
+  if (!_started) return std::numeric_limits<float>::infinity();
+  while (!Step(requests, nitrous)) {
+  }
+  return _arrival;
+}
 
 float CoachRaceTime(const GearTables& car, const std::vector<ShiftRequest>& requests, float onTimeFrom,
                     const NitrousUse& nitrous, float distance) {
-  const int gears = static_cast<int>(std::min(car.speeds.size(), car.times.size()));
-  if (!(distance > 0)) return 0.0f;
-  std::vector<Glide> glides;
-  int gear = 0;          // the gear the next upshift engages
-  float busyUntil = -1;  // a shift is under way until then
-  int change = 0;        // what the shift under way does to the gear counter when it ends
-  std::size_t next = 0;  // the next press to take
-  float x = 0;
-
-  auto shift = [&](float t, bool up) {
-    if (up ? gear >= gears : (gear < 1 || gear >= gears)) return;  // the car refuses it
-    const float duration = up ? car.times[gear] : car.times[gear] * 0.5f;
-    glides.push_back({t, SpeedAt(glides, t), car.speeds[gear], duration});
-    busyUntil = t + ButtonsBackAfter(duration);
-    change = up ? 1 : -1;
-  };
-
-  const int steps = static_cast<int>(kGiveUpAt / kStep);
-  for (int i = 0; i < steps; ++i) {
-    const float t = static_cast<float>(i) * kStep;
-    if (busyUntil >= 0 && t >= busyUntil) {
-      gear += change;
-      busyUntil = -1;
-    }
-    // A press recorded a hair before the model's buttons were back waits for them, as the real buttons would.
-    while (busyUntil < 0 && next < requests.size() && requests[next].at < onTimeFrom && requests[next].at <= t)
-      shift(t, requests[next++].up);
-    if (busyUntil < 0 && t >= onTimeFrom) shift(t, true);
-    const float mid = t + kStep * 0.5f;
-    const float dx = SpeedAt(glides, mid) * NitrousAt(nitrous, mid) * kStep;
-    if (x + dx >= distance) return t + kStep * (dx > 0 ? (distance - x) / dx : 0.0f);
-    x += dx;
-  }
-  return std::numeric_limits<float>::infinity();
+  return CoachRun(car, onTimeFrom, distance).Finish(requests, nitrous);
 }
 
 float ButtonsBackAfter(float duration) {
@@ -107,10 +127,16 @@ std::vector<float> OnTimeShifts(const GearTables& car) {
 
 CoachVerdict Coach(const GearTables& player, const std::vector<ShiftRequest>& requests, const NitrousUse& nitrous,
                    float distance, float opponentTime) {
+  return Coach(CoachRun(player, std::numeric_limits<float>::infinity(), distance), CoachRun(player, 0, distance),
+               requests, nitrous, opponentTime);
+}
+
+CoachVerdict Coach(CoachRun asDriven, CoachRun onTime, const std::vector<ShiftRequest>& requests,
+                   const NitrousUse& nitrous, float opponentTime) {
   CoachVerdict verdict;
-  const float asDriven = CoachRaceTime(player, requests, std::numeric_limits<float>::infinity(), nitrous, distance);
-  verdict.onTimeTime = CoachRaceTime(player, {}, 0, nitrous, distance);
-  verdict.lateShiftCost = std::max(asDriven - verdict.onTimeTime, 0.0f);
+  const float drivenTime = asDriven.Finish(requests, nitrous);
+  verdict.onTimeTime = onTime.Finish({}, nitrous);
+  verdict.lateShiftCost = std::max(drivenTime - verdict.onTimeTime, 0.0f);
   verdict.onTimeWins = verdict.onTimeTime < opponentTime;
   return verdict;
 }

@@ -5,6 +5,7 @@
 // The coach only explains the race; it never changes it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,45 @@ struct NitrousUse {
 float CoachRaceTime(const GearTables& car, const std::vector<ShiftRequest>& requests, float onTimeFrom,
                     const NitrousUse& nitrous, float distance);
 
+// The same model stepped a little at a time: the race controls advance it while the race runs, so the end screen's
+// frame only finishes what is left instead of driving the whole race again. Stepped to the end it gives exactly
+// CoachRaceTime, provided every press and the nitrous are known before the model passes their moment.
+class CoachRun {
+ public:
+  CoachRun() = default;
+  CoachRun(const GearTables& car, float onTimeFrom, float distance);
+  // Steps up to `until` seconds after the start signal (or until the car is at the line).
+  void AdvanceTo(float until, const std::vector<ShiftRequest>& requests, const NitrousUse& nitrous);
+  // Seconds from the start signal to the line, stepping on as far as needed; infinity when it never gets there.
+  float Finish(const std::vector<ShiftRequest>& requests, const NitrousUse& nitrous);
+  bool started() const { return _started; }
+
+ private:
+  // One step of the model; true once the car is at the line or has given up.
+  bool Step(const std::vector<ShiftRequest>& requests, const NitrousUse& nitrous);
+  void Shift(float t, bool up);
+
+  struct Glide {
+    float start = 0, from = 0, to = 0, duration = 0;
+    float end() const;
+    float At(float t) const;
+  };
+  float SpeedAt(float t) const;
+
+  bool _started = false;
+  GearTables _car;
+  float _onTimeFrom = 0, _distance = 0;
+  std::vector<Glide> _glides;
+  int _gears = 0;
+  int _gear = 0;          // the gear the next upshift engages
+  float _busyUntil = -1;  // a shift is under way until then
+  int _change = 0;        // what the shift under way does to the gear counter when it ends
+  std::size_t _next = 0;  // the next press to take
+  int _step = 0;
+  float _x = 0;
+  float _arrival = -1;  // seconds to the line once known; infinity: never
+};
+
 // The wait a glide's caller does before the buttons are back: the duration's whole milliseconds.
 float ButtonsBackAfter(float duration);
 
@@ -51,6 +91,9 @@ struct CoachVerdict {
 // time against the opponent's.
 CoachVerdict Coach(const GearTables& player, const std::vector<ShiftRequest>& requests, const NitrousUse& nitrous,
                    float distance, float opponentTime);
+// The same from the two runs the race advanced: as driven (on time from never) and on time from the start.
+CoachVerdict Coach(CoachRun asDriven, CoachRun onTime, const std::vector<ShiftRequest>& requests,
+                   const NitrousUse& nitrous, float opponentTime);
 
 // The grade of one upshift by how long after the buttons opened it came (the moment the coach counts as on time):
 // "PERFECT", "GOOD" or "LATE". Display only: the race takes every shift alike.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "game/base/QuillExtensionMethods.h"
 #include "game/racing/Car.h"
@@ -502,6 +503,8 @@ void RaceMenuView::StartSignal() {
   _opponentLane = {FrontOf(opponent), FrontOf(opponent), record.startTime};
   record.playerDistance = line - _playerLane.startFront;
   record.opponentDistance = line - _opponentLane.startFront;
+  record.asDriven = CoachRun(record.player, std::numeric_limits<float>::infinity(), record.playerDistance);
+  record.onTime = CoachRun(record.player, 0, record.playerDistance);
 }
 
 // A car's crossing, placed between the two steps it fell between.
@@ -522,6 +525,12 @@ void RaceMenuView::FixedUpdate() {
   };
   follow(_playerLane, _platform->playerCar, record.playerTime);
   follow(_opponentLane, _platform->opponentCar, record.opponentTime);
+  // The coach's models keep a little behind the race, so every press and the nitrous are in before they pass
+  // its moment; the end screen then finishes only the last steps.
+  constexpr double kCoachLag = 0.25;
+  const auto until = static_cast<float>(now - record.startTime - kCoachLag);
+  record.asDriven.AdvanceTo(until, record.requests, record.nitrous);
+  record.onTime.AdvanceTo(until, {}, record.nitrous);
 }
 
 void RaceMenuView::LateUpdate() {

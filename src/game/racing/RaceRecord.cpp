@@ -34,7 +34,10 @@ RaceSummary Summarise(const RaceRecord& record, bool won) {
                                                             [&](const ShiftRequest& r) { return r.up && r.at <= stop; });
   const float gap = won ? summary.opponentTime - summary.playerTime : summary.playerTime - summary.opponentTime;
   summary.margin = std::isfinite(gap) ? std::max(gap, 0.0f) : std::numeric_limits<float>::infinity();
-  summary.coach = Coach(record.player, record.requests, record.nitrous, record.playerDistance, summary.opponentTime);
+  summary.coach = record.asDriven.started()
+                      ? Coach(record.asDriven, record.onTime, record.requests, record.nitrous, summary.opponentTime)
+                      : Coach(record.player, record.requests, record.nitrous, record.playerDistance,
+                              summary.opponentTime);
   return summary;
 }
 

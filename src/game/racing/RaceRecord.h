@@ -20,6 +20,8 @@ struct RaceRecord {
   GearTables player, opponent;
   float playerDistance = 0, opponentDistance = 0;  // from each car's start to the line
   float playerTime = -1, opponentTime = -1;        // seconds after the start signal at the line; negative: not there
+  // The coach's two models of the player's car, as driven and on time, stepped while the race runs.
+  CoachRun asDriven, onTime;
 };
 
 // The end screen's figures for one race.

@@ -63,9 +63,9 @@ const LevelGenerationData* CurrentLevel(const char* operation) {
 void ResultPlatformController::Awake() { Init(); }
 
 void ResultPlatformController::OnEnable() {
-  if (!OnCarSelected) OnCarSelected = Guarded([this](int id) { SetPlayerCarAsSelected(id); });
-  if (!OnStartRaceEntered) OnStartRaceEntered = Guarded([this] { StartRace(); });
-  if (!OnRaceTutorialStep) OnRaceTutorialStep = Guarded([this] { SetCameraValues(); });
+  if (!OnCarSelected) OnCarSelected.Set(this, [this](int id) { SetPlayerCarAsSelected(id); });
+  if (!OnStartRaceEntered) OnStartRaceEntered.Set(this, [this] { StartRace(); });
+  if (!OnRaceTutorialStep) OnRaceTutorialStep.Set(this, [this] { SetCameraValues(); });
 }
 
 void ResultPlatformController::Init() {
@@ -287,12 +287,12 @@ void ResultPlatformController::SetPlayerCarAsSelected(int carID) {
   SetPowerIncrementAnimation();
 
   if (PlayerData::Instance().tutorialCompleted) {
-    Timer::Instance().TimerWait(4, Guarded([this] { StartRace(); }));
+    Timer::Instance().TimerWait(*this, 4, [this] { StartRace(); });
     AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_CAR_SELECTED);
   } else {
-    Timer::Instance().TimerWait(4, Guarded([this] {
+    Timer::Instance().TimerWait(*this, 4, [this] {
       if (auto* character = gameObject()->scene().FindObjectOfType<PlayerCharacter>()) character->GoTutorialStep(4);
-    }));
+    });
   }
 }
 
@@ -325,10 +325,10 @@ void ResultPlatformController::StartRace() {
   playerCar->GetEventManager()->InvokeEvent(CarEventType::ON_START);
   opponentCar->GetEventManager()->InvokeEvent(CarEventType::ON_START);
   if (AudioManager* audio = AudioManager::Instance()) audio->Play("car-engine", false);
-  Timer::Instance().TimerWait(3, Guarded([this] {
+  Timer::Instance().TimerWait(*this, 3, [this] {
     playerCar->GetEventManager()->InvokeEvent(CarEventType::ON_MANUAL_RACE);
     opponentCar->GetEventManager()->InvokeEvent(CarEventType::ON_RACE);
-  }));
+  });
   _raceStatus = RaceStatus::RACING;
 }
 

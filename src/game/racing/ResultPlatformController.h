@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/base/GameStatics.h"
+#include "game/base/Hook.h"
 #include "game/level/RaceCarTemplate.h"
 #include "game/racing/CarShowArea.h"
 #include "game/racing/OpponentCarVariant.h"
@@ -36,9 +36,9 @@ class LevelPoolManager;
 class ResultPlatformController : public gd::Component {
  public:
   // [SECTION] Static slots, emptied by ResetStatics().
-  static inline std::function<void(int)> OnCarSelected;    // SetPlayerCarAsSelected
-  static inline std::function<void()> OnStartRaceEntered;  // StartRace
-  static inline std::function<void()> OnRaceTutorialStep;  // SetCameraValues
+  static inline Slot<int> OnCarSelected;    // SetPlayerCarAsSelected
+  static inline Slot<> OnStartRaceEntered;  // StartRace
+  static inline Slot<> OnRaceTutorialStep;  // SetCameraValues
 
   // [SECTION] Set-up: at creation (Init: the pools, the character, the channel, then both cars' Init).
   void Init();
@@ -101,12 +101,6 @@ class ResultPlatformController : public gd::Component {
   RaceStatus _raceStatus = RaceStatus::RACING;
   bool isSingleOpponentCar = false;
   bool _initialised = false;
-
-  static inline StaticReset _reset{[] {
-    OnCarSelected = nullptr;
-    OnStartRaceEntered = nullptr;
-    OnRaceTutorialStep = nullptr;
-  }};
 };
 
 }  // namespace game

@@ -62,13 +62,15 @@ void CharacterMovementController::MoveSide() {
   if (!_characterTransform) return;
   const gd::Input& input = gd::Engine::Current().input();
   const float keyAxis = input.GetAxis(gd::InputAxis::Horizontal);
-  if (input.touchCount() == 0 && keyAxis == 0) return;
+  const float lifted = input.liftedStepDelta().x;
+  if (input.touchCount() == 0 && keyAxis == 0 && lifted == 0) return;
   const float dt = StepTime();
   // The finger's whole movement since the last physics step (frames without a step add up, a frame's second step
-  // gets none), so a swipe moves the runner the same distance at every frame rate and whenever the touches come.
+  // gets none, a finger lifted between two steps still counts), so a swipe moves the runner the same distance at
+  // every frame rate and whenever the touches come.
   // The swipe speed is runner units per half screen width of drag; a steering key drags one screen width a second.
   float dx = static_cast<float>(input.screenWidth()) * keyAxis * dt;
-  if (input.touchCount() > 0) dx = input.GetTouch(0).stepDeltaPosition.x;
+  if (input.touchCount() > 0 || lifted != 0) dx = (input.touchCount() > 0 ? input.GetTouch(0).stepDeltaPosition.x : 0) + lifted;
   const float halfWidth = static_cast<float>(std::max(input.screenWidth(), 1)) * 0.5f;
   const float step = dx / halfWidth * GameConfig::Instance().characterSwipeSpeed;
 

@@ -2,6 +2,7 @@
 
 #include "game/base/Timer.h"
 #include "game/core/PlayerCharacter.h"
+#include "game/level/PoolReturns.h"
 #include "game/services/AudioManager.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
@@ -17,6 +18,7 @@ void CollectibleBase::Activate() {
 
 void CollectibleBase::Deactivate() {
   _active = false;
+  CountPoolReturn();
   gameObject()->SetActive(false);
 }
 
@@ -33,9 +35,9 @@ PlayerCharacter* CollectibleBase::Runner(gd::Collider* other) {
 
 void CollectibleBase::DeactivateLater() {
   std::uint32_t handOut = _handOuts;
-  Timer::Instance().TimerWait(kDeactivateDelay, Guarded([this, handOut] {
+  Timer::Instance().TimerWait(*this, kDeactivateDelay, [this, handOut] {
     if (_handOuts == handOut) Deactivate();
-  }));
+  });
 }
 
 void CollectibleBase::SetTrigger(bool on) {

@@ -6,7 +6,10 @@
 #include <cmath>
 
 #include "game/core/PlayerCharacter.h"
+#include "game/base/QuillExtensionMethods.h"
+#include "game/base/Timer.h"
 #include "game/level/LevelEnumNames.h"
+#include "game/level/PoolReturns.h"
 #include "game/runner/GateObject.h"
 #include "game/services/AudioManager.h"
 #include "game/state/GameConfig.h"
@@ -110,6 +113,7 @@ void Gate::OnTriggerEnter(gd::Collider* other) {
   }
   gd::Log::Message("Current Balance: " + std::to_string(balance));
   AnalyticEventManager::Instance().GateRefused(*this);
+  FlashNeededPrice();
   // Counts the refusal and pushes the runner back, or restarts the level (which may hand this gate out again):
   // nothing of the gate is touched after it.
   runner->PushBack();
@@ -139,6 +143,7 @@ void Gate::Activate() {
 
 void Gate::Deactivate() {
   _active = false;
+  CountPoolReturn();
   gameObject()->SetActive(false);
 }
 
@@ -192,8 +197,22 @@ void Gate::ActivateCurrentPiece() {
 }
 
 void Gate::SetPriceTagText() {
+  ++_flashes;
   if (priceText) priceText->text = _currencySymbol + Decimal(gatePrice);
 }
+
+// A refused runner is told the price it lacks ("NEED $250") on the tag itself, where the eyes are, for a moment.
+void Gate::FlashNeededPrice() {
+  if (!priceText) return;
+  priceText->text = NeedLabel(gatePrice);
+  QuillExtensionMethods::PunchScale(priceText->transform());
+  const int flash = ++_flashes;
+  Timer::Instance().TimerWait(*this, kNeedFlashSeconds, [this, flash] {
+    if (flash == _flashes) SetPriceTagText();  // not over a later flash or a new gate set-up
+  });
+}
+
+std::string Gate::NeedLabel(float price) { return "NEED " + PriceLabel(price); }
 
 void Gate::SetValueText() {
   if (valueText) valueText->text = ValueLabel(pieceEffectPercentageValue);
@@ -220,7 +239,13 @@ void Gate::SetBrandLogo() {
 }
 
 void Gate::SetBrandText() {
-  if (brandText) brandText->text = ParseBrand(_pieceBrand);
+  if (!brandText) return;
+  for (const BrandImages& entry : GameConfig::Instance().BrandImagesList)
+    if (entry.Brand == _pieceBrand && !entry.Name.empty()) {
+      brandText->text = entry.Name;
+      return;
+    }
+  brandText->text = ParseBrand(_pieceBrand);
 }
 
 // [SECTION] purchase animation

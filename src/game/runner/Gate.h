@@ -57,6 +57,9 @@ class Gate : public gd::Component {
   static std::string PriceLabel(float price);
   // "+25%", "-10%", "+12.9%".
   static std::string ValueLabel(float value);
+  // What a refused gate's tag says for a while: "NEED $250".
+  static std::string NeedLabel(float price);
+  static constexpr float kNeedFlashSeconds = 1.6f;
 
   // [SECTION] engine
   void Awake() override;
@@ -91,6 +94,7 @@ class Gate : public gd::Component {
   void DeactivateAllPieces();
   void ActivateCurrentPiece();
   void SetPriceTagText();
+  void FlashNeededPrice();
   void SetValueText();
   void SetBrandLogo();
   void Collect();
@@ -110,6 +114,7 @@ class Gate : public gd::Component {
   gd::Vector3 originalScale{1, 1, 1};
   gd::Vector3 originalRotation{0, 0, 0};
   bool _active = false;
+  int _flashes = 0;  // bumped by every tag text, so a flash's end only restores its own
 };
 
 }  // namespace game

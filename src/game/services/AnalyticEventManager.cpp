@@ -16,6 +16,7 @@
 #include "game/state/PlayerData.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Url.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/services/Services.h"
 #include "platform/storage/PreferencesStore.h"
@@ -70,7 +71,7 @@ AnalyticEventManager::AnalyticEventManager()
       _sink = std::make_shared<gd::AnalyticsLineFanOut>(
           std::vector<std::shared_ptr<gd::AnalyticsLineSink>>{_queue, _file});
       _sender = std::make_unique<gd::AnalyticsSender>(*_queue, delivery, gd::Services::httpTransport());
-      gd::Log::Message("Analytics: events go to " + gd::RedactUrl(delivery.url) + " (" +
+      gd::Log::Message("Analytics: events go to " + gd::LoggableUrl(delivery.url) + " (" +
                        std::to_string(_queue->size()) + " waiting from earlier runs)");
     }
     _envelope = std::make_shared<AnalyticsEnvelope>(_sink);

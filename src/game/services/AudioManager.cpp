@@ -124,7 +124,7 @@ void AudioManager::ApplyNitrousSound(float duration) {
   gd::AudioSource* source = _engineSound->Source;
   float pitch = source->pitch();
   gd::Tweens::Pitch(source, pitch + 1, 0.5f);
-  Timer::Instance().TimerWait(duration, [source, pitch] { gd::Tweens::Pitch(source, pitch, 0.25f); });
+  Timer::Instance().TimerWait(*source, duration, [source, pitch] { gd::Tweens::Pitch(source, pitch, 0.25f); });
 }
 
 }  // namespace game

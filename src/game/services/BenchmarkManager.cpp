@@ -22,7 +22,7 @@ void BenchmarkManager::StartBenchmark() {
   gd::Log::Message("Benchmark Started");
   _benchmarking = true;
   _benchmarkData.durationInMS = benchmarkDuration * 1000;
-  Timer::Instance().TimerWait(benchmarkDuration, Guarded([this] { OnBenchmarkComplete(); }));
+  Timer::Instance().TimerWait(*this, benchmarkDuration, [this] { OnBenchmarkComplete(); });
 }
 
 void BenchmarkManager::Update() {

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "game/base/CallTrace.h"
 #include "game/state/GameConfig.h"
@@ -54,10 +56,14 @@ const RemoteKey kRegistration[] = {
 };
 
 // Write order: the table's order, except that the length multiplier comes before the difficulty multiplier.
-const RemoteKey kWrite[] = {
-    kRegistration[0],  kRegistration[1],  kRegistration[2],  kRegistration[3],  kRegistration[4],
-    kRegistration[5],  kRegistration[6],  kRegistration[7],  kRegistration[8],  kRegistration[9],
-    kRegistration[11], kRegistration[10], kRegistration[12], kRegistration[13],
+const char* const kWriteOrder[] = {
+    NameFields::CHARACTER_FORWARD_SPEED,      NameFields::CHARACTER_SWIPE_SPEED,
+    NameFields::CHARACTER_CIRCULAR_SPEED,     NameFields::CURRENT_CHARACTER_MODEL,
+    NameFields::USE_VIBRATION,                NameFields::VIBRATION_SHORT,
+    NameFields::VIBRATION_MIDDLE,             NameFields::VIBRATION_LONG,
+    NameFields::VIBRATION_MAXI,               NameFields::VIBRATION_ULTRA,
+    NameFields::LEVEL_LENGTH_MULTIPLIER,      NameFields::LEVEL_DIFFICULTY_MULTIPLIER,
+    NameFields::CAR_SELECTOR_TRIGGER_DURATION, NameFields::COLLECTIBLE_VALUE,
 };
 
 // A 64-bit integer keeps its low 32 bits.
@@ -194,10 +200,13 @@ void RemoteConfigManager::SetConfigs() {
   if (!_isInitialized) return;
   GameConfig& config = GameConfig::Instance();
   std::string refused;
-  for (const RemoteKey& k : kWrite) {
+  std::set<std::string_view> refusedKeys;
+  for (const char* key : kWriteOrder) {
+    const RemoteKey& k = *Find(key);
     gd::RemoteValue v = _client->GetValue(k.key);
     if (std::string problem = RangeProblem(k.key, v); !problem.empty()) {
       refused += (refused.empty() ? "" : "; ") + problem;
+      refusedKeys.insert(k.key);
       continue;  // the field keeps its value
     }
     if (k.floatField)
@@ -208,12 +217,23 @@ void RemoteConfigManager::SetConfigs() {
       config.SetUseVibration(v.asBool);
   }
   if (!refused.empty()) gd::Log::Error("Remote settings: refused, the configuration keeps its value: " + refused);
-  LogDatas(*_client);
+  LogDatas(*_client, refusedKeys);
 }
 
-void RemoteConfigManager::LogDatas(const gd::RemoteSettingsClient& client) {
+void RemoteConfigManager::LogDatas(const gd::RemoteSettingsClient& client,
+                                   const std::set<std::string_view>& refusedKeys) {
   std::string text = "Fetched Datas: \n";
-  for (const RemoteKey& k : kWrite) {
+  const GameConfig& config = GameConfig::Instance();
+  for (const char* key : kWriteOrder) {
+    const RemoteKey& k = *Find(key);
+    if (refusedKeys.count(k.key)) {
+      // The line shows what is in force: the configuration's own value, not the one refused.
+      const std::string kept = k.floatField ? DoubleText(config.*k.floatField)
+                               : k.intField ? std::to_string(config.*k.intField)
+                                            : std::string(config.UseVibration() ? "True" : "False");
+      text += std::string(k.key) + ": " + kept + " || Refused, the configuration keeps its value\n";
+      continue;
+    }
     gd::RemoteValue v = client.GetValue(k.key);
     std::string value;
     if (k.type == ReadAs::Bool)

@@ -8,6 +8,9 @@
 // main thread, so GameConfig is only written there.
 #pragma once
 
+#include <set>
+#include <string_view>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,7 +53,8 @@ class RemoteConfigManager {
   gd::Task<> Start();
   gd::Async<> InitializeRemoteSettings();
   void FetchComplete(const gd::AsyncResult<>& fetch);
-  static void LogDatas(const gd::RemoteSettingsClient& client);
+  // Every key's value in force: the fetched one, or for a refused key the configuration's own.
+  static void LogDatas(const gd::RemoteSettingsClient& client, const std::set<std::string_view>& refusedKeys);
   void OnTokenReceived(const void* sender, const gd::TokenReceivedEvent& token);
   void OnMessageReceived(const void* sender, const gd::MessageReceivedEvent& message);
 

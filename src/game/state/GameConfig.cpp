@@ -78,6 +78,7 @@ void ReadBrandImages(gd::FieldReader& fields, std::vector<BrandImages>& out) {
     BrandImages image;
     RequireEnumField(element, "Brand", image.Brand);
     element.Require("Logo", image.Logo);
+    element.Read("Name", image.Name);
     list.push_back(std::move(image));
   }
   if (fields.errors().messages.size() == before) out = std::move(list);
@@ -103,27 +104,33 @@ std::unique_ptr<GameConfig> GameConfig::LoadAsset(std::string_view fileName) {
   return config;
 }
 
+// The bounds of the tuning numbers that feed arithmetic (a car's power is parts times effects, times 3 as an int):
+// far beyond any sensible tuning, and far from overflowing.
+constexpr float kMaxEffect = 100;
+constexpr float kMaxSpeed = 1000;
+constexpr float kMaxMultiplier = 1000;
+
 void GameConfig::Read(gd::FieldReader& fields) {
   fields.Require("useVibration", useVibration);
-  fields.Require("vibrationShort", vibrationShort);
-  fields.Require("vibrationMiddle", vibrationMiddle);
-  fields.Require("vibrationLong", vibrationLong);
-  fields.Require("vibrationMaxi", vibrationMaxi);
-  fields.Require("vibrationUltra", vibrationUltra);
-  fields.Require("characterForwardSpeed", characterForwardSpeed);
-  fields.Require("characterSwipeSpeed", characterSwipeSpeed);
-  fields.Require("characterCircularSpeed", characterCircularSpeed);
+  fields.RequireWithin("vibrationShort", vibrationShort, 0, 10000);
+  fields.RequireWithin("vibrationMiddle", vibrationMiddle, 0, 10000);
+  fields.RequireWithin("vibrationLong", vibrationLong, 0, 10000);
+  fields.RequireWithin("vibrationMaxi", vibrationMaxi, 0, 10000);
+  fields.RequireWithin("vibrationUltra", vibrationUltra, 0, 10000);
+  fields.RequireWithin("characterForwardSpeed", characterForwardSpeed, 0.0f, kMaxSpeed);
+  fields.RequireWithin("characterSwipeSpeed", characterSwipeSpeed, 0.0f, kMaxSpeed);
+  fields.RequireWithin("characterCircularSpeed", characterCircularSpeed, 0.0f, kMaxSpeed);
   fields.Require("currentCharacterModel", currentCharacterModel);
-  fields.Require("levelDifficultyMultiplier", levelDifficultyMultiplier);
-  fields.Require("levelLengthMultiplier", levelLengthMultiplier);
-  fields.Require("defaultNodeDistance", defaultNodeDistance);
-  fields.Require("engineEffectPercentage", engineEffectPercentage);
-  fields.Require("turboEffectPercentage", turboEffectPercentage);
-  fields.Require("intakeEffectPercentage", intakeEffectPercentage);
-  fields.Require("weightEffectPercentage", weightEffectPercentage);
-  fields.Require("tyreEffectPercentage", tyreEffectPercentage);
-  fields.Require("carSelectorTriggerDuration", carSelectorTriggerDuration);
-  fields.Require("collectibleValue", collectibleValue);
+  fields.RequireWithin("levelDifficultyMultiplier", levelDifficultyMultiplier, 0.0f, kMaxMultiplier);
+  fields.RequireWithin("levelLengthMultiplier", levelLengthMultiplier, 0.0f, kMaxMultiplier);
+  fields.RequireWithin("defaultNodeDistance", defaultNodeDistance, 0.0f, kMaxMultiplier);
+  fields.RequireWithin("engineEffectPercentage", engineEffectPercentage, -kMaxEffect, kMaxEffect);
+  fields.RequireWithin("turboEffectPercentage", turboEffectPercentage, -kMaxEffect, kMaxEffect);
+  fields.RequireWithin("intakeEffectPercentage", intakeEffectPercentage, -kMaxEffect, kMaxEffect);
+  fields.RequireWithin("weightEffectPercentage", weightEffectPercentage, -kMaxEffect, kMaxEffect);
+  fields.RequireWithin("tyreEffectPercentage", tyreEffectPercentage, -kMaxEffect, kMaxEffect);
+  fields.RequireWithin("carSelectorTriggerDuration", carSelectorTriggerDuration, 0.0f, 3600.0f);
+  fields.RequireWithin("collectibleValue", collectibleValue, -1000000, 1000000);
   if (int rows = leaderboardEntryCount; fields.Require("leaderboardEntryCount", rows)) {
     if (rows >= 0 && rows <= kMaxLeaderboardEntries)
       leaderboardEntryCount = rows;

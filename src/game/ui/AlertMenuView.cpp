@@ -4,6 +4,7 @@
 #include "platform/scene/FieldReader.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -15,6 +16,9 @@ void AlertMenuView::Read(AlertMenuView& view, gd::FieldReader& fields) {
   fields.Read("startYPos", view.startYPos);
   fields.Read("endYPos", view.endYPos);
   fields.Read("totalDuration", view.totalDuration);
+  fields.ReadRef("detailText", view.detailText);
+  fields.ReadRef("plate", view.plate);
+  fields.Read("plateAlpha", view.plateAlpha);
 }
 
 void AlertMenuView::Awake() {
@@ -25,24 +29,33 @@ void AlertMenuView::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void AlertMenuView::AlertPlayer(std::string_view text) {
+void AlertMenuView::AlertPlayer(std::string_view text, std::string_view detail) {
   lastAlert = text;
+  lastDetail = detail;
   ++alertCount;
   gd::Text* label = alertText;
   gd::RectTransform* rect = alertRect;
   if (!label || !rect) return;
   const float d = totalDuration * 0.5f;
-  label->SetAlpha(0);
+  // The plate and the detail line follow the label's alpha.
+  gd::Text* second = detailText;
+  gd::Image* back = plate;
+  const float plateFull = plateAlpha;
+  auto setAlpha = [label, second, back, plateFull](float a) {
+    label->SetAlpha(a);
+    if (second) second->SetAlpha(a);
+    if (back) back->SetAlpha(a * plateFull);
+  };
+  setAlpha(0);
   label->text = std::string(text);
+  if (second) second->text = std::string(detail);
   rect->anchoredPosition.y = startYPos;
   label->gameObject()->SetActive(true);
+  if (back) back->gameObject()->SetActive(true);
 
   gd::TweenManager& tweens = gd::Engine::Current().tweens();
-  auto alpha = [label](float to, float seconds) {
-    return gd::Engine::Current()
-        .tweens()
-        .To([label] { return label->alpha(); }, [label](float a) { label->SetAlpha(a); }, to, seconds)
-        .SetTarget(label);
+  auto alpha = [label, setAlpha](float to, float seconds) {
+    return gd::Engine::Current().tweens().To([label] { return label->alpha(); }, setAlpha, to, seconds).SetTarget(label);
   };
   gd::Tween slide = tweens
                         .To([rect] { return rect->anchoredPosition.y; },
@@ -55,9 +68,10 @@ void AlertMenuView::AlertPlayer(std::string_view text) {
       .Insert(0, alpha(1, d / 2))
       .Insert(d, alpha(0, d / 2))
       .SetTarget(this)
-      .OnComplete([label, rect, start] {
+      .OnComplete([label, rect, start, back, setAlpha] {
         label->gameObject()->SetActive(false);
-        label->SetAlpha(0);
+        if (back) back->gameObject()->SetActive(false);
+        setAlpha(0);
         rect->anchoredPosition.y = start;
       });
 }

@@ -112,7 +112,7 @@ void ConstantMenuView::AnimatePowerPercentageText(int to) {
       .OnUpdate([label, sign, count] { label->text = sign + std::to_string(static_cast<int>(*count)) + "%"; })
       .OnComplete([label] {
         Punch(label);
-        Timer::Instance().TimerWait(0.5f, [label] {
+        Timer::Instance().TimerWait(*label, 0.5f, [label] {
           gd::Engine::Current()
               .tweens()
               .To([label] { return label->alpha(); }, [label](float a) { label->SetAlpha(a); }, 0.0f, 0.1f)

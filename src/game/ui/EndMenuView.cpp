@@ -137,7 +137,7 @@ bool EndMenuView::buttonsInteractable() const {
 void EndMenuView::CoverScreen(gd::Vector2 endSize, float totalDuration) {
   const float d = totalDuration * 0.5f;
   ApplyMoneyCollectEffect(20);
-  Timer::Instance().TimerWait(2, [this, endSize, d] {
+  Timer::Instance().TimerWait(*this, 2, [this, endSize, d] {
     if (!cover) {
       gd::Log::Error("EndMenuView \"" + gameObject()->name() + "\": no \"cover\" to play; the screen just goes out");
       Out();

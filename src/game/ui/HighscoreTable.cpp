@@ -196,7 +196,7 @@ void HighscoreTable::FocusOnUser(float waitDurationInSeconds) {
     }
   if (user < 0) return;
   int count = static_cast<int>(_highscoreEntries.size());
-  Timer::Instance().TimerWait(waitDurationInSeconds,
+  Timer::Instance().TimerWait(*this, waitDurationInSeconds,
                               [this, user, count] { ScrollTo(user, count, kEntryHeight, _containerHeight); });
 }
 

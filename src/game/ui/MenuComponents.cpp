@@ -8,6 +8,7 @@
 #include "game/ui/HighscoreTable.h"
 #include "game/ui/MenuButton.h"
 #include "game/ui/MenuManager.h"
+#include "game/ui/PauseMenuView.h"
 #include "game/ui/PlayerView.h"
 #include "game/ui/RunProgressView.h"
 #include "game/ui/SettingToggle.h"
@@ -48,6 +49,7 @@ void RegisterMenuComponents(gd::ComponentRegistry& registry) {
   registry.Register<ShowroomView>("ShowroomView", ShowroomView::Read);
   registry.Register<TutorialView>("TutorialView", TutorialView::Read);
   registry.Register<AlertMenuView>("AlertMenuView", AlertMenuView::Read);
+  registry.Register<PauseMenuView>("PauseMenuView", PauseMenuView::Read);
   registry.Register<RunProgressView>("RunProgressView", RunProgressView::Read);
   registry.Register<TechStatsView>("TechStatsView", TechStatsView::Read);
   registry.Register<SpeedometerTest>("SpeedometerTest");

@@ -78,7 +78,7 @@ bool MenuManager::OnStartScreen() const {
 void MenuManager::StartLevel() {
   if (_startPending || !OnStartScreen()) return;
   _startPending = true;
-  Timer::Instance().TimerWait(0.1f, [this] {
+  Timer::Instance().TimerWait(*this, 0.1f, [this] {
     _startPending = false;
     Raise(CharacterEventType::ON_START);
   });
@@ -134,10 +134,13 @@ void MenuManager::OnFinishGameWithoutAds() {
   if (LevelData::Instance().IsLevelCompleted) {
     ProcessPlayerData();
     AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_SUCCEED);
-    Timer::Instance().TimerWait(2, [this] { Raise(CharacterEventType::ON_FINISH); });
+    Timer::Instance().TimerWait(*this, 2, [this] { Raise(CharacterEventType::ON_FINISH); });
   } else {
+    // The money and keys picked up in a lost level stay the player's (the replay starts from them): keep them on
+    // disk too, not only until the next won claim.
+    PlayerData::Instance().Save();
     AnalyticEventManager::Instance().InvokeEvent(AnalyticEventType::ON_LEVEL_FAILED);
-    Timer::Instance().TimerWait(2, [this] { Raise(CharacterEventType::ON_RESTART); });
+    Timer::Instance().TimerWait(*this, 2, [this] { Raise(CharacterEventType::ON_RESTART); });
   }
 }
 
@@ -226,14 +229,14 @@ void MenuManager::OnCarSelectedCallback(float basePower, float additionalPower, 
     carSelectionMenu->In();
   }
   if (constantMenuView) constantMenuView->MovePowerPanelToCenter();
-  Timer::Instance().TimerWait(0.3f, [this, basePower, additionalPower, duration] {
+  Timer::Instance().TimerWait(*this, 0.3f, [this, basePower, additionalPower, duration] {
     if (AudioManager* audio = AudioManager::Instance()) audio->Play("empower", false);
     if (carSelectionMenu) carSelectionMenu->StartEqualizing(basePower, additionalPower, duration);
   });
-  Timer::Instance().TimerWait(duration + 1.1f, [this] {
+  Timer::Instance().TimerWait(*this, duration + 1.1f, [this] {
     if (carSelectionMenu) carSelectionMenu->Out();
     if (constantMenuView) constantMenuView->MovePowerPanelToOutOfTheView();
-    Timer::Instance().TimerWait(0.3f, [this] {
+    Timer::Instance().TimerWait(*this, 0.3f, [this] {
       if (carSelectionMenu) carSelectionMenu->gameObject()->SetActive(false);
     });
   });

@@ -42,7 +42,7 @@ void SplashView::Progress(float statusPercentage) {
       .SetEase(gd::Ease::InSine)
       .SetTarget(image)
       .OnComplete([this, image] {
-        if (image->fillAmount > 0.99f) Timer::Instance().TimerWait(0.5f, [this] { Deactivate(); });
+        if (image->fillAmount > 0.99f) Timer::Instance().TimerWait(*this, 0.5f, [this] { Deactivate(); });
       });
 }
 

@@ -1,5 +1,7 @@
 #include "game/ui/StartMenuView.h"
 
+#include <string>
+
 #include "game/base/QuillExtensionMethods.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/services/AudioManager.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 
 namespace game {
@@ -45,6 +48,7 @@ void StartMenuView::Read(StartMenuView& view, gd::FieldReader& fields) {
   fields.ReadRef("slideGuideTransform", view.slideGuideTransform);
   fields.ReadRef("characterToggleButton", view.characterToggleButton);
   fields.ReadRef("buttonGroupRight", view.buttonGroupRight);
+  fields.ReadRef("noticeText", view.noticeText);
 }
 
 void StartMenuView::Awake() {
@@ -78,8 +82,15 @@ void StartMenuView::In() {
   }
 }
 
+void StartMenuView::ShowNotice(std::string_view text) {
+  if (!noticeText) return;
+  noticeText->text = std::string(text);
+  noticeText->gameObject()->SetActive(true);
+}
+
 void StartMenuView::Out() {
   shown = false;
+  if (noticeText) noticeText->gameObject()->SetActive(false);
   SetStartButton(false);
   if (slideGuideTransform) {
     gd::Engine::Current().tweens().KillAll(slideGuideTransform);

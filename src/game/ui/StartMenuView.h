@@ -2,6 +2,8 @@
 // (the showroom). In brings them back, Out sends them away; the start button takes taps only while the screen is in.
 #pragma once
 
+#include <string_view>
+
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 
@@ -9,6 +11,7 @@ namespace gd {
 class FieldReader;
 class Image;
 class RectTransform;
+class Text;
 class Toggle;
 }  // namespace gd
 
@@ -24,6 +27,10 @@ class StartMenuView : public gd::Component {
   void Out();
   // The toggle's handler: saves the choice of model and tells the character.
   void ToggleCharacter();
+  // A line on the start screen saying why the player is back here; it goes with the screen's Out.
+  void ShowNotice(std::string_view text);
+  static constexpr const char* REFUSALS_RESTART_NOTICE =
+      "LEVEL RESTARTED: 4 GATES YOU COULD NOT PAY\nPick up money first, or steer past red gates";
 
   bool shown = true;  // read-out: In was called last (the screen is visible from the scene's initial state)
 
@@ -33,6 +40,7 @@ class StartMenuView : public gd::Component {
   gd::RectTransform* slideGuideTransform = nullptr;
   gd::Toggle* characterToggleButton = nullptr;
   gd::RectTransform* buttonGroupRight = nullptr;
+  gd::Text* noticeText = nullptr;  // its object (with its plate) shows while a notice is up
 
   static void Read(StartMenuView& view, gd::FieldReader& fields);
   void Awake() override;

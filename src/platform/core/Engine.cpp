@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Check.h"
 #include "platform/core/Log.h"
 #include "platform/time/Task.h"
 
@@ -13,11 +14,11 @@ Engine* g_current = nullptr;
 Engine::Engine()
     : _routines(std::make_unique<RoutineScheduler>(_time)),
       _tweens(std::make_unique<TweenManager>()),
-      _physics(std::make_unique<Physics>()),
       _input(std::make_unique<Input>()),
       _scene(std::make_unique<Scene>()),
       _previous(g_current) {
   g_current = this;
+  _physics = std::make_unique<Physics>(_scene.get());
   _scene->onForget = [this](const void* target) {
     _tweens->Forget(target);
     _physics->Forget(target);
@@ -37,15 +38,16 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-  if (!g_current) {
-    // Reaching for the engine before one exists is a programming error; make one so the caller can go on.
-    Log::Error("Engine::Current: no engine exists yet; create a gd::Engine before using scene facilities");
-    static Engine fallback;
+  if (!GD_CHECK(g_current != nullptr,
+                "Engine::Current: no engine exists yet; create a gd::Engine before using scene facilities")) {
+    static Engine fallback;  // a release build goes on with an empty world
   }
   return *g_current;
 }
 
 bool Engine::HasCurrent() { return g_current != nullptr; }
+
+MainThreadQueue& CurrentMainThread() { return Engine::Current().mainThread(); }
 
 void Engine::Tick(float frameSeconds) {
   frameSeconds = std::max(frameSeconds, 0.0f);
@@ -55,7 +57,11 @@ void Engine::Tick(float frameSeconds) {
   t.deltaTime = std::min(frameSeconds, Time::kMaximumDeltaTime) * t.timeScale;
   t.time += t.deltaTime;
   t.unscaledTime += frameSeconds;
-  t.wallTime = _wallClock ? _wallClock() : t.wallTime + frameSeconds;
+  const double raw = _wallClock ? _wallClock() : _rawWallTime + frameSeconds;
+  if (_wallClockHeld && _rawWallRead) _wallTimeHeld += raw - _rawWallTime;
+  _rawWallTime = raw;
+  _rawWallRead = true;
+  t.wallTime = raw - _wallTimeHeld;
 
   _scene->BeginFrame(t.frameCount);
   _mainThread.Drain();

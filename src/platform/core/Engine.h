@@ -50,6 +50,10 @@ class Engine {
 
   // Where the wall clock comes from. By default it is simulated: it advances by each frame's duration.
   void SetWallClock(std::function<double()> now) { _wallClock = std::move(now); }
+  // While held, the wall clock stands still (frames still run): a paused game's async waits wait with it. Game
+  // time is stopped separately, by the time scale.
+  void HoldWallClock(bool held) { _wallClockHeld = held; }
+  bool wallClockHeld() const { return _wallClockHeld; }
   // Called at the render step of each frame (the window host draws here).
   void SetRenderer(std::function<void()> render) { _render = std::move(render); }
 
@@ -64,6 +68,10 @@ class Engine {
   std::function<double()> _wallClock;
   std::function<void()> _render;
   double _fixedAccumulator = 0;
+  bool _wallClockHeld = false;
+  double _rawWallTime = 0;     // the wall clock's own reading (or the sum of frames) at the last frame
+  bool _rawWallRead = false;   // _rawWallTime holds a reading
+  double _wallTimeHeld = 0;    // how long the wall clock has been held in all
   Engine* _previous = nullptr;
 };
 

@@ -15,15 +15,26 @@ Input::~Input() = default;
 
 void Input::PointerDown(int fingerId, Vector2 position) {
   if (_tap && !_releasingAll) _tap(InputEvent::Pointer(InputEvent::Kind::PointerDown, fingerId, position));
-  _queue.push_back({EventKind::Down, fingerId, position});
+  Queue({EventKind::Down, fingerId, position});
 }
 void Input::PointerMove(int fingerId, Vector2 position) {
   if (_tap && !_releasingAll) _tap(InputEvent::Pointer(InputEvent::Kind::PointerMove, fingerId, position));
-  _queue.push_back({EventKind::Move, fingerId, position});
+  Queue({EventKind::Move, fingerId, position});
 }
 void Input::PointerUp(int fingerId, Vector2 position) {
   if (_tap && !_releasingAll) _tap(InputEvent::Pointer(InputEvent::Kind::PointerUp, fingerId, position));
-  _queue.push_back({EventKind::Up, fingerId, position});
+  Queue({EventKind::Up, fingerId, position});
+}
+
+void Input::Queue(const Event& e) {
+  if (_queue.size() >= kMaxQueuedEvents) {
+    if (!_warnedQueueFull)
+      Log::Warning("Input: more than " + std::to_string(kMaxQueuedEvents) +
+                   " pointer events between two frames; the rest are dropped");
+    _warnedQueueFull = true;
+    return;
+  }
+  _queue.push_back(e);
 }
 
 void Input::ReleaseAll() {
@@ -45,6 +56,17 @@ void Input::SetScreenSize(int width, int height) {
   }
   _screenWidth = width;
   _screenHeight = height;
+}
+
+void Input::SetSafeInsets(SafeInsets insets) {
+  if (_tap) _tap(InputEvent::Insets(insets));
+  if (insets.left < 0 || insets.bottom < 0 || insets.right < 0 || insets.top < 0) {
+    Log::Error("Input::SetSafeInsets: negative insets (left " + std::to_string(insets.left) + ", bottom " +
+               std::to_string(insets.bottom) + ", right " + std::to_string(insets.right) + ", top " +
+               std::to_string(insets.top) + "); keeping the last ones");
+    return;
+  }
+  _safeInsets = insets;
 }
 
 void Input::KeyDown(Key key) {
@@ -149,6 +171,7 @@ bool Input::Apply(const Event& e) {
   switch (e.kind) {
     case EventKind::Down:
       if (!t) {
+        if (_tracked.size() >= static_cast<std::size_t>(kMaxFingers)) return true;  // one finger too many: ignored
         _tracked.push_back({Touch{e.fingerId, e.position, {}, TouchPhase::Began}, e.position, {}, false});
         return true;
       }
@@ -172,6 +195,10 @@ void Input::BeginFrame(double unscaledTime) {
   if (_script) _script->Feed(*this, unscaledTime);
   ApplyKeys();
 
+  // The first gameplay finger, lifted in a frame without a physics step, leaves its unused movement to the next
+  // step.
+  const auto first = std::find_if(_tracked.begin(), _tracked.end(), [](const Tracked& t) { return !t.consumed; });
+  if (first != _tracked.end() && first->touch.phase == TouchPhase::Ended) _liftedSinceStep += first->sinceStep;
   std::erase_if(_tracked, [](const Tracked& t) { return t.touch.phase == TouchPhase::Ended; });
   for (Tracked& t : _tracked) {
     t.previous = t.touch.position;
@@ -219,6 +246,7 @@ void Input::BeginFrame(double unscaledTime) {
 }
 
 void Input::EndFixedStep() {
+  _liftedSinceStep = {};
   for (Tracked& t : _tracked) t.sinceStep = {};
   for (Touch& t : _all) t.stepDeltaPosition = {};
   for (Touch& t : _gameplay) t.stepDeltaPosition = {};

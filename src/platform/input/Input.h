@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -55,10 +56,23 @@ struct UiInputHooks {
   std::function<float(const GameObject& object)> canvasScale;
 };
 
+// Screen pixels kept clear on each side: a notch, rounded corners, a gesture bar. The UI lays out inside them.
+struct SafeInsets {
+  int left = 0, bottom = 0, right = 0, top = 0;
+  bool operator==(const SafeInsets&) const = default;
+};
+
 class Input {
  public:
   static constexpr int kDefaultScreenWidth = 1080;
   static constexpr int kDefaultScreenHeight = 1920;
+  // At most this many fingers are followed at once (more than any phone reports); a press beyond them is ignored.
+  static constexpr int kMaxFingers = 10;
+  // The largest finger id a recording keeps.
+  static constexpr int kMaxFingerId = 1000000;
+  // At most this many pointer events wait between two frames; more are dropped (the first time with a warning), so a flood of
+  // events cannot make every frame slower.
+  static constexpr std::size_t kMaxQueuedEvents = 4096;
 
   Input();
   Input(const Input&) = delete;
@@ -72,6 +86,8 @@ class Input {
   // Lifts every finger where it is (the window lost focus, the page was hidden).
   void ReleaseAll();
   void SetScreenSize(int width, int height);
+  // Negative insets are refused with an error; the last good ones stay.
+  void SetSafeInsets(SafeInsets insets);
   // Keyboard, applied at the next BeginFrame like pointer events. A key pressed and released between two frames
   // still reads as pressed in the next one.
   void KeyDown(Key key);
@@ -84,8 +100,12 @@ class Input {
   // Every touch, consumed ones included.
   const std::vector<Touch>& allTouches() const { return _all; }
   bool IsConsumed(int fingerId) const;
+  // The movement of the first gameplay finger lifted since the last physics step that no step has used (it was
+  // lifted in a frame without one): the next step steers by it as if the finger were still down.
+  Vector2 liftedStepDelta() const { return _liftedSinceStep; }
   int screenWidth() const { return _screenWidth; }
   int screenHeight() const { return _screenHeight; }
+  const SafeInsets& safeInsets() const { return _safeInsets; }
 
   // Keyboard: held this frame, pressed this frame, released this frame.
   bool GetKey(Key key) const;
@@ -135,7 +155,11 @@ class Input {
     bool consumed = false;
   };
 
+  Vector2 _liftedSinceStep;
+  bool _warnedQueueFull = false;
+
   Tracked* Find(int fingerId);
+  void Queue(const Event& e);
   // False when the event must wait for the next frame (a touch begins and ends in different frames).
   bool Apply(const Event& e);
 
@@ -157,6 +181,7 @@ class Input {
   bool _releasingAll = false;  // the tap sees ReleaseAll, not its releases
   int _screenWidth = kDefaultScreenWidth;
   int _screenHeight = kDefaultScreenHeight;
+  SafeInsets _safeInsets;
 };
 
 }  // namespace gd

@@ -1,10 +1,12 @@
 #include "platform/input/InputRecording.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
+
+#include "platform/storage/JsonFile.h"
 
 namespace gd {
 namespace {
@@ -15,7 +17,11 @@ constexpr std::size_t kMagicSize = 5;
 // as raw floats.
 constexpr float kPositionScale = 16;
 constexpr std::uint8_t kRawPosition = 0x80;
-constexpr std::size_t kMaxJson = 16u << 20;
+// Positions the recorder writes in sixteenths are within this many of 0 (see Sixteenths).
+constexpr std::int64_t kMaxSixteenths = 1000000000;
+// Calendar readings within about 285 years of 1970 either way: the calendar's clock counts nanoseconds in 64 bits.
+constexpr std::int64_t kMaxCalendarMicros = 9'000'000'000'000'000;
+constexpr std::int64_t kMaxFrameMicros = 3600ll * 1000000;
 
 enum Tag : std::uint8_t {
   kFrameSame = 0x01,  // a frame as long as the previous one
@@ -29,6 +35,7 @@ enum Tag : std::uint8_t {
   kKeyUp = 0x09,
   kCalendar = 0x0A,  // zigzag varint: microseconds since the previous reading
   kEnd = 0x0B,       // u32 length, JSON object
+  kSafeArea = 0x0C,  // varint left, bottom, right, top (pixels)
 };
 
 std::uint64_t ZigZag(std::int64_t v) {
@@ -57,7 +64,7 @@ void PutFloat(std::string& out, float f) {
 // The value in sixteenths when that is exact and small enough.
 bool Sixteenths(float v, std::int64_t& out) {
   double scaled = static_cast<double>(v) * kPositionScale;
-  if (!std::isfinite(scaled) || std::fabs(scaled) > 1e9 || scaled != std::floor(scaled)) return false;
+  if (!std::isfinite(scaled) || std::fabs(scaled) > static_cast<double>(kMaxSixteenths) || scaled != std::floor(scaled)) return false;
   out = static_cast<std::int64_t>(scaled);
   return static_cast<float>(static_cast<double>(out) / kPositionScale) == v;
 }
@@ -68,9 +75,32 @@ void PutJson(std::string& out, const nlohmann::json& j) {
   out += text;
 }
 
+// How deep a JSON text nests its arrays and objects (strings skipped), counted without parsing, so a text nested too
+// deep for the recursive printers and comparisons never becomes a json value.
+int JsonDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 class Reader {
  public:
-  Reader(std::string_view bytes, const std::string& name) : _bytes(bytes), _name(name) {}
+  Reader(std::string_view bytes, const std::string& name, std::size_t at = 0) : _bytes(bytes), _name(name), _at(at) {}
 
   std::size_t offset() const { return _at; }
   bool atEnd() const { return _at >= _bytes.size(); }
@@ -117,9 +147,17 @@ class Reader {
     std::size_t start = _at;
     std::uint32_t size = 0;
     if (!U32(size, error)) return false;
-    if (size > kMaxJson) return Fail(error, std::string("the ") + what + " claims " + std::to_string(size) + " bytes", start);
+    if (size > InputRecording::kMaxJsonBytes)
+      return Fail(error, std::string("the ") + what + " claims " + std::to_string(size) + " bytes, more than " +
+                             std::to_string(InputRecording::kMaxJsonBytes),
+                  start);
     if (_bytes.size() - _at < size) return Fail(error, std::string("the file ends inside the ") + what + " (truncated)", start);
-    out = nlohmann::json::parse(_bytes.substr(_at, size), nullptr, false);
+    const std::string_view text = _bytes.substr(_at, size);
+    if (JsonDepth(text) > InputRecording::kMaxJsonDepth)
+      return Fail(error, std::string("the ") + what + " nests deeper than " +
+                             std::to_string(InputRecording::kMaxJsonDepth) + " levels",
+                  _at);
+    out = nlohmann::json::parse(text, nullptr, false);
     if (out.is_discarded() || !out.is_object())
       return Fail(error, std::string("the ") + what + " is not a JSON object", _at);
     _at += size;
@@ -131,6 +169,148 @@ class Reader {
   const std::string& _name;
   std::size_t _at = 0;
 };
+
+// Where a walk through the body is, and what its deltas are relative to.
+struct BodyState {
+  std::size_t at = 0;
+  std::uint64_t frames = 0;
+  std::int64_t frameMicros = 0, calendar = 0;
+  Vector2 last;
+};
+
+enum class Step { Record, End, Error };
+
+std::string Hex(std::uint8_t tag) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02x", tag);
+  return hex;
+}
+
+// `base` + the delta, when that stays within [-limit, limit].
+bool AddWithin(std::int64_t base, std::uint64_t zigzag, std::int64_t limit, std::int64_t& out) {
+  return !__builtin_add_overflow(base, UnZigZag(zigzag), &out) && out >= -limit && out <= limit;
+}
+
+// Reads the record at `s.at` into `out`; End leaves `s.at` on the end record's length.
+Step NextRecord(std::string_view bytes, const std::string& name, BodyState& s, InputRecording::Record& out,
+                std::string& error) {
+  using Record = InputRecording::Record;
+  Reader r(bytes, name, s.at);
+  r.frame = s.frames;
+  auto fail = [&](const std::string& what, std::size_t at) {
+    r.Fail(error, what, at);
+    return Step::Error;
+  };
+  if (r.atEnd()) return fail("the file ends without its end record (truncated)", r.offset());
+  const std::size_t at = r.offset();
+  std::uint8_t tag = 0;
+  r.Byte(tag, error);
+  const std::uint8_t kind = tag & static_cast<std::uint8_t>(~kRawPosition);
+  const bool raw = (tag & kRawPosition) != 0;
+  if (raw && (kind < kDown || kind > kUp)) return fail("unknown record " + Hex(tag), at);
+  switch (kind) {
+    case kFrameSame:
+    case kFrame: {
+      if (kind == kFrame) {
+        std::uint64_t delta = 0;
+        if (!r.Varint(delta, error)) return Step::Error;
+        std::int64_t micros = 0;
+        if (__builtin_add_overflow(s.frameMicros, UnZigZag(delta), &micros) || micros < 0 || micros > kMaxFrameMicros)
+          return fail("a frame outside 0 to " + std::to_string(kMaxFrameMicros) + " microseconds", at);
+        s.frameMicros = micros;
+      } else if (s.frames == 0) {
+        return fail("the first frame repeats a frame that is not there", at);
+      }
+      out.kind = Record::Kind::Frame;
+      out.seconds = static_cast<float>(static_cast<double>(s.frameMicros) / 1e6);
+      ++s.frames;
+      break;
+    }
+    case kDown:
+    case kMove:
+    case kUp: {
+      InputEvent& e = out.event = {};
+      e.kind = kind == kDown ? InputEvent::Kind::PointerDown
+               : kind == kMove ? InputEvent::Kind::PointerMove
+                               : InputEvent::Kind::PointerUp;
+      std::uint64_t finger = 0;
+      if (!r.Varint(finger, error)) return Step::Error;
+      if (finger > static_cast<std::uint64_t>(Input::kMaxFingerId))
+        return fail("finger " + std::to_string(finger) + " is out of range", at);
+      e.finger = static_cast<int>(finger);
+      if (raw) {
+        if (!r.Float(e.position.x, error) || !r.Float(e.position.y, error)) return Step::Error;
+      } else {
+        std::int64_t lastX = 0, lastY = 0;
+        Sixteenths(s.last.x, lastX);
+        Sixteenths(s.last.y, lastY);
+        std::uint64_t dx = 0, dy = 0;
+        if (!r.Varint(dx, error) || !r.Varint(dy, error)) return Step::Error;
+        std::int64_t x = 0, y = 0;
+        if (!AddWithin(lastX, dx, kMaxSixteenths, x) || !AddWithin(lastY, dy, kMaxSixteenths, y))
+          return fail("a position more than " + std::to_string(kMaxSixteenths / 16) + " pixels out", at);
+        e.position = {static_cast<float>(static_cast<double>(x) / kPositionScale),
+                      static_cast<float>(static_cast<double>(y) / kPositionScale)};
+      }
+      s.last = e.position;
+      out.kind = Record::Kind::Event;
+      break;
+    }
+    case kReleaseAll:
+      out.kind = Record::Kind::Event;
+      out.event = InputEvent::Release();
+      break;
+    case kScreenSize: {
+      std::uint64_t w = 0, h = 0;
+      if (!r.Varint(w, error) || !r.Varint(h, error)) return Step::Error;
+      if (w == 0 || h == 0 || w > 65536 || h > 65536)
+        return fail("a screen of " + std::to_string(w) + "x" + std::to_string(h) + " pixels", at);
+      out.kind = Record::Kind::Event;
+      out.event = InputEvent::Screen(static_cast<int>(w), static_cast<int>(h));
+      break;
+    }
+    case kSafeArea: {
+      std::uint64_t v[4] = {};
+      for (std::uint64_t& side : v)
+        if (!r.Varint(side, error)) return Step::Error;
+      if (*std::max_element(v, v + 4) > 65536)
+        return fail("safe-area insets of " + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " +
+                        std::to_string(v[2]) + ", " + std::to_string(v[3]) + " pixels", at);
+      out.kind = Record::Kind::Event;
+      out.event = InputEvent::Insets({static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                                      static_cast<int>(v[3])});
+      break;
+    }
+    case kKeyDown:
+    case kKeyUp: {
+      std::uint8_t key = 0;
+      if (!r.Byte(key, error)) return Step::Error;
+      if (key >= static_cast<std::uint8_t>(Key::Count))
+        return fail("key " + std::to_string(key) + " is not one the game knows", at);
+      out.kind = Record::Kind::Event;
+      out.event = InputEvent::Keyboard(kind == kKeyDown ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp,
+                                       static_cast<Key>(key));
+      break;
+    }
+    case kCalendar: {
+      std::uint64_t delta = 0;
+      if (!r.Varint(delta, error)) return Step::Error;
+      if (!AddWithin(s.calendar, delta, kMaxCalendarMicros, s.calendar))
+        return fail("a calendar reading more than " + std::to_string(kMaxCalendarMicros) +
+                        " microseconds from 1970", at);
+      out.kind = Record::Kind::Calendar;
+      out.calendar = s.calendar;
+      break;
+    }
+    case kEnd:
+      s.at = r.offset();
+      return Step::End;
+    default:
+      return fail("unknown record " + Hex(tag), at);
+  }
+  s.at = r.offset();
+  return Step::Record;
+}
 
 }  // namespace
 
@@ -163,6 +343,13 @@ InputEvent InputEvent::Release() {
   return e;
 }
 
+InputEvent InputEvent::Insets(SafeInsets insets) {
+  InputEvent e;
+  e.kind = Kind::SafeArea;
+  e.insets = insets;
+  return e;
+}
+
 void InputEvent::ApplyTo(Input& input) const {
   switch (kind) {
     case Kind::PointerDown:
@@ -185,6 +372,9 @@ void InputEvent::ApplyTo(Input& input) const {
       break;
     case Kind::KeyUp:
       input.KeyUp(key);
+      break;
+    case Kind::SafeArea:
+      input.SetSafeInsets(insets);
       break;
   }
 }
@@ -239,6 +429,15 @@ void InputRecorder::Event(const InputEvent& e) {
       _body.push_back(static_cast<char>(e.kind == InputEvent::Kind::KeyDown ? kKeyDown : kKeyUp));
       _body.push_back(static_cast<char>(e.key));
       break;
+    case InputEvent::Kind::SafeArea: {
+      // Like the screen size: only a change is news, and Input refuses negative insets.
+      const SafeInsets& in = e.insets;
+      if (in.left < 0 || in.bottom < 0 || in.right < 0 || in.top < 0 || in == _lastInsets) break;
+      _lastInsets = in;
+      _body.push_back(static_cast<char>(kSafeArea));
+      for (int v : {in.left, in.bottom, in.right, in.top}) PutVarint(_body, static_cast<std::uint64_t>(v));
+      break;
+    }
   }
 }
 
@@ -272,153 +471,72 @@ std::string InputRecorder::Bytes(const nlohmann::json& end) const {
 
 // [SECTION] reading
 
-std::optional<InputRecording> InputRecording::Parse(std::string_view bytes, const std::string& name,
-                                                    std::string& error) {
-  Reader r(bytes, name);
-  if (bytes.size() < kMagicSize || bytes.substr(0, kMagicSize) != std::string_view(kMagic, kMagicSize)) {
-    r.Fail(error, "not a recorded play (it does not start with \"GDREC\")", 0);
-    return std::nullopt;
-  }
-  for (std::size_t i = 0; i < kMagicSize; ++i) {
-    std::uint8_t ignored = 0;
-    r.Byte(ignored, error);
-  }
-  std::uint8_t version = 0;
-  if (!r.Byte(version, error)) return std::nullopt;
-  if (version != InputRecorder::kVersion) {
-    r.Fail(error, "version " + std::to_string(version) + ", this build reads version " +
-                      std::to_string(InputRecorder::kVersion), kMagicSize);
-    return std::nullopt;
-  }
+std::optional<InputRecording> InputRecording::Parse(std::string bytes, const std::string& name, std::string& error) {
   InputRecording rec;
-  if (!r.Json(rec.header, "header", error)) return std::nullopt;
-
-  std::vector<InputEvent> pending;
-  std::int64_t frameMicros = 0, calendar = 0;
-  Vector2 last;
-  while (true) {
-    if (r.atEnd()) {
-      r.Fail(error, "the file ends without its end record (truncated)", r.offset());
+  {
+    Reader r(bytes, name);
+    if (bytes.size() < kMagicSize || std::string_view(bytes).substr(0, kMagicSize) != std::string_view(kMagic, kMagicSize)) {
+      r.Fail(error, "not a recorded play (it does not start with \"GDREC\")", 0);
       return std::nullopt;
     }
-    const std::size_t at = r.offset();
-    std::uint8_t tag = 0;
-    r.Byte(tag, error);
-    const std::uint8_t kind = tag & static_cast<std::uint8_t>(~kRawPosition);
-    const bool raw = (tag & kRawPosition) != 0;
-    if (raw && (kind < kDown || kind > kUp)) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "0x%02x", tag);
-      r.Fail(error, std::string("unknown record ") + hex, at);
+    for (std::size_t i = 0; i < kMagicSize; ++i) {
+      std::uint8_t ignored = 0;
+      r.Byte(ignored, error);
+    }
+    std::uint8_t version = 0;
+    if (!r.Byte(version, error)) return std::nullopt;
+    if (version != InputRecorder::kVersion) {
+      r.Fail(error, "version " + std::to_string(version) + ", this build reads version " +
+                        std::to_string(InputRecorder::kVersion), kMagicSize);
       return std::nullopt;
     }
-    switch (kind) {
-      case kFrameSame:
-      case kFrame: {
-        if (kind == kFrame) {
-          std::uint64_t delta = 0;
-          if (!r.Varint(delta, error)) return std::nullopt;
-          frameMicros += UnZigZag(delta);
-        } else if (rec.frames.empty()) {
-          r.Fail(error, "the first frame repeats a frame that is not there", at);
-          return std::nullopt;
-        }
-        if (frameMicros < 0 || frameMicros > 3600ll * 1000000) {
-          r.Fail(error, "a frame of " + std::to_string(frameMicros) + " microseconds", at);
-          return std::nullopt;
-        }
-        rec.frames.push_back({static_cast<float>(static_cast<double>(frameMicros) / 1e6), std::move(pending)});
-        pending.clear();
-        ++r.frame;
-        break;
-      }
-      case kDown:
-      case kMove:
-      case kUp: {
-        InputEvent e;
-        e.kind = kind == kDown ? InputEvent::Kind::PointerDown
-                 : kind == kMove ? InputEvent::Kind::PointerMove
-                                 : InputEvent::Kind::PointerUp;
-        std::uint64_t finger = 0;
-        if (!r.Varint(finger, error)) return std::nullopt;
-        if (finger > 1000000) {
-          r.Fail(error, "finger " + std::to_string(finger) + " is out of range", at);
-          return std::nullopt;
-        }
-        e.finger = static_cast<int>(finger);
-        if (raw) {
-          if (!r.Float(e.position.x, error) || !r.Float(e.position.y, error)) return std::nullopt;
-        } else {
-          std::int64_t lastX = 0, lastY = 0;
-          Sixteenths(last.x, lastX);
-          Sixteenths(last.y, lastY);
-          std::uint64_t dx = 0, dy = 0;
-          if (!r.Varint(dx, error) || !r.Varint(dy, error)) return std::nullopt;
-          e.position = {static_cast<float>(static_cast<double>(lastX + UnZigZag(dx)) / kPositionScale),
-                        static_cast<float>(static_cast<double>(lastY + UnZigZag(dy)) / kPositionScale)};
-        }
-        last = e.position;
-        pending.push_back(e);
-        break;
-      }
-      case kReleaseAll:
-        pending.push_back(InputEvent::Release());
-        break;
-      case kScreenSize: {
-        std::uint64_t w = 0, h = 0;
-        if (!r.Varint(w, error) || !r.Varint(h, error)) return std::nullopt;
-        if (w == 0 || h == 0 || w > 65536 || h > 65536) {
-          r.Fail(error, "a screen of " + std::to_string(w) + "x" + std::to_string(h) + " pixels", at);
-          return std::nullopt;
-        }
-        pending.push_back(InputEvent::Screen(static_cast<int>(w), static_cast<int>(h)));
-        break;
-      }
-      case kKeyDown:
-      case kKeyUp: {
-        std::uint8_t key = 0;
-        if (!r.Byte(key, error)) return std::nullopt;
-        if (key >= static_cast<std::uint8_t>(Key::Count)) {
-          r.Fail(error, "key " + std::to_string(key) + " is not one the game knows", at);
-          return std::nullopt;
-        }
-        pending.push_back(InputEvent::Keyboard(kind == kKeyDown ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp,
-                                               static_cast<Key>(key)));
-        break;
-      }
-      case kCalendar: {
-        std::uint64_t delta = 0;
-        if (!r.Varint(delta, error)) return std::nullopt;
-        calendar += UnZigZag(delta);
-        rec.calendar.push_back(calendar);
-        break;
-      }
-      case kEnd:
-        if (!r.Json(rec.end, "end record", error)) return std::nullopt;
-        if (!r.atEnd()) {
-          r.Fail(error, std::to_string(bytes.size() - r.offset()) + " bytes after the end record", r.offset());
-          return std::nullopt;
-        }
-        rec.after = std::move(pending);
-        return rec;
-      default: {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "0x%02x", tag);
-        r.Fail(error, std::string("unknown record ") + hex, at);
-        return std::nullopt;
-      }
-    }
+    if (!r.Json(rec.header, "header", error)) return std::nullopt;
+    rec._bodyStart = r.offset();
   }
+  // Every record is checked now, so the cursors that decode them again later meet no error.
+  BodyState s;
+  s.at = rec._bodyStart;
+  Record record;
+  for (;;) {
+    const Step step = NextRecord(bytes, name, s, record, error);
+    if (step == Step::Error) return std::nullopt;
+    if (step == Step::End) break;
+    if (record.kind == Record::Kind::Calendar) ++rec.calendarCount;
+  }
+  rec.frameCount = s.frames;
+  Reader r(bytes, name, s.at);
+  r.frame = s.frames;
+  if (!r.Json(rec.end, "end record", error)) return std::nullopt;
+  if (!r.atEnd()) {
+    r.Fail(error, std::to_string(bytes.size() - r.offset()) + " bytes after the end record", r.offset());
+    return std::nullopt;
+  }
+  rec._bytes = std::move(bytes);
+  return rec;
 }
 
 std::optional<InputRecording> InputRecording::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
+  std::string bytes, why;
+  if (!ReadTextFile(path, bytes, why, kMaxBytes)) {
+    error = path + ": cannot be replayed: it " + why;
     return std::nullopt;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return Parse(bytes, path, error);
+  return Parse(std::move(bytes), path, error);
+}
+
+InputRecording::Cursor::Cursor(const InputRecording& play) : _play(&play), _at(play._bodyStart) {}
+
+bool InputRecording::Cursor::Next(Record& out) {
+  static const std::string kNoName;
+  BodyState s{_at, 0, _frameMicros, _calendar, _last};
+  s.frames = 1;  // a repeated frame is never the first here: Parse has checked the order
+  std::string error;
+  if (NextRecord(_play->_bytes, kNoName, s, out, error) != Step::Record) return false;
+  _at = s.at;
+  _frameMicros = s.frameMicros;
+  _calendar = s.calendar;
+  _last = s.last;
+  return true;
 }
 
 }  // namespace gd

@@ -2,7 +2,7 @@
 // replays frame by frame. The format is in docs/input.md; in short:
 //
 //   "GDREC" version(1 byte)  header length(u32) header JSON     what the host says shaped the play (seed, level...)
-//   records, each a tag byte: frames, pointer / key / focus-loss / screen-size events, calendar readings
+//   records, each a tag byte: frames, pointer / key / focus-loss / screen-size / safe-area events, calendar readings
 //   end record: length(u32) end JSON                              what the play reached (for the replay to check)
 //
 //   gd::InputRecorder recorder(header);
@@ -13,6 +13,7 @@
 // The engine layer keeps the header and the end as opaque JSON objects; the host decides what they hold.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -26,17 +27,19 @@ namespace gd {
 
 // One host-side call into Input, as a recording keeps it.
 struct InputEvent {
-  enum class Kind : std::uint8_t { PointerDown, PointerMove, PointerUp, ReleaseAll, ScreenSize, KeyDown, KeyUp };
+  enum class Kind : std::uint8_t { PointerDown, PointerMove, PointerUp, ReleaseAll, ScreenSize, KeyDown, KeyUp, SafeArea };
   Kind kind = Kind::PointerDown;
   int finger = 0;              // pointer events
   Vector2 position;            // pointer events, screen pixels (bottom-left origin)
   Key key = Key::Count;        // key events
   int width = 0, height = 0;   // screen size
+  SafeInsets insets;           // safe area
 
   static InputEvent Pointer(Kind kind, int finger, Vector2 position);
   static InputEvent Keyboard(Kind kind, Key key);
   static InputEvent Screen(int width, int height);
   static InputEvent Release();
+  static InputEvent Insets(SafeInsets insets);
 
   // Makes the same call into `input`.
   void ApplyTo(Input& input) const;
@@ -75,25 +78,57 @@ class InputRecorder {
   std::int64_t _lastCalendar = 0;
   Vector2 _lastPosition;
   int _lastWidth = 0, _lastHeight = 0;
+  SafeInsets _lastInsets;
 };
 
-// A recording read back.
+// A recording read back. Parse checks the whole file once and keeps its bytes; the frames, events and calendar
+// readings are decoded again, in order, by a Cursor as the replay reaches them, so a replay holds about the file's
+// size in memory however its records are made up.
 struct InputRecording {
-  struct Frame {
-    float seconds = 0;
-    std::vector<InputEvent> events;  // fed before this frame's Tick
+  // The largest recording read (a play of about 30 hours at 60 Hz with a finger down throughout), and the largest
+  // header or end record, and how deep their JSON may nest.
+  static constexpr std::size_t kMaxBytes = 64u << 20;
+  static constexpr std::size_t kMaxJsonBytes = 1u << 20;
+  static constexpr int kMaxJsonDepth = 64;
+
+  // One record of the body, as a Cursor hands it over.
+  struct Record {
+    enum class Kind : std::uint8_t { Frame, Event, Calendar };
+    Kind kind = Kind::Frame;
+    float seconds = 0;          // Frame: its duration
+    InputEvent event;           // Event
+    std::int64_t calendar = 0;  // Calendar: microseconds since 1970
+  };
+
+  // Walks the body's records in order, from the first to the end record.
+  class Cursor {
+   public:
+    explicit Cursor(const InputRecording& play);
+    // The next record; false at the end record.
+    bool Next(Record& out);
+
+   private:
+    const InputRecording* _play;
+    std::size_t _at;
+    std::int64_t _frameMicros = 0, _calendar = 0;
+    Vector2 _last;
   };
 
   nlohmann::json header;  // an object
-  std::vector<Frame> frames;
-  std::vector<InputEvent> after;  // fed after the last frame (nothing ticked after them)
-  std::vector<std::int64_t> calendar;
-  nlohmann::json end;  // an object
+  nlohmann::json end;     // an object
+  std::uint64_t frameCount = 0;
+  std::uint64_t calendarCount = 0;
 
   // Parses a whole file; on a malformed or truncated one, nothing, with `error` naming `name`, the byte offset and
   // the frame.
-  static std::optional<InputRecording> Parse(std::string_view bytes, const std::string& name, std::string& error);
+  static std::optional<InputRecording> Parse(std::string bytes, const std::string& name, std::string& error);
+  // A regular file of at most kMaxBytes: a folder, a FIFO or a device is refused instead of hanging or reading
+  // forever.
   static std::optional<InputRecording> Load(const std::string& path, std::string& error);
+
+ private:
+  std::string _bytes;
+  std::size_t _bodyStart = 0;
 };
 
 }  // namespace gd

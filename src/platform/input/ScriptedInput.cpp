@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/Log.h"
@@ -37,6 +39,115 @@ int FreeFinger(const std::vector<std::pair<int, Vector2>>& down) {
     if (std::none_of(down.begin(), down.end(), [f](auto& d) { return d.first == f; })) return f;
 }
 
+// Says what is wrong with the line being read.
+using Fail = std::function<void(const std::string&)>;
+
+// "tap Name" and "click Name": one button, by object name or path.
+std::optional<ScriptAction> ReadButtonAction(const std::string& verb, const std::vector<std::string>& args,
+                                             ScriptAction a, const Fail& fail) {
+  if (args.size() != 1) {
+    fail(verb + " needs one button name (an object name or path, no spaces)");
+    return std::nullopt;
+  }
+  a.target = args[0];
+  return a;
+}
+
+// The numbers of a pointer action, as many as its shape takes.
+struct Shape {
+  const char* verb;
+  ScriptAction::Kind kind;
+  std::size_t count;
+  const char* usage;
+};
+constexpr Shape kShapes[] = {
+    {"press", ScriptAction::Kind::Press, 2, "press X Y"},
+    {"move", ScriptAction::Kind::Move, 2, "move X Y"},
+    {"release", ScriptAction::Kind::Release, 0, "release"},
+    {"tap", ScriptAction::Kind::Tap, 2, "tap X Y  or  tap ButtonName"},
+    {"drag", ScriptAction::Kind::Drag, 5, "drag X1 Y1 X2 Y2 DURATION"},
+    {"hold", ScriptAction::Kind::Hold, 3, "hold X Y DURATION"},
+};
+
+std::optional<std::vector<double>> ReadNumbers(const std::string& verb, const std::vector<std::string>& args,
+                                               const Fail& fail, const Shape*& shape) {
+  shape = nullptr;
+  for (const Shape& s : kShapes)
+    if (verb == s.verb) shape = &s;
+  if (!shape) {
+    fail("unknown action \"" + verb + "\" (expected press, move, release, tap, click, drag or hold)");
+    return std::nullopt;
+  }
+  if (args.size() != shape->count) {
+    fail(verb + " takes " + std::to_string(shape->count) + " numbers: " + shape->usage + " [finger N]");
+    return std::nullopt;
+  }
+  std::vector<double> n(args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!ParseNumber(args[i], n[i])) {
+      fail(verb + ": \"" + args[i] + "\" is not a number (" + shape->usage + ")");
+      return std::nullopt;
+    }
+  }
+  return n;
+}
+
+// Pointer actions: numbers, then an optional "finger N".
+std::optional<ScriptAction> ReadPointerAction(const std::string& verb, std::vector<std::string> args, ScriptAction a,
+                                              const Fail& fail) {
+  if (args.size() >= 2 && args[args.size() - 2] == "finger") {
+    double f = 0;
+    if (!ParseNumber(args.back(), f) || f < 0 || f != std::floor(f) || f > 1000) {
+      fail("finger needs a whole number from 0 to 1000, found \"" + args.back() + "\"");
+      return std::nullopt;
+    }
+    a.finger = static_cast<int>(f);
+    args.resize(args.size() - 2);
+  }
+  const Shape* shape = nullptr;
+  std::optional<std::vector<double>> n = ReadNumbers(verb, args, fail, shape);
+  if (!n) return std::nullopt;
+  a.kind = shape->kind;
+  if (n->size() >= 2) a.from = {static_cast<float>((*n)[0]), static_cast<float>((*n)[1])};
+  if (a.kind == ScriptAction::Kind::Drag) {
+    a.to = {static_cast<float>((*n)[2]), static_cast<float>((*n)[3])};
+    a.duration = (*n)[4];
+  } else if (a.kind == ScriptAction::Kind::Hold) {
+    a.duration = (*n)[2];
+  }
+  if (a.duration < 0) {
+    fail(verb + ": the duration must not be negative");
+    return std::nullopt;
+  }
+  return a;
+}
+
+// One line's words: a time, then an action.
+std::optional<ScriptAction> ReadAction(const std::vector<std::string>& w, int lineNo, const Fail& fail) {
+  ScriptAction a;
+  a.line = lineNo;
+  if (!ParseNumber(w[0], a.time) || a.time < 0) {
+    fail("expected a time in seconds (0 or more) first, found \"" + w[0] + "\"");
+    return std::nullopt;
+  }
+  if (w.size() < 2) {
+    fail("the time " + w[0] + " has no action after it");
+    return std::nullopt;
+  }
+  const std::string verb = w[1];
+  std::vector<std::string> args(w.begin() + 2, w.end());
+  double ignored = 0;
+  if (verb == "tap" && args.size() >= 1 && !ParseNumber(args[0], ignored)) {
+    a.kind = ScriptAction::Kind::TapButton;
+    return ReadButtonAction(verb, args, a, fail);
+  }
+  if (verb == "click") {
+    a.kind = ScriptAction::Kind::Click;
+    return ReadButtonAction(verb, args, a, fail);
+  }
+  return ReadPointerAction(verb, std::move(args), a, fail);
+}
+
 }  // namespace
 
 std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::string& path, std::vector<std::string>& errors) {
@@ -62,98 +173,11 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, const
     pos = eol == std::string_view::npos ? text.size() + 1 : eol + 1;
     ++lineNo;
     if (std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    std::vector<std::string> w = Split(line);
-    if (w.empty()) continue;
-
-    std::string where = fileName + ":" + std::to_string(lineNo) + ": ";
-    auto fail = [&](const std::string& what) { errors.push_back(where + what); };
-
-    ScriptAction a;
-    a.line = lineNo;
-    if (!ParseNumber(w[0], a.time) || a.time < 0) {
-      fail("expected a time in seconds (0 or more) first, found \"" + w[0] + "\"");
-      continue;
-    }
-    if (w.size() < 2) {
-      fail("the time " + w[0] + " has no action after it");
-      continue;
-    }
-    const std::string verb = w[1];
-    std::vector<std::string> args(w.begin() + 2, w.end());
-
-    double ignored = 0;
-    if (verb == "tap" && args.size() >= 1 && !ParseNumber(args[0], ignored)) {
-      a.kind = ScriptAction::Kind::TapButton;
-    } else if (verb == "click") {
-      a.kind = ScriptAction::Kind::Click;
-    }
-    if (a.kind == ScriptAction::Kind::TapButton || a.kind == ScriptAction::Kind::Click) {
-      if (args.size() != 1) {
-        fail(verb + " needs one button name (an object name or path, no spaces)");
-        continue;
-      }
-      a.target = args[0];
-      script->_actions.push_back(std::move(a));
-      continue;
-    }
-
-    // Pointer actions: numbers, then an optional "finger N".
-    if (args.size() >= 2 && args[args.size() - 2] == "finger") {
-      double f = 0;
-      if (!ParseNumber(args.back(), f) || f < 0 || f != std::floor(f) || f > 1000) {
-        fail("finger needs a whole number from 0 to 1000, found \"" + args.back() + "\"");
-        continue;
-      }
-      a.finger = static_cast<int>(f);
-      args.resize(args.size() - 2);
-    }
-    struct Shape {
-      const char* verb;
-      ScriptAction::Kind kind;
-      std::size_t count;
-      const char* usage;
-    };
-    static const Shape shapes[] = {
-        {"press", ScriptAction::Kind::Press, 2, "press X Y"},
-        {"move", ScriptAction::Kind::Move, 2, "move X Y"},
-        {"release", ScriptAction::Kind::Release, 0, "release"},
-        {"tap", ScriptAction::Kind::Tap, 2, "tap X Y  or  tap ButtonName"},
-        {"drag", ScriptAction::Kind::Drag, 5, "drag X1 Y1 X2 Y2 DURATION"},
-        {"hold", ScriptAction::Kind::Hold, 3, "hold X Y DURATION"},
-    };
-    const Shape* shape = nullptr;
-    for (const Shape& s : shapes)
-      if (verb == s.verb) shape = &s;
-    if (!shape) {
-      fail("unknown action \"" + verb + "\" (expected press, move, release, tap, click, drag or hold)");
-      continue;
-    }
-    if (args.size() != shape->count) {
-      fail(verb + " takes " + std::to_string(shape->count) + " numbers: " + shape->usage + " [finger N]");
-      continue;
-    }
-    std::vector<double> n(args.size());
-    bool ok = true;
-    for (std::size_t i = 0; i < args.size() && ok; ++i) {
-      if (!ParseNumber(args[i], n[i])) {
-        fail(verb + ": \"" + args[i] + "\" is not a number (" + shape->usage + ")");
-        ok = false;
-      }
-    }
-    if (!ok) continue;
-    a.kind = shape->kind;
-    if (n.size() >= 2) a.from = {static_cast<float>(n[0]), static_cast<float>(n[1])};
-    if (a.kind == ScriptAction::Kind::Drag) {
-      a.to = {static_cast<float>(n[2]), static_cast<float>(n[3])};
-      a.duration = n[4];
-    } else if (a.kind == ScriptAction::Kind::Hold) {
-      a.duration = n[2];
-    }
-    if (a.duration < 0) {
-      fail(verb + ": the duration must not be negative");
-      continue;
-    }
-    script->_actions.push_back(std::move(a));
+    std::vector<std::string> words = Split(line);
+    if (words.empty()) continue;
+    const std::string where = fileName + ":" + std::to_string(lineNo) + ": ";
+    const Fail fail = [&](const std::string& what) { errors.push_back(where + what); };
+    if (std::optional<ScriptAction> a = ReadAction(words, lineNo, fail)) script->_actions.push_back(std::move(*a));
   }
   if (errors.size() != errorsBefore) return nullptr;
   std::stable_sort(script->_actions.begin(), script->_actions.end(),

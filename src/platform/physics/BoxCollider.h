@@ -15,6 +15,7 @@ class BoxCollider : public Collider {
   Bounds bounds() const override;
 
  private:
+  bool ShapeChanged() const override { return center != _cachedCenter || size != _cachedSize; }
   Bounds Compute() const;
 
   mutable std::uint64_t _cachedChain = ~std::uint64_t{0};

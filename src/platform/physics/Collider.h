@@ -34,7 +34,11 @@ class Collider : public Component {
 
  private:
   friend class Physics;
+  // True when the box may differ from the last bounds() although no transform moved (its own size changed).
+  virtual bool ShapeChanged() const { return true; }
+
   Physics* _physics = nullptr;  // where it is registered, while it is
+  std::size_t _slot = 0;        // its entry there
   std::uint32_t _id = 0;        // given at first registration; orders pairs so callbacks run in a stable order
 };
 

@@ -9,6 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 
 namespace gd {
 
@@ -26,7 +27,7 @@ bool Finite(const Bounds& b) {
 }
 }  // namespace
 
-Physics::Physics() = default;
+Physics::Physics(Scene* scene) : _scene(scene) {}
 Physics::~Physics() = default;
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -37,17 +38,23 @@ void Physics::Register(Collider* c) {
   if (c->_physics) c->_physics->Unregister(c);
   if (c->_id == 0) c->_id = ++_nextId;
   c->_physics = this;
-  // Appended at the end; the next step's insertion sort moves it to its place.
-  _entries.push_back({c, c->bounds(), c->isTrigger, true});
+  c->_slot = _entries.size();
+  // Appended at the end; the next step sorts it into its place.
+  const bool asked = !_scene || !c->gameObject() || &c->gameObject()->scene() != _scene;
+  _entries.push_back({c, c->bounds(), c->isTrigger, true, true, asked});
+  ++_unsorted;
 }
 
 void Physics::Unregister(Collider* c) {
   if (c->_physics != this) return;
   c->_physics = nullptr;
-  // Erase keeps the z order of the rest. Its pairs stay in the last step's set until the next step reports them
+  // Left vacant, so a level returning thousands of pick-ups costs each one step; the next step drops the vacant
+  // entries, keeping the z order of the rest. Its pairs stay in the last step's set until then, which reports them
   // gone.
-  auto it = std::find_if(_entries.begin(), _entries.end(), [c](const Entry& e) { return e.collider == c; });
-  if (it != _entries.end()) _entries.erase(it);
+  if (c->_slot < _entries.size() && _entries[c->_slot].collider == c) {
+    _entries[c->_slot].collider = nullptr;
+    ++_vacant;
+  }
 }
 
 void Physics::Register(Rigidbody* b) {
@@ -74,6 +81,9 @@ void Physics::Step(float dt) {
   }
   _stepping = true;
   Integrate(dt);
+  MarkMoved();
+  UpdateBoxes();
+  SortEntries();
   FindPairs();
   Diff();
   Dispatch();
@@ -93,11 +103,45 @@ void Physics::Integrate(float dt) {
   }
 }
 
-void Physics::FindPairs() {
+// Only the colliders at or under a transform that moved need their world box again; the thousands that stand still
+// (a level's pick-ups, gates and platforms) cost nothing here.
+void Physics::MarkMoved() {
+  if (!_scene) return;
+  _scene->TakeMovedTransforms(_movedTransforms);
+  for (Transform* t : _movedTransforms) MarkMovedBelow(t);
+}
+
+void Physics::MarkMovedBelow(Transform* t) {
+  GameObject* go = t->gameObject();
+  for (const auto& component : go->components())
+    if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->_physics == this) _entries[c->_slot].moved = true;
+  for (Transform* child : t->children()) MarkMovedBelow(child);
+}
+
+void Physics::UpdateBoxes() {
   constexpr float kInf = std::numeric_limits<float>::infinity();
+  // Vacant entries go first, keeping the order of the rest.
+  if (_vacant > 0) {
+    const std::size_t firstAppended = _entries.size() - std::min(_unsorted, _entries.size());
+    std::size_t kept = 0, appendedKept = 0;
+    for (std::size_t i = 0; i < _entries.size(); ++i) {
+      if (!_entries[i].collider) continue;
+      if (i >= firstAppended) ++appendedKept;
+      if (kept != i) {
+        _entries[kept] = _entries[i];
+        _entries[kept].collider->_slot = kept;
+      }
+      ++kept;
+    }
+    _unsorted = appendedKept;
+    _entries.resize(kept);
+    _vacant = 0;
+  }
   for (Entry& e : _entries) {
-    e.box = e.collider->bounds();
     e.trigger = e.collider->isTrigger;
+    if (!e.moved && !e.asked && !e.collider->ShapeChanged()) continue;
+    e.moved = false;
+    e.box = e.collider->bounds();
     bool finite = Finite(e.box);
     if (!finite && e.finite) {
       Log::Error("Physics: the collider on '" + e.collider->gameObject()->name() +
@@ -107,15 +151,35 @@ void Physics::FindPairs() {
     // Parked past the far end so the sweep below never stops early on it.
     if (!finite) e.box = {{kInf, kInf, kInf}, {kInf, kInf, kInf}};
   }
+}
 
-  // Objects move a little per step, so the order barely changes and insertion sort is close to linear.
-  for (std::size_t i = 1; i < _entries.size(); ++i) {
+void Physics::SortEntries() {
+  auto byMinZ = [](const Entry& a, const Entry& b) { return a.box.min.z < b.box.min.z; };
+  // Entries that were there last step moved a little at most, so their order barely changes and insertion sort is
+  // close to linear; a generation appends thousands at once, which are sorted apart and merged in.
+  const std::size_t appended = _unsorted > 32 ? std::min(_unsorted, _entries.size()) : 0;
+  const std::size_t settled = _entries.size() - appended;
+  for (std::size_t i = 1; i < settled; ++i) {
+    if (!byMinZ(_entries[i], _entries[i - 1])) continue;
     Entry x = _entries[i];
     std::size_t j = i;
-    for (; j > 0 && _entries[j - 1].box.min.z > x.box.min.z; --j) _entries[j] = _entries[j - 1];
+    for (; j > 0 && byMinZ(x, _entries[j - 1]); --j) {
+      _entries[j] = _entries[j - 1];
+      _entries[j].collider->_slot = j;
+    }
     _entries[j] = x;
+    x.collider->_slot = j;
   }
+  if (appended > 0) {
+    const auto tail = _entries.begin() + static_cast<std::ptrdiff_t>(settled);
+    std::sort(tail, _entries.end(), byMinZ);
+    std::inplace_merge(_entries.begin(), tail, _entries.end(), byMinZ);
+    for (std::size_t i = 0; i < _entries.size(); ++i) _entries[i].collider->_slot = i;
+  }
+  _unsorted = 0;
+}
 
+void Physics::FindPairs() {
   _found.clear();
   _candidates = 0;
   const std::size_t n = _entries.size();
@@ -204,7 +268,11 @@ void Physics::Forget(const void* target) {
 
   auto isTarget = [target](const Component* c) { return c && Key(c) == target; };
   std::erase_if(_bodies, [&](Rigidbody* b) { return isTarget(b); });
-  std::erase_if(_entries, [&](const Entry& e) { return isTarget(e.collider); });
+  for (Entry& e : _entries)
+    if (e.collider && isTarget(e.collider)) {
+      e.collider = nullptr;
+      ++_vacant;
+    }
 
   // Exits still due from an outer Forget must not reach, or name, the target either.
   for (Event& e : _dueNow)

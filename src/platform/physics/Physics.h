@@ -24,10 +24,14 @@ namespace gd {
 class Collider;
 class GameObject;
 class Rigidbody;
+class Scene;
+class Transform;
 
 class Physics {
  public:
-  Physics();
+  // `scene`: the one whose moved transforms tell which colliders' world boxes to work out again each step; the
+  // colliders of other scenes (or with none given) are asked every step.
+  explicit Physics(Scene* scene = nullptr);
   Physics(const Physics&) = delete;
   Physics& operator=(const Physics&) = delete;
   ~Physics();
@@ -41,7 +45,7 @@ class Physics {
   void SetGravity(Vector3 g) { _gravity = g; }
 
   // Colliders taking part (enabled on active objects) and bodies being integrated.
-  std::size_t ColliderCount() const { return _entries.size(); }
+  std::size_t ColliderCount() const { return _entries.size() - _vacant; }
   std::size_t BodyCount() const { return _bodies.size(); }
   // Overlapping pairs found by the last step.
   std::size_t OverlapCount() const { return _pairs.size(); }
@@ -53,10 +57,12 @@ class Physics {
   friend class Rigidbody;
 
   struct Entry {
-    Collider* collider;
-    Bounds box;
+    Collider* collider;  // nullptr: unregistered since the last step, dropped at the next
+    Bounds box;          // the world box as of the last step that found it moved
     bool trigger;
     bool finite;  // false while its transform holds NaN or infinity
+    bool moved;   // its transform or one above it changed since its box was last worked out
+    bool asked;   // of another scene: asked every step
   };
   struct Pair {
     std::uint32_t idA, idB;  // idA < idB
@@ -86,13 +92,21 @@ class Physics {
   void Unregister(Rigidbody* b);
 
   void Integrate(float dt);
+  void MarkMoved();
+  void MarkMovedBelow(Transform* t);
+  void UpdateBoxes();
+  void SortEntries();
   void FindPairs();
   void Diff();
   void Dispatch();
   void Deliver(const Event& e);
 
+  Scene* _scene;
   Vector3 _gravity{0, -9.81f, 0};
-  std::vector<Entry> _entries;  // registered colliders, kept sorted by min z between steps
+  std::vector<Entry> _entries;  // registered colliders, kept sorted by min z between steps (each knows its slot)
+  std::size_t _vacant = 0;      // entries unregistered since the last step
+  std::size_t _unsorted = 0;    // entries appended since the last step
+  std::vector<Transform*> _movedTransforms;
   std::vector<Rigidbody*> _bodies;
   std::vector<Pair> _pairs;  // overlapping pairs as of the last step, sorted
   std::vector<Pair> _found;  // this step's pairs while they are compared; the old set afterwards

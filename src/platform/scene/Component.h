@@ -50,7 +50,10 @@ class Component {
   // nothing once the component is destroyed: `TimerWait(3, Guarded([this] { ... }))`. Arguments pass through; a
   // result is dropped.
   template <class F>
-  auto Guarded(F callback);
+  auto Guarded(F callback) const;
+  // What Guarded watches: expires when the component is destroyed. For callback lists that keep an owner's entry
+  // only while the owner lives.
+  std::weak_ptr<const bool> Life() const;
 
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -77,13 +80,17 @@ class Component {
   bool _destroyed = false;
   std::uint8_t _unusedPhases = 0;  // bits of Scene::Phase
   std::uint64_t _activatedFrame = 0;
-  std::shared_ptr<const bool> _life;  // made by the first Guarded call; dropped when the component is destroyed
+  mutable std::shared_ptr<const bool> _life;  // made by the first Life call; dropped when the component is destroyed
 };
 
-template <class F>
-auto Component::Guarded(F callback) {
+inline std::weak_ptr<const bool> Component::Life() const {
   if (!_life) _life = std::make_shared<const bool>(true);
-  return [life = std::weak_ptr<const bool>(_life), callback = std::move(callback)](auto&&... args) mutable {
+  return _life;
+}
+
+template <class F>
+auto Component::Guarded(F callback) const {
+  return [life = Life(), callback = std::move(callback)](auto&&... args) mutable {
     if (!life.expired()) (void)callback(std::forward<decltype(args)>(args)...);
   };
 }

@@ -1,6 +1,8 @@
 #include "platform/scene/FieldReader.h"
 
 #include <cmath>
+#include <cstdio>
+#include <type_traits>
 #include <cstdlib>
 #include <limits>
 
@@ -44,6 +46,44 @@ GD_READ_FIELD(Vector3)
 GD_READ_FIELD(Quaternion)
 GD_READ_FIELD(Color)
 #undef GD_READ_FIELD
+
+namespace {
+template <class T>
+std::string NumberText(T v) {
+  if constexpr (std::is_integral_v<T>) {
+    return std::to_string(v);
+  } else {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+  }
+}
+
+template <class T>
+bool Within(FieldReader& fields, std::string_view key, T value, T lo, T hi, T& out) {
+  if (value >= lo && value <= hi) {
+    out = value;
+    return true;
+  }
+  fields.Error(key, "must be from " + NumberText(lo) + " to " + NumberText(hi) + ", found " + NumberText(value));
+  return false;
+}
+}  // namespace
+
+bool FieldReader::RequireWithin(std::string_view key, int& out, int lo, int hi) {
+  int v = out;
+  return Require(key, v) && Within(*this, key, v, lo, hi, out);
+}
+
+bool FieldReader::RequireWithin(std::string_view key, float& out, float lo, float hi) {
+  float v = out;
+  return Require(key, v) && Within(*this, key, v, lo, hi, out);
+}
+
+bool FieldReader::ReadWithin(std::string_view key, float& out, float lo, float hi) {
+  float v = out;
+  return Read(key, v) && Within(*this, key, v, lo, hi, out);
+}
 
 bool FieldReader::ReadValue(const json& v, const std::string& path, bool& out) {
   if (!v.is_boolean()) {

@@ -73,6 +73,13 @@ class FieldReader {
     return Read(key, out);
   }
 
+  // A number that arithmetic uses: as Require, and it must lie in [lo, hi]; outside, an error naming the range and
+  // the value, and `out` keeps what it held.
+  bool RequireWithin(std::string_view key, int& out, int lo, int hi);
+  bool RequireWithin(std::string_view key, float& out, float lo, float hi);
+  // The same for a field that may be absent.
+  bool ReadWithin(std::string_view key, float& out, float lo, float hi);
+
   // An enumeration written by name.
   template <class E>
   bool ReadEnum(std::string_view key, E& out, std::initializer_list<std::pair<std::string_view, E>> names);

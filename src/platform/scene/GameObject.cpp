@@ -43,6 +43,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   _scene->_components.push_back(c);
   for (auto& phase : _scene->_phases) phase.push_back(c);
   ++_scene->_version;
+  _scene->Watched(*c);
   if (_activeInHierarchy) {
     c->_awoken = true;
     c->Awake();

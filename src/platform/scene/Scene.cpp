@@ -59,6 +59,7 @@ void Scene::DestroyNow(GameObject* object) {
   for (Transform* c : children) DestroyNow(c->gameObject());
   for (auto& c : object->_components) {
     c->_destroyed = true;
+    Watched(*c);
     c->_life.reset();  // its guarded callbacks do nothing from here on, OnDestroy included
     c->OnDestroy();
     if (onForget) onForget(c.get());
@@ -68,12 +69,33 @@ void Scene::DestroyNow(GameObject* object) {
     onForget(&object->transform());
   }
   object->transform().SetParent(nullptr, false);
+  if (object->transform()._listedMoved) std::erase(_moved, &object->transform());
   auto isGone = [](Component* c) { return c->_destroyed; };
   _components.erase(std::remove_if(_components.begin(), _components.end(), isGone), _components.end());
   for (auto& phase : _phases) std::erase_if(phase, isGone);
   _pendingStart.erase(std::remove_if(_pendingStart.begin(), _pendingStart.end(), isGone), _pendingStart.end());
   auto it = std::find_if(_objects.begin(), _objects.end(), [&](auto& p) { return p.get() == object; });
   if (it != _objects.end()) _objects.erase(it);
+}
+
+void Scene::TakeMovedTransforms(std::vector<Transform*>& into) {
+  into.clear();
+  std::swap(into, _moved);
+  for (Transform* t : into) t->_listedMoved = false;
+}
+
+void Scene::Watch(WatchTest accepts) const {
+  if (std::find(_watchTests.begin(), _watchTests.end(), accepts) != _watchTests.end()) return;
+  _watchTests.push_back(accepts);
+  _watchedVersion = ++s_lastWatched;
+}
+
+void Scene::Watched(const Component& c) {
+  for (WatchTest accepts : _watchTests)
+    if (accepts(c)) {
+      _watchedVersion = ++s_lastWatched;
+      return;
+    }
 }
 
 GameObject* Scene::Find(std::string_view nameOrPath) const {

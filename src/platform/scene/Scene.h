@@ -56,6 +56,17 @@ class Scene {
   // name or type for as long as the version stays the same.
   std::uint64_t version() const { return _version; }
   std::size_t ComponentCount() const { return _components.size(); }
+  // Narrower than version(): goes up only when a component that a Watch test accepts is created or destroyed, so
+  // what a caller found of those kinds stays right however much else the scene makes (a level's pick-ups). Values
+  // are never reused, not even by another scene. Watching changes nothing else, so it may be asked of a const scene.
+  using WatchTest = bool (*)(const Component&);
+  void Watch(WatchTest accepts) const;
+  std::uint64_t watchedVersion() const { return _watchedVersion; }
+
+  // The transforms whose local pose or parent changed since the list was last taken, each once, in the order they
+  // first changed: what follows the world pose of a few objects (physics) need not look at the thousands that stand
+  // still. Taking it empties it; a moved transform's descendants moved too.
+  void TakeMovedTransforms(std::vector<Transform*>& into);
 
   // Called when an object is finally destroyed, so facilities that point at it (tweens, physics) forget it.
   std::function<void(const void* target)> onForget;
@@ -73,6 +84,7 @@ class Scene {
  private:
   friend class GameObject;
   friend class Component;
+  friend class Transform;
 
   // The per-frame calls, each with its own list of the components that may use it.
   enum Phase : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
@@ -88,8 +100,13 @@ class Scene {
   std::vector<Component*> _phases[3];   // creation order, less those found not to use the phase
   std::vector<Component*> _pendingStart;
   std::vector<GameObject*> _pendingDestroy;
+  std::vector<Transform*> _moved;
   std::uint64_t _frame = 0;
   std::uint64_t _version = 0;
+  void Watched(const Component& c);  // after a component came or went
+  static inline std::uint64_t s_lastWatched = 0;
+  mutable std::vector<WatchTest> _watchTests;
+  mutable std::uint64_t _watchedVersion = ++s_lastWatched;
   bool _inFrame = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 
 namespace gd {
 
@@ -25,6 +26,11 @@ Vector3 Transform::position() const { return _parent ? _parent->TransformPoint(_
 void Transform::SetPosition(Vector3 p) {
   _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
   Touch();
+}
+
+void Transform::ListMoved() {
+  _listedMoved = true;
+  _gameObject->scene()._moved.push_back(this);
 }
 
 std::uint64_t Transform::ChainVersion() const {

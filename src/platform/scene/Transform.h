@@ -89,11 +89,17 @@ class Transform {
   Transform* root();
 
  private:
-  void Touch() { _version = ++s_lastVersion; }
+  friend class Scene;
+  void Touch() {
+    _version = ++s_lastVersion;
+    if (!_listedMoved) ListMoved();
+  }
+  void ListMoved();  // once until the scene's list of moved transforms is taken
 
   static inline std::uint64_t s_lastVersion = 0;  // one clock for every transform, so versions only grow
   GameObject* _gameObject;
   std::uint64_t _version = 0;
+  bool _listedMoved = false;
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
   Vector3 _localPosition{};

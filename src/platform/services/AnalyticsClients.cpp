@@ -1,14 +1,18 @@
 #include "platform/services/AnalyticsClients.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <fstream>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "platform/core/Calendar.h"
 #include "platform/core/Log.h"
+#include "platform/storage/JsonFile.h"
 
 namespace gd {
 
@@ -26,40 +30,43 @@ std::string_view AnalyticsValueType(const AnalyticsValue& value) {
 // [SECTION] the file
 
 namespace {
-// True for a missing or empty file too: there is nothing to end.
-bool EndsWithNewline(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in || in.tellg() <= 0) return true;
-  in.seekg(-1, std::ios::end);
+// True for an empty file too: there is nothing to end.
+bool EndsWithNewline(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size <= 0) return true;
   char last = '\n';
-  in.get(last);
-  return last == '\n';
+  return ::pread(fd, &last, 1, st.st_size - 1) != 1 || last == '\n';
 }
 }  // namespace
 
 JsonLinesFile::JsonLinesFile(std::filesystem::path path) : _path(std::move(path)) {}
+
+JsonLinesFile::~JsonLinesFile() {
+  if (_fd >= 0) ::close(_fd);
+}
 
 void JsonLinesFile::WriteLine(std::string_view line) {
   if (_failed) {
     ++_dropped;
     return;
   }
-  if (!_out.is_open()) {
+  std::string why;
+  if (_fd < 0) {
     std::error_code ec;
     if (_path.has_parent_path()) std::filesystem::create_directories(_path.parent_path(), ec);
-    _out.open(_path, std::ios::out | std::ios::app | std::ios::binary);
+    _fd = OpenForAppend(_path, why);
     // A run that ended mid-line (a full disk, a kill) left a torn last line: end it, so the first event of this
     // run is a line of its own instead of being glued onto it.
-    if (_out.is_open() && !EndsWithNewline(_path)) _out << '\n';
+    if (_fd >= 0 && !EndsWithNewline(_fd) && !WriteAll(_fd, "\n"))
+      why = std::string("cannot be written: ") + std::strerror(errno);
   }
-  if (_out.is_open()) {
-    _out << line << '\n';
-    _out.flush();
-  }
-  if (!_out.is_open() || !_out) {
+  std::string text(line);
+  text += '\n';
+  if (_fd < 0 || !why.empty() || !WriteAll(_fd, text)) {
     _failed = true;
     ++_dropped;
-    Log::Warning("Analytics: cannot write " + _path.string() + "; analytics of this run are not kept");
+    Log::Warning("Analytics: cannot write " + _path.string() + (why.empty() ? std::string() : " (it " + why + ")") +
+                 "; analytics of this run are not kept");
     return;
   }
   ++_written;

@@ -76,11 +76,15 @@ class AnalyticsLineFanOut : public AnalyticsLineSink {
 };
 
 // Appends lines to one file, opened on the first line (its folder is created when missing) and flushed after each
-// line, so a crash loses nothing written before it. A file that cannot be opened or written is reported once, as a
+// line, so a crash loses nothing written before it. It is never written through a link, nor if it is not a
+// regular file. A file that cannot be opened or written is reported once, as a
 // warning naming the path, and later lines are dropped (counted in dropped()).
 class JsonLinesFile : public AnalyticsLineSink {
  public:
   explicit JsonLinesFile(std::filesystem::path path);
+  ~JsonLinesFile() override;
+  JsonLinesFile(const JsonLinesFile&) = delete;
+  JsonLinesFile& operator=(const JsonLinesFile&) = delete;
 
   void WriteLine(std::string_view line) override;
 
@@ -90,7 +94,7 @@ class JsonLinesFile : public AnalyticsLineSink {
 
  private:
   std::filesystem::path _path;
-  std::ofstream _out;
+  int _fd = -1;
   bool _failed = false;
   std::uint64_t _written = 0;
   std::uint64_t _dropped = 0;

@@ -3,13 +3,19 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/core/Memory.h"
+#include "platform/core/Url.h"
+#include "platform/storage/BackgroundWriter.h"
 #include "platform/storage/JsonFile.h"
 #include "platform/storage/PreferencesStore.h"
 
@@ -28,11 +34,15 @@ namespace {
 // Journal lines are "<seq> <line>": the number is read back without parsing the JSON.
 std::string JournalLine(const QueuedEvent& e) { return std::to_string(e.seq) + " " + e.line; }
 
+// Far beyond any count of lines a store takes (a million a day for 2,700 years), and far from wrapping: a number
+// above it in the journal or the state is damage, not a line.
+constexpr std::uint64_t kMaxSeq = 1'000'000'000'000'000;
+
 bool ParseJournalLine(const std::string& text, QueuedEvent& out) {
   std::size_t space = text.find(' ');
   if (space == std::string::npos || space == 0) return false;
   auto [end, ec] = std::from_chars(text.data(), text.data() + space, out.seq);
-  if (ec != std::errc() || end != text.data() + space || out.seq == 0) return false;
+  if (ec != std::errc() || end != text.data() + space || out.seq == 0 || out.seq > kMaxSeq) return false;
   out.line = text.substr(space + 1);
   return out.line.size() >= 2 && out.line.front() == '{' && out.line.back() == '}';
 }
@@ -59,6 +69,8 @@ class FileQueueStore : public AnalyticsQueueStore {
     std::filesystem::create_directories(folder, ec);
   }
   ~FileQueueStore() override {
+    if (_compaction.joinable()) _compaction.join();
+    FinishCompaction();
     if (_fd >= 0) ::close(_fd);
   }
 
@@ -85,42 +97,92 @@ class FileQueueStore : public AnalyticsQueueStore {
   }
 
   bool Append(std::string_view journalLine) override {
-    if (_fd < 0) _fd = ::open(_journal.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    FinishCompaction();
+    std::string error;
+    if (_fd < 0) _fd = OpenForAppend(_journal, error);
     if (_fd < 0) return false;
     std::string data(journalLine);
     data += '\n';
-    // One write per line: the kernel has the whole line once it returns, so a kill -9 after it loses nothing.
-    std::size_t done = 0;
-    while (done < data.size()) {
-      ssize_t n = ::write(_fd, data.data() + done, data.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
+    // Lines that arrive while a compacted copy is being written go into it too before it replaces the journal.
+    if (_compacting) {
+      memory::UncountedScope uncounted;  // how much piles up here depends on the disk's pace
+      _sinceCompaction += data;
     }
-    return true;
+    // One write per line: the kernel has the whole line once it returns, so a kill -9 after it loses nothing.
+    return WriteAll(_fd, data);
   }
 
+  // The compacted copy is written and flushed by a thread of its own ("analytics-queue.jsonl.compact"); the next
+  // call on the main thread adds the lines appended since, renames it over the journal and appends there. Until
+  // then the journal, a superset, stays in place, so neither a kill nor a power cut loses a line.
   bool RewriteJournal(const std::vector<std::string>& journalLines) override {
+    FinishCompaction();
+    if (_compacting) return false;  // one at a time; the queue asks again later
+    // The copy and the thread are freed at the disk's pace: they stay out of the heap figures, so two runs of one
+    // play report the same bytes.
+    memory::UncountedScope uncounted;
     std::string data;
     for (const std::string& l : journalLines) data += l + "\n";
-    std::string error;
-    if (!WriteFileAtomically(_journal, data, error)) return false;
-    if (_fd >= 0) ::close(_fd);  // the old file is gone; the next append opens the new one
-    _fd = -1;
+    _compacting = true;
+    _compactionDone.store(false);
+    _compactionFd = -1;
+    _compaction = std::thread([this, data = std::move(data)] {
+      memory::UncountedScope uncountedHere;
+      const std::filesystem::path temp = CompactPath();
+      int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+      if (fd >= 0 && (!WriteAll(fd, data) || ::fsync(fd) != 0)) {
+        ::close(fd);
+        fd = -1;
+      }
+      _compactionFd = fd;
+      _compactionDone.store(true);
+    });
     return true;
   }
 
+  // The state is written by a thread of its own (its fsyncs never hold up a frame); a newer state replaces one not
+  // yet written. A failed write is reported at the next save.
   bool SaveState(std::string_view state) override {
-    std::string error;
-    return WriteFileAtomically(_state, state, error);
+    if (!_stateWriter) _stateWriter = std::make_unique<BackgroundWriter>(_state);
+    bool ok = true;
+    for (const BackgroundWriter::Outcome& o : _stateWriter->TakeOutcomes()) ok = ok && o.ok;
+    _stateWriter->Write(state);
+    return ok;
   }
 
   std::string Describe() const override { return _journal.string(); }
 
  private:
+  std::filesystem::path CompactPath() const { return _journal.string() + ".compact"; }
+
+  // Main thread: a compacted copy that is written takes the journal's place.
+  void FinishCompaction() {
+    if (!_compacting || !_compactionDone.load()) return;
+    if (_compaction.joinable()) _compaction.join();
+    _compacting = false;
+    const int fd = _compactionFd;
+    std::string since;
+    since.swap(_sinceCompaction);
+    if (fd < 0) return;  // the copy could not be written: the journal stays as it is
+    if (!WriteAll(fd, since) || ::rename(CompactPath().c_str(), _journal.c_str()) != 0) {
+      ::close(fd);
+      ::unlink(CompactPath().c_str());
+      return;
+    }
+    if (_fd >= 0) ::close(_fd);
+    _fd = fd;  // appends go on at the compacted journal's end (it was opened O_RDWR; seek there)
+    ::lseek(_fd, 0, SEEK_END);
+  }
+
   static constexpr std::size_t kMaxJournalBytes = 64u << 20;
   std::filesystem::path _journal, _state;
+  std::unique_ptr<BackgroundWriter> _stateWriter;
   int _fd = -1;
+  std::thread _compaction;
+  std::atomic<bool> _compactionDone{false};
+  int _compactionFd = -1;  // written by the compaction thread before _compactionDone
+  bool _compacting = false;
+  std::string _sinceCompaction;
 };
 
 // [SECTION] preferences store (the browser)
@@ -172,7 +234,10 @@ void AnalyticsQueue::Load() {
   nlohmann::json state = nlohmann::json::parse(_store->LoadState(), nullptr, false);
   if (state.is_object()) {
     if (state.contains("stream") && state["stream"].is_string()) _stream = state["stream"].get<std::string>();
-    if (state.contains("left") && state["left"].is_number_unsigned()) _left = state["left"].get<std::uint64_t>();
+    if (state.contains("collector") && state["collector"].is_string())
+      _collector = state["collector"].get<std::string>();
+    if (state.contains("left") && state["left"].is_number_unsigned() && state["left"].get<std::uint64_t>() <= kMaxSeq)
+      _left = state["left"].get<std::uint64_t>();
     if (state.contains("dropped") && state["dropped"].is_number_unsigned())
       _droppedTotal = state["dropped"].get<std::uint64_t>();
     if (state.contains("unreported") && state["unreported"].is_number_unsigned())
@@ -231,6 +296,8 @@ void AnalyticsQueue::Keep(std::string line) {
     ++_droppedTotal;
     ++_droppedUnreported;
     SaveState();
+    // Dropped lines leave the journal as delivered ones do, so a collector that never answers cannot grow it.
+    MaybeCompact();
   }
   QueuedEvent e{_nextSeq++, std::move(line)};
   if (!_store->Append(JournalLine(e))) {
@@ -240,6 +307,36 @@ void AnalyticsQueue::Keep(std::string line) {
   }
   ++_journalLines;
   _pending.push_back(std::move(e));
+}
+
+void AnalyticsQueue::BindCollector(const std::string& url) {
+  // The collector is its scheme and host: whoever runs that host gets the lines, whatever its port, path or
+  // credentials (a new password must not cost the queue).
+  std::string host = LoggableUrl(url);
+  if (const std::size_t scheme = host.find("://"); scheme != std::string::npos) {
+    host = host.substr(0, host.find('/', scheme + 3));
+    const std::size_t colon = host.rfind(':');
+    if (colon > scheme + 2 && host.find(']', colon) == std::string::npos) host.resize(colon);
+  }
+  // FNV-1a: stable across builds and runs.
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : host) h = (h ^ static_cast<unsigned char>(std::tolower(c))) * 1099511628211ull;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  const std::string hash = text;
+  if (hash == _collector) return;
+  // A state from before collectors were kept names none: its lines were queued for the collector set now.
+  if (!_collector.empty() && !_pending.empty()) {
+    Log::Warning("Analytics: " + std::to_string(_pending.size()) +
+                 " waiting events were queued for another collector; they are dropped, not sent to this one");
+    _droppedTotal += _pending.size();
+    _droppedUnreported += _pending.size();
+    _left = _pending.back().seq;
+    _pending.clear();
+  }
+  _collector = hash;
+  SaveState();
+  MaybeCompact();
 }
 
 std::vector<QueuedEvent> AnalyticsQueue::Front(std::size_t maxEvents, std::size_t maxBytes) const {
@@ -279,6 +376,7 @@ void AnalyticsQueue::Ack(std::uint64_t seq) {
 void AnalyticsQueue::SaveState() {
   nlohmann::ordered_json state;
   state["stream"] = _stream;
+  if (!_collector.empty()) state["collector"] = _collector;
   state["left"] = _left;
   state["dropped"] = _droppedTotal;
   state["unreported"] = _droppedUnreported;

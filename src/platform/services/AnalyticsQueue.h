@@ -66,6 +66,11 @@ class AnalyticsQueue : public AnalyticsLineSink {
   // Adds the id and the session and keeps the line. A line that is not one JSON object is refused with a warning.
   void WriteLine(std::string_view line) override;
 
+  // The collector the waiting lines go to (its scheme and host). Lines queued while another collector was set are
+  // dropped (counted and reported as dropped), never sent here: a player's events reach only the collector they
+  // were queued for. The state keeps a hash, never the URL (its query may hold the collector's password).
+  void BindCollector(const std::string& url);
+
   // The oldest waiting lines, at most `maxEvents` of them and (beyond the first) at most `maxBytes` in all.
   std::vector<QueuedEvent> Front(std::size_t maxEvents, std::size_t maxBytes) const;
   // The lines up to and including `seq` were delivered.
@@ -89,6 +94,7 @@ class AnalyticsQueue : public AnalyticsLineSink {
   std::size_t _maxEvents;
   std::deque<QueuedEvent> _pending;
   std::string _stream, _session;
+  std::string _collector;  // hash of the collector's URL the waiting lines were queued for; empty: not known
   std::uint64_t _nextSeq = 1;
   std::uint64_t _left = 0;  // the highest sequence number delivered or dropped
   std::uint64_t _droppedTotal = 0;

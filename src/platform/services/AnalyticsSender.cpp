@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/Url.h"
 #include "platform/services/DocumentRemoteSettingsClient.h"
 #include "platform/storage/JsonFile.h"
 
@@ -88,18 +89,6 @@ bool CheckCollectorUrl(const std::string& url, std::string& error) {
   return true;
 }
 
-std::string RedactUrl(const std::string& url) {
-  std::size_t scheme = url.find("://");
-  if (scheme == std::string::npos) return "(not a URL)";
-  std::string rest = url.substr(scheme + 3);
-  std::size_t end = rest.find_first_of("?#");
-  std::string path = rest.substr(0, end);
-  std::size_t slash = path.find('/');
-  std::string authority = path.substr(0, slash);
-  if (std::size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-  return url.substr(0, scheme + 3) + authority + (slash == std::string::npos ? "" : path.substr(slash));
-}
-
 bool ReadAnalyticsFile(const std::string& path, AnalyticsDelivery& out, std::string& error) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return false;
@@ -121,8 +110,9 @@ bool ReadAnalyticsFile(const std::string& path, AnalyticsDelivery& out, std::str
     return false;
   }
   if (auto timeout = doc.find("timeoutSeconds"); timeout != doc.end()) {
-    if (!timeout->is_number() || !(timeout->get<double>() > 0)) {
-      error = path + ": \"timeoutSeconds\": expected seconds above 0";
+    if (!timeout->is_number() || !(timeout->get<double>() > 0) ||
+        !(timeout->get<double>() <= HttpTransport::kMaxTimeoutSeconds)) {
+      error = path + ": \"timeoutSeconds\": expected seconds above 0, at most 3600";
       return false;
     }
     result.timeoutSeconds = timeout->get<double>();
@@ -206,6 +196,7 @@ namespace gd {
 AnalyticsSender::AnalyticsSender(AnalyticsQueue& queue, AnalyticsDelivery delivery,
                                  std::shared_ptr<HttpTransport> http, AnalyticsSenderOptions options)
     : _queue(queue), _delivery(std::move(delivery)), _http(std::move(http)), _options(options) {
+  _queue.BindCollector(_delivery.url);
 #ifdef __EMSCRIPTEN__
   g_pageSender = this;
 #endif
@@ -266,7 +257,10 @@ Async<HttpResponse> AnalyticsSender::Send(const Batch& batch) {
 
 bool AnalyticsSender::TakeAnswer(const Batch& batch, const HttpResponse& response, double& wait) {
   wait = 0;
-  if (response.outcome == HttpResponse::Outcome::Answered && response.status >= 200 && response.status <= 299) {
+  // A 2xx answer took the batch, however long its body (which the sender never reads).
+  const bool answered =
+      response.outcome == HttpResponse::Outcome::Answered || response.outcome == HttpResponse::Outcome::TooLarge;
+  if (answered && response.status >= 200 && response.status <= 299) {
     if (_backoff > 0) Log::Message("Analytics: the collector takes events again");
     _queue.Ack(batch.lastSeq);
     _delivered += batch.count;
@@ -292,7 +286,7 @@ bool AnalyticsSender::TakeAnswer(const Batch& batch, const HttpResponse& respons
   }
   _nextWait = wait;
   std::string line = "Analytics: " + std::to_string(batch.count) + " events not delivered to " +
-                     RedactUrl(_delivery.url) + " (" + why + "); trying again in " + SecondsText(wait);
+                     LoggableUrl(_delivery.url) + " (" + why + "); trying again in " + SecondsText(wait);
   // The first failure of a run of them is a warning; the retries that follow are messages.
   if (_failures == 1 || _backoff == _options.firstBackoffSeconds)
     Log::Warning(line);

@@ -43,8 +43,6 @@ struct AnalyticsDelivery {
 // Only http:// and https:// URLs with a host are taken; false with `error` saying why (without the URL's
 // credentials).
 bool CheckCollectorUrl(const std::string& url, std::string& error);
-// The URL as it may be logged: scheme, host, port and path; no user, password or query (which may hold them).
-std::string RedactUrl(const std::string& url);
 
 // The settings file that names the collector (in the data folder, "analytics.json"):
 //   {"url": "http://127.0.0.1:8123/?query=...", "timeoutSeconds": 10}

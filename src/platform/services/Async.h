@@ -9,13 +9,14 @@
 // (its client went away), nobody is resumed and nothing is posted to a queue that no longer exists.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "platform/core/Engine.h"
 #include "platform/time/Coroutine.h"
+#include "platform/time/MainThreadQueue.h"
 
 namespace gd {
 
@@ -100,7 +101,7 @@ class Async {
     bool await_ready() const noexcept { return false; }
     void await_suspend(coro::coroutine_handle<> h) {
       self = h;
-      MainThreadQueue& queue = Engine::Current().mainThread();
+      MainThreadQueue& queue = CurrentMainThread();
       std::lock_guard<std::mutex> lock(state->mutex);
       if (state->abandoned) return;  // stays suspended until the engine frees it
       state->waiter = h;

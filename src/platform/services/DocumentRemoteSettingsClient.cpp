@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/Url.h"
 #include "platform/services/Services.h"
 #include "platform/storage/JsonFile.h"
 
@@ -69,13 +70,13 @@ Async<DependencyStatus> DocumentRemoteSettingsClient::CheckDependencies() {
       status = DependencyStatus::UnavailableMissing;
       break;
     case Kind::Unsupported:
-      Log::Error("Remote settings: the source \"" + _source.location +
+      Log::Error("Remote settings: the source \"" + LoggableUrl(_source.location) +
                  "\" is neither an http(s) URL nor a file; use http://, https://, file:// or a path");
       status = DependencyStatus::UnavailableInvalid;
       break;
     case Kind::Http:
       if (!_http) {
-        Log::Warning("Remote settings: this build has no HTTP client, so \"" + _source.location + "\" cannot be read");
+        Log::Warning("Remote settings: this build has no HTTP client, so \"" + LoggableUrl(_source.location) + "\" cannot be read");
         status = DependencyStatus::UnavailableOther;
       }
       break;
@@ -182,9 +183,11 @@ DocumentRemoteSettingsClient::Outcome DocumentRemoteSettingsClient::Read(const V
 }
 
 DocumentRemoteSettingsClient::Outcome DocumentRemoteSettingsClient::FromHttp(const HttpResponse& response,
-                                                                             const std::string& url,
+                                                                             const std::string& fullUrl,
                                                                              double timeoutSeconds,
                                                                              const ValueKinds& kinds) {
+  // Every text below may reach a log: the URL's user, password and query stay out of them.
+  const std::string url = LoggableUrl(fullUrl);
   Outcome o;
   switch (response.outcome) {
     case HttpResponse::Outcome::Cancelled:

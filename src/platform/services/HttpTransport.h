@@ -10,7 +10,7 @@ namespace gd {
 struct HttpResponse {
   enum class Outcome { Answered, TimedOut, Failed, Cancelled, TooLarge };
   Outcome outcome = Outcome::Failed;
-  long status = 0;         // the HTTP status when answered
+  long status = 0;         // the HTTP status when answered (also when TooLarge: the status came before the body)
   std::string retryAfter;  // the Retry-After header as sent, or empty
   std::string body;
   std::string error;  // why it was not answered
@@ -18,6 +18,8 @@ struct HttpResponse {
 
 class HttpTransport {
  public:
+  // A request waits at most this long whatever it is given.
+  static constexpr double kMaxTimeoutSeconds = 3600;
   virtual ~HttpTransport() = default;
   // Any thread. Gives up after `timeoutSeconds`, as soon as `cancel` turns true, or when the body grows past
   // `maxBodyBytes`.

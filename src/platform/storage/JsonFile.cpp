@@ -92,6 +92,35 @@ void SetFileSystemCallsForTest(FileSystemCalls calls) { Calls() = std::move(call
 
 // [SECTION] reading
 
+int OpenForAppend(const fs::path& path, std::string& error) {
+  int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    error = errno == ELOOP ? "is a link, which is never written through"
+            : errno == ENXIO ? "is a FIFO, not a regular file"
+                             : std::string("cannot be opened for writing: ") + std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "is not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = Write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 bool ReadTextFile(const fs::path& path, std::string& out, std::string& error, std::size_t maxBytes,
                   ReadFailure* failure) {
   ReadFailure ignored;
@@ -173,24 +202,6 @@ std::string Errno(const std::string& step, const fs::path& path) {
   return step + " " + path.string() + ": " + std::strerror(errno);
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  const char* p = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = Write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // Temporary files that no save will rename any more: ours from a save that stopped half-way, and those of
 // processes that are gone (a crash). Another live process's file is its save in progress and stays.
@@ -265,11 +276,19 @@ bool WriteFileAtomically(const fs::path& target, std::string_view data, std::str
     return false;
   }
   // The rename is durable only once the folder's entry is on disk.
+  // The new content is in place either way; a failure here is still reported, as the save may not survive a
+  // power cut. A folder whose file system has nothing to flush (EINVAL) is fine.
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  if (dir < 0) {
+    error = Errno("cannot open the folder to flush it:", folder);
+    return false;
   }
+  if (Fsync(dir) != 0 && errno != EINVAL) {
+    error = Errno("cannot flush the folder", folder);
+    ::close(dir);
+    return false;
+  }
+  ::close(dir);
   RemoveStaleTemps(folder, prefix, temp);
   return true;
 }

@@ -43,6 +43,12 @@ using BeforeRenameHook = std::function<bool(const std::filesystem::path& tempFil
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view data, std::string& error,
                          const BeforeRenameHook& beforeRename = {});
 
+// Opens a regular file for appending (created when missing, mode 0644), never through a link and without blocking
+// on a FIFO: a descriptor, or -1 with `error` naming the reason (not the path).
+int OpenForAppend(const std::filesystem::path& path, std::string& error);
+// Writes all of `data` to `fd` (one write where the system allows); false on an error.
+bool WriteAll(int fd, std::string_view data);
+
 // The temporary files of `target` start with this: "<target>.tmp.<pid>.<n>".
 std::string AtomicTempPrefix(const std::filesystem::path& target);
 

@@ -21,4 +21,7 @@ class MainThreadQueue {
   std::vector<std::function<void()>> _running;
 };
 
+// The current engine's queue (defined beside Engine::Current), for code that needs the queue and not the engine.
+MainThreadQueue& CurrentMainThread();
+
 }  // namespace gd

@@ -7,6 +7,7 @@
 //   component->StartRoutine(Blink(light));
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -32,9 +33,19 @@ struct RoutineWait {
   double until = 0;
 };
 
+// Where routine frames come from: blocks of a few sizes, recycled instead of given back, so deferred calls and
+// timed routines started during play allocate nothing once the game has had its most at once. (Sanitizer builds
+// take each frame from the heap, so a frame used after its end is still caught.)
+struct RoutineFrames {
+  static void* Allocate(std::size_t size);
+  static void Release(void* block, std::size_t size) noexcept;
+};
+
 class Routine {
  public:
   struct promise_type {
+    static void* operator new(std::size_t size) { return RoutineFrames::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { RoutineFrames::Release(block, size); }
     RoutineWait wait;
     Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
     coro::suspend_always initial_suspend() noexcept { return {}; }

@@ -416,26 +416,12 @@ bool TweenManager::PlayTimeline(std::uint32_t i, double time, bool backward, boo
         }
         continue;
       }
-      Slot* c = Find(it.slot, it.id);
-      if (c && !c->started) {
-        Begin(it.slot);
-        if (!Alive(i, id)) return false;
-        c = Find(it.slot, it.id);
-      }
-      if (!c) {
-        it.done = true;
-        continue;
-      }
       const bool reachedEnd = time - it.start >= it.length;
-      ApplyLocal(it.slot, std::min(time - it.start, static_cast<double>(it.length)), callbacks);
-      if (!Alive(i, id)) return false;
-      c = Find(it.slot, it.id);
-      if (c && callbacks && c->onUpdate) {
-        c->onUpdate();
-        if (!Alive(i, id)) return false;
-        c = Find(it.slot, it.id);
-      }
-      if (!reachedEnd) continue;
+      Slot* c = nullptr;
+      const ItemStep step = StartAndApply(i, id, it, std::min(time - it.start, static_cast<double>(it.length)),
+                                          callbacks, c);
+      if (step == ItemStep::SEQUENCE_ENDED) return false;
+      if (step == ItemStep::GONE || !reachedEnd) continue;
       it.done = true;
       if (c && callbacks && c->onComplete) {
         c->onComplete();
@@ -446,29 +432,38 @@ bool TweenManager::PlayTimeline(std::uint32_t i, double time, bool backward, boo
     for (std::size_t k = s.items.size(); k-- > 0;) {
       Item& it = s.items[k];
       if (it.done || it.id == 0 || it.start + it.length < time) continue;
-      Slot* c = Find(it.slot, it.id);
-      if (c && !c->started) {
-        Begin(it.slot);
-        if (!Alive(i, id)) return false;
-        c = Find(it.slot, it.id);
-      }
-      if (!c) {
-        it.done = true;
-        continue;
-      }
       const double local = std::clamp(time - it.start, 0.0, static_cast<double>(it.length));
-      ApplyLocal(it.slot, local, callbacks);
-      if (!Alive(i, id)) return false;
-      c = Find(it.slot, it.id);
-      if (c && callbacks && c->onUpdate) {
-        c->onUpdate();
-        if (!Alive(i, id)) return false;
-      }
-      if (local <= 0) it.done = true;
+      Slot* c = nullptr;
+      const ItemStep step = StartAndApply(i, id, it, local, callbacks, c);
+      if (step == ItemStep::SEQUENCE_ENDED) return false;
+      if (step == ItemStep::APPLIED && local <= 0) it.done = true;
     }
   }
   s.lastTime = time;
   return true;
+}
+
+TweenManager::ItemStep TweenManager::StartAndApply(std::uint32_t i, std::uint64_t id, Item& it, double local,
+                                                   bool callbacks, Slot*& c) {
+  c = Find(it.slot, it.id);
+  if (c && !c->started) {
+    Begin(it.slot);
+    if (!Alive(i, id)) return ItemStep::SEQUENCE_ENDED;
+    c = Find(it.slot, it.id);
+  }
+  if (!c) {
+    it.done = true;
+    return ItemStep::GONE;
+  }
+  ApplyLocal(it.slot, local, callbacks);
+  if (!Alive(i, id)) return ItemStep::SEQUENCE_ENDED;
+  c = Find(it.slot, it.id);
+  if (c && callbacks && c->onUpdate) {
+    c->onUpdate();
+    if (!Alive(i, id)) return ItemStep::SEQUENCE_ENDED;
+    c = Find(it.slot, it.id);
+  }
+  return ItemStep::APPLIED;
 }
 
 // Puts every started tween of a sequence back to its start, latest first so the earliest wins; nested sequences

@@ -137,6 +137,10 @@ class TweenManager {
   void ApplyPass(std::uint32_t slot, std::int64_t pass, double passT, bool callbacks);
   void GotoSequence(std::uint32_t slot, std::int64_t pass, float t, bool callbacks);
   bool PlayTimeline(std::uint32_t sequence, double time, bool backward, bool callbacks);
+  // One timeline item's tween, started if it has not, moved to `local`, its update callback run.
+  enum class ItemStep { APPLIED, GONE, SEQUENCE_ENDED };
+  ItemStep StartAndApply(std::uint32_t sequence, std::uint64_t sequenceId, Item& item, double local, bool callbacks,
+                         Slot*& tween);
   void Rewind(std::uint32_t sequence);
   double Length(const Slot& s) const;
   void CompleteSlot(std::uint32_t slot, bool withCallbacks);

@@ -14,18 +14,31 @@ Vector2 CurrentScreenSize() {
   return {static_cast<float>(in.screenWidth()), static_cast<float>(in.screenHeight())};
 }
 
+Rect CurrentSafeArea() {
+  const Vector2 screen = CurrentScreenSize();
+  if (!Engine::HasCurrent()) return {0, 0, screen.x, screen.y};
+  const SafeInsets& in = Engine::Current().input().safeInsets();
+  const auto left = static_cast<float>(in.left), bottom = static_cast<float>(in.bottom);
+  const float width = screen.x - left - static_cast<float>(in.right);
+  const float height = screen.y - bottom - static_cast<float>(in.top);
+  if (width < screen.x * 0.5f || height < screen.y * 0.5f) return {0, 0, screen.x, screen.y};
+  return {left, bottom, width, height};
+}
+
 float Canvas::scaleFactor() const {
   if (scaleMode == CanvasScaleMode::ConstantPixelSize) return 1.0f;
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
-  Vector2 screen = CurrentScreenSize();
+  const Rect safe = CurrentSafeArea();
+  const Vector2 screen{safe.width, safe.height};
   float logWidth = std::log2(screen.x / referenceResolution.x);
   float logHeight = std::log2(screen.y / referenceResolution.y);
   return std::exp2(mathf::Lerp(logWidth, logHeight, mathf::Clamp01(matchWidthOrHeight)));
 }
 
 Rect Canvas::rect() const {
-  Vector2 size = CurrentScreenSize() / scaleFactor();
-  return {0, 0, size.x, size.y};
+  const Rect safe = CurrentSafeArea();
+  const float s = scaleFactor();
+  return {safe.x / s, safe.y / s, safe.width / s, safe.height / s};
 }
 
 bool Canvas::isRootCanvas() const {

@@ -17,9 +17,10 @@ class Canvas : public Component {
   float matchWidthOrHeight = 0;  // 0 matches the width, 1 the height; between blends them logarithmically
   int sortOrder = 0;             // higher is drawn, and hit, on top
 
-  // Screen pixels per canvas pixel.
+  // Screen pixels per canvas pixel: the reference fitted to the safe area (CurrentSafeArea).
   float scaleFactor() const;
-  // The whole canvas in canvas pixels: (0, 0, screen width / scale, screen height / scale).
+  // The canvas in canvas pixels: the safe area, so nothing laid out on it goes under a notch or a gesture bar.
+  // Without insets: (0, 0, screen width / scale, screen height / scale).
   Rect rect() const;
   Vector2 ScreenToCanvas(Vector2 screenPoint) const { return screenPoint / scaleFactor(); }
   Vector2 CanvasToScreen(Vector2 canvasPoint) const { return canvasPoint * scaleFactor(); }
@@ -34,5 +35,8 @@ class Canvas : public Component {
 
 // The screen size of the current engine's input (the headless default when there is no engine).
 Vector2 CurrentScreenSize();
+// The screen less the current engine's safe-area insets, in screen pixels. Insets that would leave less than half
+// the screen on either axis are not a phone's: the whole screen is used then.
+Rect CurrentSafeArea();
 
 }  // namespace gd

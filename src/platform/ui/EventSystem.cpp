@@ -36,30 +36,48 @@ void CollectTargets(GameObject& o, std::vector<GameObject*>& out) {
   for (Transform* child : o.transform().children()) CollectTargets(*child->gameObject(), out);
 }
 
+bool IsUiLookup(const Component& c) {
+  return dynamic_cast<const Canvas*>(&c) || dynamic_cast<const Selectable*>(&c);
+}
+
 }  // namespace
 
-// The canvases and selectables of a scene, active or not, found again only when its objects or components change:
-// searching every component of the scene at each touch cost more than the rest of the frame.
+// The canvases and selectables of a scene, active or not, found again only when a canvas or selectable comes or
+// goes: searching every component of the scene at each touch cost more than the rest of the frame, and a level
+// makes and returns thousands of pooled objects that are neither. The scratch lists keep touches allocation-free.
 struct EventSystem::Lookups {
-  std::uint64_t version = ~std::uint64_t{0};
+  std::uint64_t version = 0;
   std::vector<Canvas*> canvases;
   std::vector<Selectable*> selectables;
+  std::vector<Canvas*> shown;  // scratch: the active root canvases of one hit test, bottom first
+  std::vector<GameObject*> targets;
 
   void Refresh(const Scene& scene) {
-    if (version == scene.version()) return;
-    version = scene.version();
+    scene.Watch(IsUiLookup);
+    if (version == scene.watchedVersion()) return;
+    version = scene.watchedVersion();
     canvases = scene.FindObjectsOfType<Canvas>(true);
     selectables = scene.FindObjectsOfType<Selectable>(true);
   }
 };
 
+// For the static queries (a bot asks before every tap): versions are never reused, so one cache serves any scene.
+EventSystem::Lookups& EventSystem::SharedLookups() {
+  static Lookups lookups;
+  return lookups;
+}
+
 Selectable* EventSystem::HitTestIn(const Scene& scene, Vector2 screenPoint, Lookups& lookups) {
   lookups.Refresh(scene);
-  std::vector<Canvas*> canvases;
+  std::vector<Canvas*>& canvases = lookups.shown;
+  std::vector<GameObject*>& targets = lookups.targets;
+  canvases.clear();
   for (Canvas* c : lookups.canvases)
     if (c->isActiveAndEnabled() && c->isRootCanvas()) canvases.push_back(c);
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
-  std::vector<GameObject*> targets;
+  // Insertion sort: stable like std::stable_sort, which takes a buffer from the heap; there are a handful.
+  for (std::size_t i = 1; i < canvases.size(); ++i)
+    for (std::size_t j = i; j > 0 && canvases[j - 1]->sortOrder > canvases[j]->sortOrder; --j)
+      std::swap(canvases[j - 1], canvases[j]);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     targets.clear();
     CollectTargets(*(*it)->gameObject(), targets);
@@ -127,13 +145,11 @@ void EventSystem::Install(Scene& scene, Input& input) {
 void EventSystem::OnEnable() { Install(gameObject()->scene(), Engine::Current().input()); }
 
 Selectable* EventSystem::HitTest(const Scene& scene, Vector2 screenPoint) {
-  Lookups lookups;
-  return HitTestIn(scene, screenPoint, lookups);
+  return HitTestIn(scene, screenPoint, SharedLookups());
 }
 
 bool EventSystem::HandlePointer(const Scene& scene, const Touch& touch) {
-  Lookups lookups;
-  return HandlePointerIn(scene, touch, lookups);
+  return HandlePointerIn(scene, touch, SharedLookups());
 }
 
 Selectable* EventSystem::FindSelectable(const Scene& scene, std::string_view nameOrPath) {

@@ -36,6 +36,7 @@ class EventSystem : public Component {
  private:
   // What the installed pass keeps between touches (EventSystem.cpp).
   struct Lookups;
+  static Lookups& SharedLookups();
   static Selectable* HitTestIn(const Scene& scene, Vector2 screenPoint, Lookups& lookups);
   static bool HandlePointerIn(const Scene& scene, const Touch& touch, Lookups& lookups);
 };

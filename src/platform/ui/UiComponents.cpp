@@ -89,6 +89,11 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     f.Read("plate", t.plate);
     f.Read("keepOnScreen", t.keepOnScreen);
     f.Read("hideWhenCut", t.hideWhenCut);
+    if (f.Read("minShortSideShare", t.minShortSideShare) &&
+        !(t.minShortSideShare >= 0 && t.minShortSideShare < 1)) {
+      f.Error("minShortSideShare", "expected a share of the screen's short side from 0 to below 1");
+      t.minShortSideShare = 0;
+    }
   });
   registry.Register<Image>("Image", [](Image& i, FieldReader& f) {
     f.Read("sprite", i.sprite);

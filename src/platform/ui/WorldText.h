@@ -25,6 +25,9 @@ class WorldText : public Component {
   bool keepOnScreen = false;
   // A sign is drawn whole or not at all: hidden while any of it would fall outside the screen.
   bool hideWhenCut = false;
+  // A sign that must stay legible from afar: a line is drawn at least this share of the screen's short side tall,
+  // enlarged about its anchor, at most 2.5 times; 0 (the default) keeps the world size.
+  float minShortSideShare = 0;
 
   float alpha() const { return color.a; }
   void SetAlpha(float a) { color.a = a; }

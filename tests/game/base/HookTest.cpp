@@ -7,6 +7,8 @@
 #include "game/base/GameCoreFixture.h"
 #include "game/base/Hook.h"
 #include "game/base/QuillExtensionMethods.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 
 namespace game {
 namespace {
@@ -112,6 +114,53 @@ TEST_F(Hooks, SafeInvokeIsNullSafeInEveryForm) {
   std::function<void(int)> slot = [&](int v) { calls.push_back("slot" + std::to_string(v)); };
   Q::SafeInvoke(slot, 3);
   EXPECT_EQ(calls, (Strings{"hook10", "hook5", "slot3"}));
+}
+
+struct Listener : gd::Component {};
+
+// A component owner's entry ends with the component: never called again, and gone from the list at its next
+// change, so listeners that come and go without unsubscribing do not pile up.
+TEST_F(Hooks, AnEntryOwnedByADestroyedComponentIsNeverCalledAndLeavesTheList) {
+  Hook<int> hook;
+  auto* gone = engine.scene().CreateObject("Gone")->AddComponent<Listener>();
+  auto* kept = engine.scene().CreateObject("Kept")->AddComponent<Listener>();
+  hook.Add(gone, [&](int) { calls.push_back("gone"); });
+  hook.Add(kept, [&](int) { calls.push_back("kept"); });
+  hook.Add([&](int) { calls.push_back("unowned"); });
+  engine.scene().Destroy(gone->gameObject());
+  hook.Invoke(1);
+  EXPECT_EQ(calls, (Strings{"kept", "unowned"}));
+  EXPECT_EQ(hook.Count(), 3u) << "still listed until the list changes";
+  for (int i = 0; i < 100; ++i) {
+    auto* passing = engine.scene().CreateObject("Passing")->AddComponent<Listener>();
+    hook.Add(passing, [](int) {});
+    engine.scene().Destroy(passing->gameObject());
+  }
+  EXPECT_EQ(hook.Count(), 3u) << "the kept, the unowned and the last passer-by";
+  hook.RemoveAll(kept);
+  EXPECT_EQ(hook.Count(), 1u);
+}
+
+// A static slot holds one callback; set with a component owner it empties itself when the owner goes. Like the
+// hooks it is emptied by ResetStatics.
+TEST_F(Hooks, ASlotCallsItsLastCallbackWhileItsOwnerLives) {
+  static Slot<int> slot;
+  slot(1);  // empty: nothing
+  auto* first = engine.scene().CreateObject("First")->AddComponent<Listener>();
+  auto* second = engine.scene().CreateObject("Second")->AddComponent<Listener>();
+  slot.Set(first, [&](int v) { calls.push_back("first" + std::to_string(v)); });
+  slot.Set(second, [&](int v) { calls.push_back("second" + std::to_string(v)); });
+  EXPECT_TRUE(slot);
+  QuillExtensionMethods::SafeInvoke(slot, 2);
+  engine.scene().Destroy(second->gameObject());
+  EXPECT_FALSE(slot) << "its owner is gone";
+  slot(3);
+  slot = [&](int v) { calls.push_back("stand-in" + std::to_string(v)); };
+  slot(4);
+  ResetStatics();
+  EXPECT_FALSE(slot);
+  slot(5);
+  EXPECT_EQ(calls, (Strings{"second2", "stand-in4"}));
 }
 
 // Statics as the game declares them.

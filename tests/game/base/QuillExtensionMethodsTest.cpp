@@ -8,6 +8,7 @@
 
 #include "game/base/GameCoreFixture.h"
 #include "game/base/QuillExtensionMethods.h"
+#include "platform/core/Check.h"
 #include "platform/tween/TransformTweens.h"
 
 namespace game {
@@ -15,7 +16,16 @@ namespace {
 
 namespace Q = QuillExtensionMethods;
 
-class Helpers : public testing::GameCoreTest {};
+// The helpers' broken preconditions are checks: here they log and give the neutral value, as in a release build.
+struct ChecksLogAndGoOn {
+  ChecksLogAndGoOn() : previous(gd::check::SetHandler(&gd::check::LogAndGoOn)) {}
+  ~ChecksLogAndGoOn() { gd::check::SetHandler(previous); }
+  gd::check::Handler previous;
+};
+
+class Helpers : public testing::GameCoreTest {
+  ChecksLogAndGoOn _checks;
+};
 
 TEST_F(Helpers, ShuffleKeepsTheElements) {
   std::vector<int> source{5, 1, 5, 3, 9, 0, 7};
@@ -72,6 +82,7 @@ TEST_F(Helpers, PickRandomFromEmptyLogsAndGivesADefault) {
   EXPECT_EQ(Q::PickRandom(noRecords), nullptr);
   EXPECT_EQ(gd::Log::Count(gd::LogLevel::Error), 2u);
   EXPECT_TRUE(gd::Log::Contains("PickRandom: the sequence is empty"));
+  EXPECT_TRUE(gd::Log::Contains("src/game/base/QuillExtensionMethods.h:")) << "the check names where it failed";
 }
 
 TEST_F(Helpers, ToIntAndToBool) {
@@ -156,6 +167,8 @@ namespace game {
 namespace {
 
 class PunchScaleTest : public testing::GameCoreTest {
+  ChecksLogAndGoOn _checks;
+
  protected:
   gd::Transform& counter = engine.scene().CreateObject("MoneyText")->transform();
 };

@@ -50,7 +50,7 @@ TEST_F(TimerTest, ZeroWaitRunsFromTheFrameLoopAfterUpdate) {
   logger->calls = &calls;
   engine.Tick(kFrame);
   calls.clear();
-  Timer::Instance().TimerWait(0, Record("deferred"));
+  Timer::Instance().TimerWait(Timer::Instance(), 0, Record("deferred"));
   EXPECT_TRUE(calls.empty());  // not during the call
   engine.Tick(kFrame);
   EXPECT_EQ(calls, (Strings{"update", "deferred", "late"}));
@@ -59,9 +59,10 @@ TEST_F(TimerTest, ZeroWaitRunsFromTheFrameLoopAfterUpdate) {
 }
 
 TEST_F(TimerTest, DeferredCallFromADeferredCallWaitsForALaterFrame) {
-  Timer::Instance().TimerWait(0, [&] {
+  Timer::Instance().TimerWait(Timer::Instance(), 0, [&] {
     calls.push_back("outer@" + std::to_string(engine.time().frameCount));
-    Timer::Instance().TimerWait(0, [&] { calls.push_back("inner@" + std::to_string(engine.time().frameCount)); });
+    Timer::Instance().TimerWait(Timer::Instance(), 0,
+                                [&] { calls.push_back("inner@" + std::to_string(engine.time().frameCount)); });
   });
   engine.Tick(kFrame);
   engine.Tick(kFrame);
@@ -69,7 +70,7 @@ TEST_F(TimerTest, DeferredCallFromADeferredCallWaitsForALaterFrame) {
 }
 
 TEST_F(TimerTest, WaitsInGameTimeUnderTheTimeScale) {
-  Timer::Instance().TimerWait(1.0f, Record("one second"));
+  Timer::Instance().TimerWait(Timer::Instance(), 1.0f, Record("one second"));
   engine.time().timeScale = 0.5f;
   engine.RunFor(1.9);  // 0.95 s of game time
   EXPECT_TRUE(calls.empty());
@@ -84,29 +85,43 @@ TEST_F(TimerTest, WaitsInGameTimeUnderTheTimeScale) {
 
 TEST_F(TimerTest, CallsRunInTheOrderTheirWaitsEnd) {
   Timer& timer = Timer::Instance();
-  timer.TimerWait(0.5f, Record("half"));
-  timer.TimerWait(0.1f, Record("tenth"));
-  timer.TimerWait(0.1f, Record("tenth again"));
+  timer.TimerWait(timer, 0.5f, Record("half"));
+  timer.TimerWait(timer, 0.1f, Record("tenth"));
+  timer.TimerWait(timer, 0.1f, Record("tenth again"));
   engine.RunFor(1.0);
   EXPECT_EQ(calls, (Strings{"tenth", "tenth again", "half"}));
 }
 
 TEST_F(TimerTest, NullCallbackEndsTheWaitWithoutACall) {
-  Timer::Instance().TimerWait(0.1f, nullptr);
+  Timer::Instance().TimerWait(Timer::Instance(), 0.1f, nullptr);
   EXPECT_EQ(engine.routines().RunningCount(), 1u);
   engine.RunFor(0.2);
   EXPECT_EQ(engine.routines().RunningCount(), 0u);
 }
 
 TEST_F(TimerTest, DestroyingTheTimerObjectDropsPendingCalls) {
-  Timer::Instance().TimerWait(0.1f, Record("dropped"));
+  Timer::Instance().TimerWait(Timer::Instance(), 0.1f, Record("dropped"));
   engine.scene().Destroy(Timer::Instance().gameObject());
   engine.RunFor(0.5);
   EXPECT_TRUE(calls.empty());
 }
 
+// A deferred call belongs to the component whose state it touches: once that owner is gone the call is dropped,
+// while the calls of owners that live on still run.
+TEST_F(TimerTest, ACallWhoseOwnerIsDestroyedBeforeItsWaitEndsDoesNotRun) {
+  struct Owner : gd::Component {};
+  auto* gone = engine.scene().CreateObject("Gone")->AddComponent<Owner>();
+  auto* kept = engine.scene().CreateObject("Kept")->AddComponent<Owner>();
+  Timer::Instance().TimerWait(*gone, 0.2f, Record("gone"));
+  Timer::Instance().TimerWait(*kept, 0.2f, Record("kept"));
+  engine.RunFor(0.1);
+  engine.scene().Destroy(gone->gameObject());
+  engine.RunFor(0.3);
+  EXPECT_EQ(calls, (Strings{"kept"}));
+}
+
 TEST_F(TimerTest, WaitThatIsNotANumberRunsOnTheNextFrameWithAWarning) {
-  Timer::Instance().TimerWait(std::numeric_limits<float>::quiet_NaN(), Record("nan"));
+  Timer::Instance().TimerWait(Timer::Instance(), std::numeric_limits<float>::quiet_NaN(), Record("nan"));
   EXPECT_TRUE(gd::Log::Contains("Timer.WaitForAction"));
   EXPECT_EQ(gd::Log::Count(gd::LogLevel::Warning), 1u);
   engine.Tick(kFrame);

@@ -207,17 +207,23 @@ TEST_F(GeneratorTest, PickUpsFollowEachSectionsPatternAndKind) {
   generator->Init();
   // Section 0 runs from 5 to 10: three triangle rows, evenly spaced, none reductive.
   std::vector<gd::Vector3> money = ActiveCollectiblePositions(CollectibleType::NUTRITIVE);
+  // The last is the penalty block dealt at (0, 14), a metre before the key at (0, 15): dealt as money instead.
   std::vector<gd::Vector3> expectedMoney{{0, 0.75f, 5},
                                          {-2, 0.75f, 5 + 5.0f / 3},
                                          {0, 0.75f, 5 + 5.0f / 3},
                                          {-2, 0.75f, 5 + 10.0f / 3},
                                          {0, 0.75f, 5 + 10.0f / 3},
-                                         {2, 0.75f, 5 + 10.0f / 3}};
+                                         {2, 0.75f, 5 + 10.0f / 3},
+                                         {0, 0.75f, 14}};
   ASSERT_EQ(money.size(), expectedMoney.size());
-  for (std::size_t i = 0; i < money.size(); ++i) ExpectNear(money[i], expectedMoney[i], "money");
-  // Section 1 runs from 10 to 15: a 2 x 2 rectangle with static spacing 4, every pick-up reductive.
+  for (const gd::Vector3& expected : expectedMoney)
+    EXPECT_TRUE(std::any_of(money.begin(), money.end(),
+                            [&](const gd::Vector3& m) { return gd::Vector3::Distance(m, expected) < 1e-3f; }))
+        << "money at (" << expected.x << ", " << expected.z << ")";
+  // Section 1 runs from 10 to 15: a 2 x 2 rectangle with static spacing 4, every pick-up reductive but the one
+  // beside the key.
   std::vector<gd::Vector3> minus = ActiveCollectiblePositions(CollectibleType::REDUCTIVE);
-  std::vector<gd::Vector3> expectedMinus{{-2, 0.25f, 10}, {0, 0.25f, 10}, {-2, 0.25f, 14}, {0, 0.25f, 14}};
+  std::vector<gd::Vector3> expectedMinus{{-2, 0.25f, 10}, {0, 0.25f, 10}, {-2, 0.25f, 14}};
   ASSERT_EQ(minus.size(), expectedMinus.size());
   for (std::size_t i = 0; i < minus.size(); ++i) ExpectNear(minus[i], expectedMinus[i], "reductive");
   for (CollectibleBase* c : Active(pool->collectibleBases()))

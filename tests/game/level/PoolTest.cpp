@@ -43,6 +43,25 @@ TEST_F(PoolTest, IdleCopiesAreReusedInListOrderBeforeNewOnesAreMade) {
   EXPECT_TRUE(second->gameObject()->activeInHierarchy());
 }
 
+// Hand-outs go on from where the last one stopped; an object that returns itself (a collected pick-up, a bought
+// gate) before that point must still be the next one handed out, ahead of later idle ones and of a new copy.
+TEST_F(PoolTest, AnObjectThatReturnsItselfIsHandedOutAgainFirst) {
+  std::vector<CollectibleBase*> coins;
+  for (int i = 0; i < 4; ++i) coins.push_back(pool->GetAvailableCollectible(CollectibleType::NUTRITIVE));
+  Gate* gateA = pool->GetAvailableGate();
+  Gate* gateB = pool->GetAvailableGate();
+  coins[3]->Deactivate();
+  coins[1]->Deactivate();
+  gateA->Deactivate();
+  EXPECT_EQ(pool->GetAvailableCollectible(CollectibleType::NUTRITIVE), coins[1]);
+  EXPECT_EQ(pool->GetAvailableCollectible(CollectibleType::NUTRITIVE), coins[3]);
+  EXPECT_EQ(pool->GetAvailableGate(), gateA);
+  EXPECT_EQ(pool->CollectibleCount(), 4u);
+  EXPECT_EQ(pool->GateCount(), 2u);
+  EXPECT_NE(pool->GetAvailableGate(), gateB);  // gate B is still handed out: a new copy
+  EXPECT_EQ(pool->GateCount(), 3u);
+}
+
 TEST_F(PoolTest, AnIdleObjectOfAnotherKindIsNeverHandedOut) {
   PlatformBase* finish = pool->GetAvailablePlatform(PlatformType::FINISH);
   CollectibleBase* key = pool->GetAvailableCollectible(CollectibleType::KEY);

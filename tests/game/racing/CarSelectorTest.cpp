@@ -63,6 +63,7 @@ TEST_F(RingTest, TooFewKeysShakesAndAlertsAndPaysNothing) {
   ring->requiredKeyCount = 3;
   Enter();
   EXPECT_EQ(alert->lastAlert, "NOT ENOUGH KEYS");
+  EXPECT_EQ(alert->lastDetail, "THIS CAR NEEDS 3, YOU HAVE 2");
   EXPECT_EQ(alert->alertCount, 1);
   EXPECT_TRUE(engine.tweens().IsTweening(ring->mainSprite->transform())) << "the main sprite shakes";
   EXPECT_FALSE(ring->IsCounting());

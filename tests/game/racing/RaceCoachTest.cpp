@@ -118,6 +118,34 @@ TEST(RaceCoach, VerdictWeighsTheLateShiftsAgainstTheOpponent) {
             "Tap SHIFT NOW when the countdown ends: your car waits for you.");
 }
 
+// The race steps the coach's models a little at a time, behind the race so every press is in before the model
+// passes it; finished on the end screen they must give exactly what one whole run gives.
+TEST(RaceCoach, SteppedWhileTheRaceRunsGivesTheWholeRunsTime) {
+  const GearTables car{{9, 14, 20, 26}, {2.0f, 1.5f, 1.6f, 1.8f}};
+  const NitrousUse nitrous{true, 3.1f, 1.4f, 2.2f};
+  const std::vector<std::vector<ShiftRequest>> drives = {
+      {},
+      {{0.3f, true}, {2.4f, true}, {4.6f, true}, {5.0f, false}, {5.9f, true}, {7.2f, true}},
+      {{0.0f, true}, {2.0f, true}, {3.5f, true}, {5.1f, true}},
+  };
+  for (const auto& presses : drives) {
+    for (float onTimeFrom : {0.0f, kInf}) {
+      CoachRun run(car, onTimeFrom, 160);
+      std::vector<ShiftRequest> known;
+      NitrousUse nitrousKnown;
+      for (float now = 0; now < 12; now += 0.02f) {
+        for (const ShiftRequest& p : presses)
+          if (p.at <= now && p.at > now - 0.02f) known.push_back(p);
+        if (nitrous.at <= now) nitrousKnown = nitrous;
+        run.AdvanceTo(now - 0.25f, known, nitrousKnown);
+      }
+      EXPECT_EQ(run.Finish(presses, nitrous), CoachRaceTime(car, presses, onTimeFrom, nitrous, 160))
+          << presses.size() << " presses, on time from " << onTimeFrom;
+    }
+  }
+  EXPECT_EQ(CoachRun().Finish({}, {}), kInf);  // never started
+}
+
 TEST(RaceCoach, SummaryTakesTheLineTimesAndWorksOutACarStoppedShort) {
   RaceRecord record;
   EXPECT_FALSE(Summarise(record, true).known);

@@ -164,20 +164,25 @@ struct SwipeCase {
 
 TEST_F(Movement, ASwipeMovesTheRunnerAsFarAtEveryFrameRateAndTouchRate) {
   fixedStep->call = [this] { movement->MoveSide(); };
-  auto swipe = [&](gd::FrameTimes frames, int touchEvery) {
+  auto swipe = [&](gd::FrameTimes frames, int touchEvery, double seconds = 0.3, bool liftAtOnce = false) {
     character->SetPosition({0, 0, 0});
     finger = {540, 600};
     engine.input().PointerDown(0, finger);
     engine.Tick(frames.Next());
     const double start = engine.time().unscaledTime;
-    constexpr double kSeconds = 0.3;
+    const double kSeconds = seconds;
     constexpr float kPixels = 270;
     // The finger moves at a steady pace; each report says where it is at that moment.
     for (int frame = 1;; ++frame) {
       const double t = std::min(engine.time().unscaledTime - start, kSeconds);
       if (frame % touchEvery == 0 || t >= kSeconds) engine.input().PointerMove(0, {540 + kPixels * float(t / kSeconds), 600});
+      if (t >= kSeconds && liftAtOnce) engine.input().PointerUp(0, {540 + kPixels, 600});
       engine.Tick(frames.Next());
       if (t >= kSeconds) break;
+    }
+    if (liftAtOnce) {
+      for (int i = 0; i < 200; ++i) engine.Tick(frames.Next());
+      return character->position().x;
     }
     // Held still until the runner has caught up with every step, then lifted.
     for (int i = 0; i < 200; ++i) engine.Tick(frames.Next());
@@ -207,6 +212,16 @@ TEST_F(Movement, ASwipeMovesTheRunnerAsFarAtEveryFrameRateAndTouchRate) {
     std::printf("steering:   %-40s %.4f (%+.2f %%)\n", c.name, moved, (moved / reference - 1) * 100);
     EXPECT_NEAR(moved, reference, 0.01f * reference) << c.name;
   }
+  // Lifted at the end of the movement, in whichever frame that is, often one without a physics step: a swipe and a
+  // 0.1 s flick go as far as held ones.
+  for (double seconds : {0.3, 0.1})
+    for (const SwipeCase& c : {SwipeCase{"60 fps", gd::FrameTimes::PerSecond(60), 1},
+                               SwipeCase{"120 fps", gd::FrameTimes::PerSecond(120), 1},
+                               SwipeCase{"144 fps, touches every 2nd frame", gd::FrameTimes::PerSecond(144), 2},
+                               SwipeCase{"jitter 8-50 ms", gd::FrameTimes::Jitter(0.008f, 0.05f, 3), 1}}) {
+      const float moved = swipe(c.frames, c.touchEvery, seconds, true);
+      EXPECT_NEAR(moved, reference, 0.01f * reference) << c.name << ", lifted at once after " << seconds << " s";
+    }
 }
 
 TEST_F(Movement, ArrowKeysSteerOnTheTrackAndWalkInTheFreeArea) {

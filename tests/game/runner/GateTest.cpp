@@ -9,6 +9,7 @@
 #include "game/runner/Gate.h"
 #include "game/runner/GateObject.h"
 #include "game/runner/PickupFixture.h"
+#include "game/state/GameConfig.h"
 #include "game/state/LevelCarBonuses.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
@@ -146,6 +147,25 @@ TEST_F(GateTest, TheFourthRefusalOfALevelRestartsItInsteadOfPushingBack) {
   EXPECT_EQ(LevelData::Instance().NotEnoughMoneyTimes, 1) << "counting starts again";
 }
 
+// The tag says what is lacking for a moment, then the price again; a second refusal meanwhile starts its own
+// moment, which the first one's end does not cut short.
+TEST_F(GateTest, ARefusalFlashesThePriceItNeedsOnTheTag) {
+  StartLevelWith(10);
+  Gate* gate = Place(250, 5);
+  RunInto(gate);
+  EXPECT_EQ(gate->priceText->text, "NEED $250");
+  RunFor(Gate::kNeedFlashSeconds * 0.5);
+  RunInto(gate);
+  RunFor(Gate::kNeedFlashSeconds * 0.5 + 0.1);
+  EXPECT_EQ(gate->priceText->text, "NEED $250") << "the second refusal's moment is not over";
+  RunFor(Gate::kNeedFlashSeconds * 0.5);
+  EXPECT_EQ(gate->priceText->text, "$250");
+  RunInto(gate);
+  gate->Init(CarPieceType::TURBO, PieceBrand::BMW, PieceQuality::HIGH, 120, 5);  // handed out again
+  RunFor(Gate::kNeedFlashSeconds + 0.1);
+  EXPECT_EQ(gate->priceText->text, "$120") << "an old flash never writes over a new set-up";
+}
+
 TEST_F(GateTest, OnlyThePlayersCharacterBuys) {
   StartLevelWith(100);
   Gate* gate = Place(10, 5);
@@ -175,13 +195,13 @@ TEST_F(GateTest, ShowsPriceValueDescriptionBrandAndLogo) {
   StartLevelWith(0);
   float z = 0;
   for (const LabelCase& c :
-       {LabelCase{150, 25, false, PieceBrand::BMW, "$150", "+25%", "", "BMW", "Logos/BMW"},
-        LabelCase{99.5f, -10, true, PieceBrand::LAND_ROVER, "$99.5", "-10%", "PERFORMANCE", "LAND ROVER",
+       {LabelCase{150, 25, false, PieceBrand::BMW, "$150", "+25%", "", "BVR", "Logos/BMW"},
+        LabelCase{99.5f, -10, true, PieceBrand::LAND_ROVER, "$99.5", "-10%", "PERFORMANCE", "LANDSTRIDER",
                   "Logos/LAND_ROVER"},
-        LabelCase{0, 0, false, PieceBrand::ALFA_ROMEO, "$0", "+0%", "", "ALFA ROMEO", "Logos/ALFA_ROMEO"},
-        LabelCase{1250, 12.9f, true, PieceBrand::ROLLS_ROYCE, "$1250", "+12.9%", "PERFORMANCE", "ROLLS ROYCE",
+        LabelCase{0, 0, false, PieceBrand::ALFA_ROMEO, "$0", "+0%", "", "ALTA RUOTA", "Logos/ALFA_ROMEO"},
+        LabelCase{1250, 12.9f, true, PieceBrand::ROLLS_ROYCE, "$1250", "+12.9%", "PERFORMANCE", "ROYAL ROLLINS",
                   "Logos/ROLLS_ROYCE"},
-        LabelCase{2000000, 0.25f, false, PieceBrand::VESPA, "$2000000", "+0.25%", "", "VESPA", "Logos/VESPA"}}) {
+        LabelCase{2000000, 0.25f, false, PieceBrand::VESPA, "$2000000", "+0.25%", "", "VESPERA", "Logos/VESPA"}}) {
     SCOPED_TRACE(c.priceText);
     Gate* gate = Place(c.price, c.value, CarPieceType::TURBO, PieceQuality::HIGH, c.brand, z += 10, c.description);
     EXPECT_EQ(gate->priceText->text, c.priceText);
@@ -191,6 +211,12 @@ TEST_F(GateTest, ShowsPriceValueDescriptionBrandAndLogo) {
     EXPECT_EQ(gate->brandLogo->sprite, c.logo);
   }
   EXPECT_EQ(Lines(gd::LogLevel::Error), Strings{});
+  // Every brand has an invented maker of its own; a configuration without one shows the brand's name.
+  for (const BrandImages& entry : GameConfig::Instance().BrandImagesList) {
+    EXPECT_FALSE(entry.Name.empty()) << Gate::ParseBrand(entry.Brand);
+    EXPECT_NE(entry.Name, Gate::ParseBrand(entry.Brand));
+  }
+  EXPECT_EQ(Gate::ParseBrand(PieceBrand::LAND_ROVER), "LAND ROVER");
 }
 
 const std::pair<CarPieceType, const char*> kModels[] = {

@@ -27,6 +27,8 @@
 #include "platform/scene/GameObject.h"
 #include "platform/services/AnalyticsFakes.h"
 #include "platform/ui/WorldText.h"
+#include "game/ui/StartMenuView.h"
+#include "platform/ui/Text.h"
 #include "support/TestWorld.h"
 
 namespace game {
@@ -155,6 +157,16 @@ TEST_F(PlayerCharacterTest, ThreeRefusalsPushBackAndTheFourthRestartsWithoutPush
   EXPECT_FALSE(movement->pushingBack());
   EXPECT_EQ(LevelData::Instance().NotEnoughMoneyTimes, 0) << "the count starts again with the new attempt";
   EXPECT_FALSE(character->inputController()->active());
+
+  // The regenerated level's start screen says why, until the next start.
+  gd::GameObject* notice = world.Find("Canvas/StartMenu/Notice");
+  ASSERT_NE(notice, nullptr);
+  world.RunFor(6);
+  EXPECT_TRUE(notice->activeInHierarchy());
+  EXPECT_EQ(notice->GetComponent<gd::Text>()->text, StartMenuView::REFUSALS_RESTART_NOTICE);
+  ASSERT_TRUE(world.ClickButton("StartButton"));
+  world.RunFor(0.3);
+  EXPECT_FALSE(notice->activeInHierarchy());
 }
 
 // [SECTION] the end of the track

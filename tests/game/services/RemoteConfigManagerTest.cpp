@@ -223,6 +223,14 @@ TEST_F(RemoteConfig, ValuesOutsideTheirKeysRangeAreRefusedByKey) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find(std::string("\"") + c.key + "\": "), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(c.shown), std::string::npos) << errors[0];
+    // The values log shows what is in force: the refused key with the configuration's own value, never the
+    // refused one as fetched.
+    const std::string& values = gd::Log::Lines().back().text;
+    const std::size_t at = values.find(std::string("\n") + c.key + ": ");
+    ASSERT_NE(at, std::string::npos) << values;
+    const std::string line = values.substr(at + 1, values.find('\n', at + 1) - at - 1);
+    EXPECT_NE(line.find(" || Refused, the configuration keeps its value"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Fetch completed successfully"), std::string::npos) << line;
   }
 }
 

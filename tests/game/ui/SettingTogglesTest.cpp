@@ -18,11 +18,7 @@ namespace {
 
 using test::TestWorld;
 
-nlohmann::json SavedPrefs(const TestWorld& world) {
-  world.boot().preferences().Flush();  // saves land in the background
-  std::ifstream in(std::filesystem::path(world.dataDir) / "prefs.json");
-  return nlohmann::json::parse(in, nullptr, false);
-}
+nlohmann::json SavedPrefs(const TestWorld& world) { return world.SavedPrefs(); }
 
 TEST(SettingToggles, TapsFlipSaveAndApplyTheSwitches) {
   test::TestWorldOptions options;

@@ -171,9 +171,17 @@ TEST_F(UiTest, AnAlertSlidesFadesInAndOutAndResetsAtThreeQuartersOfItsDuration) 
   view->endYPos = 250;
   view->totalDuration = 2;
 
-  view->AlertPlayer("NOT ENOUGH KEYS");
+  view->plate = Rect("Plate", view->alertRect->gameObject(), {}, {900, 120})->gameObject()->AddComponent<gd::Image>();
+  view->plate->gameObject()->SetActive(false);
+  view->detailText =
+      Rect("DetailText", view->alertRect->gameObject(), {}, {900, 60})->gameObject()->AddComponent<gd::Text>();
+
+  view->AlertPlayer("NOT ENOUGH KEYS", "THIS CAR NEEDS 3, YOU HAVE 1");
   gd::Text* label = view->alertText;
   EXPECT_EQ(label->text, "NOT ENOUGH KEYS");
+  EXPECT_EQ(view->detailText->text, "THIS CAR NEEDS 3, YOU HAVE 1");
+  EXPECT_TRUE(view->plate->gameObject()->activeSelf());
+  EXPECT_EQ(view->plate->alpha(), 0);
   EXPECT_TRUE(label->gameObject()->activeSelf());
   EXPECT_EQ(label->alpha(), 0);
   EXPECT_EQ(view->alertRect->anchoredPosition, (gd::Vector2{30, -100})) << "x kept";
@@ -182,6 +190,8 @@ TEST_F(UiTest, AnAlertSlidesFadesInAndOutAndResetsAtThreeQuartersOfItsDuration) 
   EXPECT_LT(label->alpha(), 0.95f);
   RunFor(0.27);
   EXPECT_FLOAT_EQ(label->alpha(), 1) << "fully visible from 0.5 s";
+  EXPECT_FLOAT_EQ(view->detailText->alpha(), 1);
+  EXPECT_FLOAT_EQ(view->plate->alpha(), view->plateAlpha) << "a solid plate behind the label";
   RunFor(0.4);
   EXPECT_FLOAT_EQ(label->alpha(), 1) << "until 1 s";
   RunFor(0.12);
@@ -192,6 +202,7 @@ TEST_F(UiTest, AnAlertSlidesFadesInAndOutAndResetsAtThreeQuartersOfItsDuration) 
   EXPECT_LT(label->alpha(), 0.8f);
   RunFor(0.25);
   EXPECT_FALSE(label->gameObject()->activeSelf()) << "reset at 1.5 s";
+  EXPECT_FALSE(view->plate->gameObject()->activeSelf());
   EXPECT_EQ(label->alpha(), 0);
   EXPECT_EQ(view->alertRect->anchoredPosition, (gd::Vector2{30, -100}));
 }

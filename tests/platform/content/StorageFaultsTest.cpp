@@ -22,6 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+bool IsFolder(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 class StorageFaults : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -239,7 +244,8 @@ TEST_F(StorageFaults, InjectedWriteFsyncAndRenameFailuresNeverCostACompletedSave
     // A short write now and then: the rest must follow.
     return ::write(fd, data, size > 1 && random() % 2 ? size / 2 : size);
   };
-  failing.fsync = [&](int fd) { return maybeFail(EIO) ? -1 : ::fsync(fd); };
+  // Files only: a folder's flush comes after the rename, when the new record is in place (see the next test).
+  failing.fsync = [&](int fd) { return !IsFolder(fd) && maybeFail(EIO) ? -1 : ::fsync(fd); };
   failing.rename = [&](const char* from, const char* to) { return maybeFail(EACCES) ? -1 : ::rename(from, to); };
   SetFileSystemCallsForTest(failing);
   PreferencesStore store(dataDir);
@@ -257,6 +263,26 @@ TEST_F(StorageFaults, InjectedWriteFsyncAndRenameFailuresNeverCostACompletedSave
   EXPECT_GT(lastGood, 30);
   for (const auto& entry : fs::directory_iterator(dataDir))  // failed saves leave no temporary files behind
     EXPECT_NE(entry.path().filename().string().rfind("prefs.json.tmp.", 0), 0u) << entry.path();
+}
+
+// The folder's flush after the rename is what makes the rename survive a power cut: when it fails the save is
+// reported failed (its record may not outlive a power cut), naming the folder, not passed off as saved.
+TEST_F(StorageFaults, AFailedFlushOfTheFolderFailsTheSave) {
+  FileSystemCalls failing;
+  failing.fsync = [](int fd) {
+    if (!IsFolder(fd)) return ::fsync(fd);
+    errno = EIO;
+    return -1;
+  };
+  SetFileSystemCallsForTest(failing);
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomically(prefs, "{}", error));
+  EXPECT_NE(error.find("cannot flush the folder " + dataDir.string() + ": Input/output error"), std::string::npos)
+      << error;
+  PreferencesStore store(dataDir);
+  store.SetString("n", "1");
+  EXPECT_FALSE(store.Save() && store.Flush());
+  EXPECT_TRUE(store.lastSaveFailed());
 }
 
 }  // namespace

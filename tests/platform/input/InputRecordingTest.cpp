@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,33 @@ namespace {
 using gd::InputEvent;
 using Kind = gd::InputEvent::Kind;
 
-// A small play: a drag at fractional and awkward positions, keys, a focus loss, a resize, two calendar readings,
-// frames of equal and different lengths.
+// A parsed recording walked to its end: each frame's events and duration, the events after the last frame, the
+// calendar readings.
+struct Decoded {
+  struct Frame {
+    float seconds = 0;
+    std::vector<InputEvent> events;
+  };
+  std::vector<Frame> frames;
+  std::vector<InputEvent> after;
+  std::vector<std::int64_t> calendar;
+
+  explicit Decoded(const gd::InputRecording& play) {
+    gd::InputRecording::Cursor cursor(play);
+    gd::InputRecording::Record r;
+    while (cursor.Next(r)) {
+      if (r.kind == gd::InputRecording::Record::Kind::Event) after.push_back(r.event);
+      if (r.kind == gd::InputRecording::Record::Kind::Calendar) calendar.push_back(r.calendar);
+      if (r.kind == gd::InputRecording::Record::Kind::Frame) frames.push_back({r.seconds, std::move(after)}), after.clear();
+    }
+  }
+};
+
+// A small play: a drag at fractional and awkward positions, keys, a focus loss, a resize, a notch and gesture bar,
+// two calendar readings, frames of equal and different lengths.
 std::string SamplePlay(gd::InputRecorder& rec) {
   rec.Event(InputEvent::Screen(1170, 2532));
+  rec.Event(InputEvent::Insets({0, 102, 0, 141}));
   rec.Event(InputEvent::Pointer(Kind::PointerDown, 1, {540.5f, 1500}));
   rec.Calendar(1767225600123456);
   rec.Frame(gd::InputRecorder::Quantize(1.0f / 60));
@@ -24,6 +48,7 @@ std::string SamplePlay(gd::InputRecorder& rec) {
   rec.Event(InputEvent::Keyboard(Kind::KeyDown, gd::Key::Enter));
   rec.Frame(gd::InputRecorder::Quantize(1.0f / 60));
   rec.Event(InputEvent::Screen(1170, 2532));  // unchanged: not kept
+  rec.Event(InputEvent::Insets({0, 102, 0, 141}));  // unchanged: not kept
   rec.Event(InputEvent::Release());
   rec.Event(InputEvent::Screen(2532, 1170));
   rec.Calendar(1767225600140000);
@@ -35,14 +60,19 @@ std::string SamplePlay(gd::InputRecorder& rec) {
 TEST(InputRecording, ReadsBackWhatWasRecorded) {
   gd::InputRecorder rec(nlohmann::json{{"seed", 7}, {"host", "window"}});
   std::string error;
-  auto play = gd::InputRecording::Parse(SamplePlay(rec), "play.gdrec", error);
-  ASSERT_TRUE(play) << error;
-  EXPECT_EQ(play->header, (nlohmann::json{{"seed", 7}, {"host", "window"}}));
-  EXPECT_EQ(play->end, (nlohmann::json{{"frames", 3}}));
+  auto parsed = gd::InputRecording::Parse(SamplePlay(rec), "play.gdrec", error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed->header, (nlohmann::json{{"seed", 7}, {"host", "window"}}));
+  EXPECT_EQ(parsed->end, (nlohmann::json{{"frames", 3}}));
+  EXPECT_EQ(parsed->frameCount, 3u);
+  EXPECT_EQ(parsed->calendarCount, 2u);
+  const Decoded decoded(*parsed);
+  const Decoded* play = &decoded;
   ASSERT_EQ(play->frames.size(), 3u);
   EXPECT_EQ(play->frames[0].seconds, gd::InputRecorder::Quantize(1.0f / 60));
   EXPECT_EQ(play->frames[2].seconds, gd::InputRecorder::Quantize(0.0213f));
   EXPECT_EQ(play->frames[0].events, (std::vector<InputEvent>{InputEvent::Screen(1170, 2532),
+                                                             InputEvent::Insets({0, 102, 0, 141}),
                                                              InputEvent::Pointer(Kind::PointerDown, 1, {540.5f, 1500})}));
   EXPECT_EQ(play->frames[1].events,
             (std::vector<InputEvent>{InputEvent::Pointer(Kind::PointerMove, 1, {100.0f / 3, 1499.25f}),
@@ -75,8 +105,10 @@ TEST(InputRecording, FocusLossIsOneEventThatReplaysTheSameReleases) {
   rec.Frame(0.016f);
 
   std::string error;
-  auto play = gd::InputRecording::Parse(rec.Bytes({}), "focus.gdrec", error);
-  ASSERT_TRUE(play) << error;
+  auto parsed = gd::InputRecording::Parse(rec.Bytes({}), "focus.gdrec", error);
+  ASSERT_TRUE(parsed) << error;
+  const Decoded decoded(*parsed);
+  const Decoded* play = &decoded;
   ASSERT_EQ(play->frames.size(), 2u);
   EXPECT_EQ(play->frames[1].events, (std::vector<InputEvent>{InputEvent::Release()}));
 
@@ -125,6 +157,8 @@ TEST(InputRecording, DamagedFilesNameWhatIsWrong) {
       {"a raw flag on a frame", with(body, "\x81"), "unknown record 0x81"},
       {"a key the game does not know", with(body, std::string("\x08\x63")), "key 99 is not one the game knows"},
       {"a screen of no pixels", with(body, std::string("\x07\x00\x05", 3)), "a screen of 0x5 pixels"},
+      {"insets wider than any screen", with(body, std::string("\x0c\x00\x00\x00\x80\x80\x08", 7)),
+       "safe-area insets of 0, 0, 0, 131072 pixels"},
       {"a first frame that repeats", with(body, "\x01"), "the first frame repeats a frame that is not there"},
       {"bytes after the end", whole + "x", "1 bytes after the end record"},
   };
@@ -139,7 +173,79 @@ TEST(InputRecording, DamagedFilesNameWhatIsWrong) {
 TEST(InputRecording, AMissingFileIsNamed) {
   std::string error;
   EXPECT_FALSE(gd::InputRecording::Load("/nonexistent/play.gdrec", error));
-  EXPECT_EQ(error, "/nonexistent/play.gdrec: cannot be read");
+  EXPECT_EQ(error, "/nonexistent/play.gdrec: cannot be replayed: it does not exist");
+}
+
+// Numbers a recorder never writes: deltas that would overflow, a calendar out of the clock's range, fingers and
+// positions out of range. Each is refused where it is, never wrapped.
+TEST(InputRecording, NumbersOutOfRangeAreRefusedNotWrapped) {
+  gd::InputRecorder rec(nlohmann::json::object());
+  const std::string empty = rec.Bytes({});
+  const std::size_t body = 6 + 4 + 2;  // magic, version, header length, "{}"
+  auto with = [&](std::string bytes) { return empty.substr(0, body) + bytes + empty.substr(body); };
+  auto varint = [](std::uint64_t v) {
+    std::string out;
+    for (; v >= 0x80; v >>= 7) out.push_back(static_cast<char>((v & 0x7F) | 0x80));
+    out.push_back(static_cast<char>(v));
+    return out;
+  };
+  auto zigzag = [](std::int64_t v) { return (static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63); };
+  const std::int64_t kMax = std::numeric_limits<std::int64_t>::max(), kMin = std::numeric_limits<std::int64_t>::min();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a frame of INT64_MAX", with("\x02" + varint(zigzag(kMax))), "a frame outside 0 to 3600000000 microseconds"},
+      {"frames that add up past INT64_MAX",
+       with("\x02" + varint(zigzag(3600000000)) + "\x02" + varint(zigzag(kMax))), "(frame 1): a frame outside"},
+      {"pointer deltas of INT64_MIN", with("\x03" + varint(0) + varint(zigzag(kMin)) + varint(zigzag(kMin))),
+       "a position more than 62500000 pixels out"},
+      {"a pointer far out", with("\x03" + varint(0) + varint(zigzag(16'000'000'016)) + varint(0)), "pixels out"},
+      {"calendar readings that add up past INT64_MAX",
+       with("\x0a" + varint(zigzag(kMax)) + "\x0a" + varint(zigzag(kMax))), "a calendar reading more than"},
+      {"a calendar after 2262", with("\x0a" + varint(zigzag(9'300'000'000'000'000))), "a calendar reading more than"},
+      {"a finger past the largest id", with("\x03" + varint(1000001) + varint(0) + varint(0)),
+       "finger 1000001 is out of range"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(gd::InputRecording::Parse(c.bytes, "big.gdrec", error)) << c.name;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+  }
+  // The largest values a recorder does write still read.
+  gd::InputRecorder edge(nlohmann::json::object());
+  edge.Calendar(8'000'000'000'000'000);
+  edge.Event(InputEvent::Pointer(Kind::PointerDown, 1000000, {-60000000, 60000000}));
+  edge.Frame(3600);
+  std::string error;
+  auto play = gd::InputRecording::Parse(edge.Bytes({}), "edge.gdrec", error);
+  ASSERT_TRUE(play) << error;
+  const Decoded decoded(*play);
+  EXPECT_EQ(decoded.calendar, (std::vector<std::int64_t>{8'000'000'000'000'000}));
+  EXPECT_EQ(decoded.frames.at(0).events.at(0), InputEvent::Pointer(Kind::PointerDown, 1000000, {-60000000, 60000000}));
+}
+
+// The header and end record nest at most 64 deep (the difference a replay prints walks them recursively), and
+// hold at most 1 MiB each.
+TEST(InputRecording, JsonNestedTooDeepOrTooLargeIsRefused) {
+  auto withEnd = [](const std::string& endText) {
+    std::string out = std::string("GDREC\x01\x02\0\0\0{}\x02\x20\x0b", 15);
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((endText.size() >> (8 * i)) & 0xFF));
+    return out + endText;
+  };
+  auto nested = [](int depth) { return "{\"runner\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}"; };
+  std::string error;
+  EXPECT_TRUE(gd::InputRecording::Parse(withEnd(nested(64)), "deep.gdrec", error)) << error;
+  EXPECT_FALSE(gd::InputRecording::Parse(withEnd(nested(65)), "deep.gdrec", error));
+  EXPECT_NE(error.find("the end record nests deeper than 64 levels"), std::string::npos) << error;
+  EXPECT_FALSE(gd::InputRecording::Parse(withEnd(nested(70000)), "deep.gdrec", error));
+  // Brackets inside strings are text, not nesting.
+  EXPECT_TRUE(gd::InputRecording::Parse(withEnd("{\"a\":\"" + std::string(100, '[') + "\\\"\"}"), "s.gdrec", error))
+      << error;
+  EXPECT_FALSE(gd::InputRecording::Parse(withEnd("{\"a\":\"" + std::string(1u << 20, 'x') + "\"}"), "big.gdrec", error));
+  EXPECT_NE(error.find("more than 1048576"), std::string::npos) << error;
 }
 
 }  // namespace

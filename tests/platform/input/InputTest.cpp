@@ -148,5 +148,45 @@ TEST(Input, MisuseIsReportedAndNeutral) {
   EXPECT_EQ(in.screenHeight(), 1280);
 }
 
+// A flood of fingers (a hostile recording holds a million) is bounded: ten fingers are followed, the rest ignored,
+// and at most kMaxQueuedEvents events wait for a frame, so no frame's work grows with the flood.
+TEST(Input, FingersAndWaitingEventsAreBounded) {
+  Engine e;
+  Input& in = e.input();
+  Log::Clear();
+  for (int f = 0; f < 12; ++f) in.PointerDown(f, {float(f), 0});
+  in.BeginFrame(0);
+  ASSERT_EQ(in.touchCount(), Input::kMaxFingers);
+  EXPECT_EQ(in.GetTouch(9).fingerId, 9);
+  in.PointerUp(11, {0, 0});  // never followed: nothing to lift
+  in.BeginFrame(0.1);
+  EXPECT_EQ(in.touchCount(), Input::kMaxFingers);
+
+  for (int i = 0; i < 2 * static_cast<int>(Input::kMaxQueuedEvents); ++i) in.PointerMove(0, {float(i), 1});
+  EXPECT_TRUE(Log::Contains("pointer events between two frames; the rest are dropped"));
+  in.BeginFrame(0.2);
+  EXPECT_EQ(in.GetTouch(0).position, (Vector2{float(Input::kMaxQueuedEvents - 1), 1}));
+}
+
+// The first finger lifted in a frame without a physics step leaves its movement since the last step to the next
+// step; a step clears it.
+TEST(Input, AFingerLiftedBetweenStepsLeavesItsMovementToTheNextStep) {
+  Engine e;
+  Input& in = e.input();
+  in.PointerDown(0, {100, 100});
+  in.BeginFrame(0);
+  in.EndFixedStep();
+  in.PointerMove(0, {110, 100});
+  in.BeginFrame(0.01);  // no step in this frame
+  in.PointerUp(0, {125, 100});
+  in.BeginFrame(0.02);  // nor in this one: the touch ends here
+  EXPECT_EQ(in.GetTouch(0).stepDeltaPosition, (Vector2{25, 0}));
+  in.BeginFrame(0.03);
+  EXPECT_EQ(in.touchCount(), 0);
+  EXPECT_EQ(in.liftedStepDelta(), (Vector2{25, 0}));
+  in.EndFixedStep();
+  EXPECT_EQ(in.liftedStepDelta(), Vector2{});
+}
+
 }  // namespace
 }  // namespace gd

@@ -406,24 +406,64 @@ TEST_F(TriggerPass, NonFiniteTransformIsLeftOutWithAnError) {
 }
 
 // The overlaps reported through enter / exit must match a brute-force test of every pair, step after step, while
-// boxes move, switch trigger flags and are disabled.
-TEST_F(TriggerPass, SweepMatchesBruteForceOnARandomScene) {
-  Random::InitState(20240611);
+// boxes move (by themselves or with a parent), change size, switch trigger flags, are disabled, and many at once
+// leave and come back as a level's pick-ups do (which takes the bulk sort rather than the per-step one).
+class RandomScene : public TriggerPass {
+ protected:
+  using Pairs = std::set<std::pair<std::string, std::string>>;
+  // One step, then the overlaps reported so far against brute force.
+  void CheckStep(int step) {
+    Step();
+    auto key = [](const std::string& entry, char sign) {
+      std::size_t at = entry.find(sign);
+      return std::pair{entry.substr(0, at), entry.substr(at + 1)};
+    };
+    for (const std::string& entry : Take()) {
+      if (entry.find('+') != std::string::npos)
+        EXPECT_TRUE(reported.insert(key(entry, '+')).second) << entry;
+      else
+        EXPECT_EQ(reported.erase(key(entry, '-')), 1u) << entry;
+    }
+    // An inactive object hears nothing, its exits included: what it was inside of is forgotten with it.
+    std::erase_if(reported, [this](const auto& pair) {
+      for (GameObject* go : objects)
+        if (go->name() == pair.first) return !go->activeInHierarchy();
+      return false;
+    });
+    Pairs expected;
+    for (GameObject* a : objects)
+      for (GameObject* b : objects) {
+        BoxCollider* ca = ColliderOf(a);
+        BoxCollider* cb = ColliderOf(b);
+        if (a == b || !ca->isActiveAndEnabled() || !cb->isActiveAndEnabled() || !(ca->isTrigger || cb->isTrigger))
+          continue;
+        if (ca->bounds().Intersects(cb->bounds())) expected.insert({a->name(), b->name()});
+      }
+    ASSERT_EQ(reported, expected) << "step " << step;
+    if (!expected.empty()) ++checkedSteps;
+  }
+
   std::vector<GameObject*> objects;
+  std::vector<GameObject*> parents;
+  Pairs reported;  // (self, other) currently inside each other
+  int checkedSteps = 0;
+};
+
+TEST_F(RandomScene, SweepMatchesBruteForce) {
+  Random::InitState(20240611);
+  for (int p = 0; p < 5; ++p) {
+    parents.push_back(engine.scene().CreateObject("P" + std::to_string(p)));
+    parents.back()->transform().SetPosition({0, 0, Random::Range(0.0f, 60.0f)});
+  }
   for (int i = 0; i < 150; ++i) {
     GameObject* go = Box(
         "O" + std::to_string(i), {Random::Range(-4.0f, 4.0f), Random::Range(-1.0f, 1.0f), Random::Range(0.0f, 60.0f)},
         Random::Range(0, 2) == 0, {Random::Range(0.2f, 2.5f), Random::Range(0.2f, 2.0f), Random::Range(0.2f, 3.0f)});
     go->transform().SetEulerAngles({0, Random::Range(0.0f, 90.0f), 0});
+    if (i % 4 == 0) go->transform().SetParent(&parents[static_cast<std::size_t>(i / 4) % parents.size()]->transform());
     objects.push_back(go);
   }
-  std::set<std::pair<std::string, std::string>> reported;  // (self, other) currently inside each other
-  auto key = [](const std::string& entry, char sign) {
-    std::size_t at = entry.find(sign);
-    return std::pair{entry.substr(0, at), entry.substr(at + 1)};
-  };
-  int checkedSteps = 0;
-  for (int step = 0; step < 40; ++step) {
+  for (int step = 0; step < 60; ++step) {
     for (GameObject* go : objects) {
       int roll = Random::Range(0, 40);
       BoxCollider* c = ColliderOf(go);
@@ -431,30 +471,44 @@ TEST_F(TriggerPass, SweepMatchesBruteForceOnARandomScene) {
         c->isTrigger = !c->isTrigger;
       else if (roll == 1)
         c->SetEnabled(!c->enabled());
-      else
+      else if (roll == 2)
+        c->size = {Random::Range(0.2f, 2.5f), c->size.y, Random::Range(0.2f, 3.0f)};
+      else if (roll < 20)  // the rest stand still, as most of a level does
         go->transform().Translate({Random::Range(-0.3f, 0.3f), 0, Random::Range(-1.0f, 1.5f)}, Space::World);
     }
-    Step();
-    for (const std::string& entry : Take()) {
-      if (entry.find('+') != std::string::npos)
-        EXPECT_TRUE(reported.insert(key(entry, '+')).second) << entry;
-      else
-        EXPECT_EQ(reported.erase(key(entry, '-')), 1u) << entry;
-    }
-    std::set<std::pair<std::string, std::string>> expected;
-    std::vector<Bounds> boxes;
-    for (GameObject* go : objects) boxes.push_back(ColliderOf(go)->bounds());
-    for (std::size_t a = 0; a < objects.size(); ++a)
-      for (std::size_t b = 0; b < objects.size(); ++b) {
-        BoxCollider* ca = ColliderOf(objects[a]);
-        BoxCollider* cb = ColliderOf(objects[b]);
-        if (a == b || !ca->enabled() || !cb->enabled() || !(ca->isTrigger || cb->isTrigger)) continue;
-        if (boxes[a].Intersects(boxes[b])) expected.insert({objects[a]->name(), objects[b]->name()});
+    for (GameObject* parent : parents)
+      parent->transform().Translate({0, 0, Random::Range(-1.0f, 1.5f)}, Space::World);
+    if (step % 10 == 5) {
+      // Most objects leave and come back in another order, some moved while away.
+      for (GameObject* go : objects) go->SetActive(false);
+      for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        if (Random::Range(0, 3) == 0) (*it)->transform().Translate({0, 0, Random::Range(-5.0f, 5.0f)}, Space::World);
+        if (Random::Range(0, 10) != 0) (*it)->SetActive(true);
       }
-    ASSERT_EQ(reported, expected) << "step " << step;
-    if (!expected.empty()) ++checkedSteps;
+    } else if (step % 10 == 6) {
+      for (GameObject* go : objects) go->SetActive(true);
+    }
+    CheckStep(step);
+    if (HasFatalFailure()) return;
   }
-  EXPECT_GT(checkedSteps, 30) << "the scene should keep overlaps going";
+  EXPECT_GT(checkedSteps, 45) << "the scene should keep overlaps going";
+}
+
+// A level returns thousands of colliders at once: each return costs the same, and the colliders left are exactly
+// those still enabled.
+TEST_F(TriggerPass, ManyCollidersLeaveAndReturnInOneFrame) {
+  std::vector<GameObject*> coins;
+  for (int i = 0; i < 300; ++i) coins.push_back(Box("Coin" + std::to_string(i), {0, 0, 2.0f * i}, true));
+  Step();
+  EXPECT_EQ(engine.physics().ColliderCount(), 300u);
+  for (GameObject* coin : coins) coin->SetActive(false);
+  EXPECT_EQ(engine.physics().ColliderCount(), 0u);
+  for (std::size_t i = 0; i < coins.size(); i += 2) coins[i]->SetActive(true);
+  EXPECT_EQ(engine.physics().ColliderCount(), 150u);
+  Box("Runner", {0, 0, 100}, false, {1, 1, 1});  // meets coin 50 only
+  Step();
+  EXPECT_EQ(engine.physics().ColliderCount(), 151u);
+  EXPECT_EQ(Take(), (Calls{"Coin50+Runner", "Runner+Coin50"}));
 }
 
 }  // namespace

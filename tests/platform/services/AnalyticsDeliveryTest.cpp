@@ -2,16 +2,20 @@
 // that fails, stalls, throttles and hangs up mid-batch, through the real libcurl transport.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "LoopbackCollector.h"
 #include "ServicesTestSupport.h"
 #include "platform/core/Log.h"
+#include "platform/core/Url.h"
 #include "platform/services/AnalyticsQueue.h"
 #include "platform/services/AnalyticsSender.h"
 #include "platform/services/http/CurlHttpTransport.h"
+#include "platform/storage/JsonFile.h"
 
 namespace gd {
 namespace {
@@ -126,7 +130,120 @@ TEST_F(Delivery, AFullQueueDropsTheOldestCountsThemAndReportsThemOnceDeliveryWor
   EXPECT_EQ(report["count"], 3);
 }
 
+// A collector that never answers: drops leave the journal as deliveries do, so it stays bounded on disk run after
+// run; a planted line numbered near 2^64 is damage, skipped, and never wraps the numbering.
+TEST_F(Delivery, TheJournalStaysBoundedAndAPlantedHugeNumberIsSkipped) {
+  auto lines = [&] {
+    std::ifstream in(folder / "analytics-queue.jsonl");
+    std::size_t n = 0;
+    for (std::string l; std::getline(in, l);) ++n;
+    return n;
+  };
+  for (int run = 0; run < 3; ++run) {
+    auto q = OpenQueue(100);
+    Produce(*q, run * 2000, 2000);
+    EXPECT_EQ(q->size(), 100u);
+  }
+  EXPECT_LE(lines(), 600u);
+  {
+    std::ofstream journal(folder / "analytics-queue.jsonl", std::ios::app);
+    journal << "18446744073709551615 {\"id\":\"zz-max\"}\n";
+  }
+  auto q = OpenQueue(100);
+  EXPECT_EQ(q->size(), 100u);
+  EXPECT_TRUE(Log::Contains("1 unreadable lines"));
+  Produce(*q, 0, 1);
+  const std::string id = Id(q->Front(200, 1 << 20).back().line);
+  EXPECT_EQ(id, q->stream() + "-6001");
+}
+
+// Neither the journal nor the state is written through a link planted in the data folder.
+TEST_F(Delivery, TheJournalIsNeverWrittenThroughALink) {
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path outside = folder.string() + "-outside.txt";
+  std::ofstream(outside) << "outside\n";
+  std::filesystem::create_symlink(outside, folder / "analytics-queue.jsonl");
+  {
+    auto q = OpenQueue();
+    Produce(*q, 0, 35);
+    EXPECT_EQ(q->size(), 35u);  // in memory only, said once
+  }
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "outside\n");
+  EXPECT_TRUE(Log::Contains("queued events live in memory only"));
+  std::filesystem::remove(outside);
+}
+
+// The queue's files are flushed to disk by threads of their own: a frame never waits for an fsync, through drops,
+// deliveries and compactions of the journal.
+TEST_F(Delivery, NoFsyncRunsOnTheMainThread) {
+  const std::thread::id main = std::this_thread::get_id();
+  std::atomic<int> onMain{0}, elsewhere{0};
+  FileSystemCalls calls;
+  calls.fsync = [&](int fd) {
+    ++(std::this_thread::get_id() == main ? onMain : elsewhere);
+    return ::fsync(fd);
+  };
+  SetFileSystemCallsForTest(calls);
+  {
+    auto q = OpenQueue(200);
+    Produce(*q, 0, 1000);  // 800 drops
+    for (int i = 0; i < 10; ++i) {
+      auto front = q->Front(50, 1 << 20);
+      q->Ack(front.back().seq);
+      Produce(*q, 1000 + 50 * i, 50);
+    }
+  }
+  SetFileSystemCallsForTest({});
+  EXPECT_EQ(onMain.load(), 0);
+  EXPECT_GT(elsewhere.load(), 0);
+}
+
+// A player's events reach only the collector they were queued for: a queue bound to another one drops its waiting
+// lines (counted) instead of sending them there.
+TEST_F(Delivery, LinesQueuedForAnotherCollectorAreNeverSentToIt) {
+  {
+    auto q = OpenQueue();
+    q->BindCollector("https://collector.example/in");
+    Produce(*q, 0, 3);
+  }
+  {
+    auto q = OpenQueue();
+    q->BindCollector("https://user:new@collector.example:8443/other?password=new");  // the same host: kept
+    EXPECT_EQ(q->size(), 3u);
+  }
+  auto q = OpenQueue();
+  q->BindCollector("https://elsewhere.example/in");
+  EXPECT_EQ(q->size(), 0u);
+  EXPECT_EQ(q->dropped(), 3u);
+  std::ifstream state(folder / "analytics-queue.state");
+  const std::string text(std::istreambuf_iterator<char>(state), {});
+  EXPECT_EQ(text.find("example"), std::string::npos) << "the state keeps a hash, not the URL: " << text;
+}
+
 // [SECTION] the sender
+
+// A 2xx answer took the batch, even with a body larger than the sender reads: it is not sent again.
+TEST_F(Delivery, AnAcceptedBatchWithABigAnswerIsNotSentAgain) {
+  LoopbackCollector collector({{Act::OkBigBody}, {Act::Ok}});
+  auto q = OpenQueue();
+  Produce(*q, 0, 3);
+  AnalyticsSender sender(*q, To(collector.Url()), http);
+  sender.Flush();
+  ASSERT_TRUE(test::RunUntil(engine, [&] { return q->empty(); }, 10));
+  EXPECT_EQ(collector.requests(), 1);
+  EXPECT_EQ(collector.taken().lines, 3u);
+}
+
+// A timeout beyond any sense is clamped, not converted past a long's range (which failed every request at once).
+TEST_F(Delivery, AnEnormousTimeoutStillSends) {
+  LoopbackCollector collector;
+  auto q = OpenQueue();
+  Produce(*q, 0, 2);
+  AnalyticsSender sender(*q, To(collector.Url(), 1e300), http);
+  EXPECT_TRUE(sender.FlushAtExit(5));
+  EXPECT_EQ(collector.taken().lines, 2u);
+}
 
 TEST_F(Delivery, EveryFailureIsRetriedUntilEachEventIsStoredOnce) {
   LoopbackCollector collector({{Act::Fail500},
@@ -229,8 +346,15 @@ TEST_F(Delivery, OnlyHttpUrlsWithAHostAreTakenAndLogsLeaveCredentialsOut) {
     std::string error;
     EXPECT_EQ(CheckCollectorUrl(c.url, error), c.ok) << c.url << ": " << error;
   }
-  EXPECT_EQ(RedactUrl("https://user:pw@example.org:8443/in?password=pw#x"), "https://example.org:8443/in");
-  EXPECT_EQ(RedactUrl("http://127.0.0.1:8123/?query=INSERT&user=a&password=b"), "http://127.0.0.1:8123/");
+  EXPECT_EQ(gd::LoggableUrl("https://user:pw@example.org:8443/in?password=pw#x"), "https://example.org:8443/in");
+  EXPECT_EQ(gd::LoggableUrl("http://127.0.0.1:8123/?query=INSERT&user=a&password=b"), "http://127.0.0.1:8123/");
+  EXPECT_EQ(gd::LoggableUrl("http://bob:p@ss@host:1#frag"), "http://host:1");
+  EXPECT_EQ(gd::LoggableUrl("/home/player/remote-settings.json"), "/home/player/remote-settings.json");
+  // A URL curl cannot read is named without its user, password or query.
+  std::atomic<bool> cancel{false};
+  HttpResponse r = http->Get("http://bob:hunter2@exa mple.org/?password=hunter2", 1, 1024, cancel);
+  EXPECT_EQ(r.error.find("hunter2"), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("cannot read the URL http://exa mple.org/"), std::string::npos) << r.error;
 }
 
 TEST_F(Delivery, TheSettingsFileNamesTheCollector) {
@@ -246,7 +370,8 @@ TEST_F(Delivery, TheSettingsFileNamesTheCollector) {
   EXPECT_TRUE(ReadAnalyticsFile(write(R"({"url": "http://127.0.0.1:9/in", "timeoutSeconds": 3})"), d, error));
   EXPECT_EQ(d.url, "http://127.0.0.1:9/in");
   EXPECT_EQ(d.timeoutSeconds, 3);
-  for (const char* bad : {R"({"url": "ftp://x/"})", R"({"url": 3})", R"([1])", R"({"url": "http://x/", "timeoutSeconds": 0})"}) {
+  for (const char* bad : {R"({"url": "ftp://x/"})", R"({"url": 3})", R"([1])", R"({"url": "http://x/", "timeoutSeconds": 0})",
+                          R"({"url": "http://x/", "timeoutSeconds": 1e300})"}) {
     error.clear();
     EXPECT_FALSE(ReadAnalyticsFile(write(bad), d, error)) << bad;
     EXPECT_NE(error.find("analytics.json"), std::string::npos) << error;

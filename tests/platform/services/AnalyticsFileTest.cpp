@@ -1,6 +1,7 @@
 // The analytics file after a run that ended mid-line (a full disk, a kill): the next run's first event is a line of
 // its own, not glued onto the torn one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -35,6 +36,36 @@ TEST(AnalyticsFile, ATornLastLineIsEndedBeforeTheNextRunAppends) {
     EXPECT_EQ(ReadAll(file), after);
   }
   std::filesystem::remove(file);
+}
+
+// The file is never written through a link (one planted in the data folder pointing outside it), nor when it is no
+// regular file; either is reported once, naming the file.
+TEST(AnalyticsFile, ALinkOrAFifoIsNeverWrittenThrough) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("gd-analytics-link-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path outside = dir / "outside.txt", file = dir / "analytics.jsonl";
+  std::ofstream(outside) << "outside\n";
+  std::filesystem::create_symlink(outside, file);
+  Log::Clear();
+  {
+    JsonLinesFile lines(file);
+    lines.WriteLine("{\"event\":\"c\"}");
+    lines.WriteLine("{\"event\":\"d\"}");
+    EXPECT_EQ(lines.written(), 0u);
+    EXPECT_EQ(lines.dropped(), 2u);
+  }
+  EXPECT_EQ(ReadAll(outside), "outside\n");
+  EXPECT_TRUE(Log::Contains("cannot write " + file.string() + " (it is a link, which is never written through)"));
+  std::filesystem::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  {
+    JsonLinesFile lines(file);
+    lines.WriteLine("{\"event\":\"c\"}");  // must not block waiting for a reader
+    EXPECT_EQ(lines.written(), 0u);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ class LoopbackCollector {
  public:
   enum class Act {
     Ok,           // 200
+    OkBigBody,    // 200 with a 100 KB body (more than the sender reads), the lines kept
     Fail500,      // 500, nothing kept
     Throttle429,  // 429 with the reply's Retry-After, nothing kept
     Stall,        // reads the request and never answers (the sender's timeout ends it)
@@ -99,11 +100,13 @@ class LoopbackCollector {
         held.push_back(c);
         continue;
       }
-      int status = step.act == Act::Ok ? 200 : step.act == Act::Fail500 ? 500 : 429;
+      int status = step.act == Act::Ok || step.act == Act::OkBigBody ? 200 : step.act == Act::Fail500 ? 500 : 429;
       if (status == 200 && headEnd != std::string::npos) Keep(request.substr(headEnd + 4));
-      std::string response = "HTTP/1.1 " + std::to_string(status) + " Status\r\nConnection: close\r\nContent-Length: 0\r\n";
+      const std::string body = step.act == Act::OkBigBody ? std::string(100 * 1024, 'x') : std::string();
+      std::string response = "HTTP/1.1 " + std::to_string(status) + " Status\r\nConnection: close\r\nContent-Length: " +
+                             std::to_string(body.size()) + "\r\n";
       if (status == 429 && !step.retryAfter.empty()) response += "Retry-After: " + step.retryAfter + "\r\n";
-      response += "\r\n";
+      response += "\r\n" + body;
       (void)!write(c, response.data(), response.size());
       close(c);
     }

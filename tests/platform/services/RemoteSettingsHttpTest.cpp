@@ -129,7 +129,9 @@ TEST_F(RemoteSettingsFetch, FailedAnswersMapToStatusesAndReasons) {
     SCOPED_TRACE(c.name);
     Log::Clear();
     LocalHttpServer server(c.reply);
-    auto client = Client(server.Url());
+    // A user, a password and a query in the source: none of them may reach a log line.
+    const std::string withSecrets = "http://alice:s3cret@" + server.Url().substr(7) + "?token=t0ken";
+    auto client = Client(withSecrets);
     AsyncResult<> r = FetchNow(*client);
     EXPECT_TRUE(r.IsFaulted());
     EXPECT_EQ(client->Info().lastFetchStatus, LastFetchStatus::Failure);
@@ -138,6 +140,8 @@ TEST_F(RemoteSettingsFetch, FailedAnswersMapToStatusesAndReasons) {
     EXPECT_EQ(Log::Lines()[0].level, c.level);
     EXPECT_NE(Log::Lines()[0].text.find(c.logged), std::string::npos) << Log::Lines()[0].text;
     EXPECT_NE(Log::Lines()[0].text.find(server.Url()), std::string::npos) << "names the source";
+    for (const char* secret : {"alice", "s3cret", "t0ken"})
+      EXPECT_EQ(Log::Lines()[0].text.find(secret), std::string::npos) << Log::Lines()[0].text;
     // Nothing of a refused document is kept: the defaults still answer.
     (void)client->Activate();
     EXPECT_EQ(client->GetValue("character_forward_speed").asDouble, 8.0);

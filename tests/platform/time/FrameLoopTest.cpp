@@ -129,6 +129,36 @@ TEST(Tasks, ChainedDelaysRunOnTheWallClockInOrder) {
   EXPECT_TRUE(t.done());
 }
 
+// A held wall clock stands still while frames run, on the simulated clock and on a supplied one alike, and goes
+// on from where it stood: a delay begun before the hold ends as long after it as it would have without one.
+TEST(Tasks, AHeldWallClockKeepsDelaysWaiting) {
+  for (bool supplied : {false, true}) {
+    SCOPED_TRACE(supplied ? "supplied clock" : "simulated clock");
+    Engine e;
+    double real = 1000;  // a supplied clock reads absolute seconds
+    if (supplied) e.SetWallClock([&real] { return real; });
+    auto frame = [&] {
+      real += 0.02;
+      e.Tick(0.02f);
+    };
+    frame();
+    const double start = e.time().wallTime;
+    std::vector<std::string> out;
+    Task<> t = Chain(&out);
+    for (int i = 0; i < 2; ++i) frame();
+    e.HoldWallClock(true);
+    for (int i = 0; i < 50; ++i) frame();
+    EXPECT_TRUE(out.empty()) << "a second of held frames";
+    EXPECT_NEAR(e.time().wallTime, start + 0.04, 1e-9);
+    e.HoldWallClock(false);
+    for (int i = 0; i < 2; ++i) frame();
+    EXPECT_TRUE(out.empty());
+    for (int i = 0; i < 2; ++i) frame();
+    EXPECT_EQ(out.size(), 2u) << "0.1 s of unheld frames after the delay began";
+    EXPECT_TRUE(t.done());
+  }
+}
+
 TEST(Tasks, FireAndForgetFramesFreeThemselvesAndShutdownFreesWaiters) {
   std::size_t before = PendingTaskCount();
   {

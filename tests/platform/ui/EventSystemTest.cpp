@@ -172,6 +172,27 @@ TEST(EventSystem, HitTestingUsesScreenPixels) {
   EXPECT_EQ(ui.clicks.size(), 1u);
 }
 
+// The pass keeps its canvases and buttons while other objects come and go (a level's thousands of pick-ups), but a
+// button or canvas made or destroyed after a hit test is seen by the next one, in the pass and in HitTest alike.
+TEST(EventSystem, ButtonsAndCanvasesThatComeOrGoAreSeenAtTheNextTouch) {
+  Ui ui;
+  ui.Tap({540, 300});  // the pass has looked at the scene once
+  for (int i = 0; i < 50; ++i) ui.e.scene().CreateObject("Pickup" + std::to_string(i))->AddComponent<Image>();
+  Button* late = ui.MakeButton("Late", {540, 300});
+  ui.Tap({540, 300});
+  EXPECT_EQ(ui.clicks, (std::vector<std::string>{"Late"}));
+  EXPECT_EQ(EventSystem::HitTest(ui.e.scene(), {540, 300}), late);
+
+  ui.e.scene().Destroy(late->gameObject());
+  ui.Tap({540, 300});
+  EXPECT_EQ(EventSystem::HitTest(ui.e.scene(), {540, 300}), nullptr);
+  EXPECT_EQ(ui.clicks.size(), 1u);
+
+  Canvas* top = ui.MakeCanvas("Top", 5);
+  Button* over = ui.MakeButton("Over", {540, 300}, top->transform());
+  EXPECT_EQ(EventSystem::HitTest(ui.e.scene(), {540, 300}), over);
+}
+
 TEST(Toggle, ClickFlipsAndNotifiesOnChangesOnly) {
   Ui ui;
   GameObject* o = ui.e.scene().CreateObject("Sound", ui.canvas->transform());

@@ -106,6 +106,49 @@ TEST(Canvas, ScalesTheReferenceResolutionToTheScreen) {
   EXPECT_EQ(ui.canvas->scaleFactor(), 1.0f);
 }
 
+// A phone at 390 x 844 CSS pixels and 3 device pixels each, with a notch (47 px) and a gesture bar (34 px): the
+// canvas is the band between them, so what is anchored to its edges stays out of both.
+TEST(Canvas, LaysOutInsideTheSafeArea) {
+  Ui ui;
+  ui.e.input().SetScreenSize(1170, 2532);
+  ui.e.input().SetSafeInsets({0, 102, 0, 141});
+  RectTransform* bottom = ui.Add("BottomButton");
+  bottom->SetPointAnchors({0.5f, 0});
+  bottom->sizeDelta = {600, 170};
+  // the pivot is the anchor: its lower edge on the canvas's
+  RectTransform* top = ui.Add("TopPanel");
+  top->SetPointAnchors({1, 1});
+  top->sizeDelta = {300, 90};
+  // its corner in the canvas's
+  const Rect b = bottom->screenRect(), t = top->screenRect();
+  EXPECT_NEAR(b.yMin(), 102, 1e-2f);
+  EXPECT_NEAR(t.yMax(), 2532 - 141, 1e-2f);
+  EXPECT_NEAR(t.xMax(), 1170, 1e-2f);
+  // The reference fits the band, not the whole screen: the canvas stays about 1920 tall.
+  EXPECT_NEAR(ui.canvas->rect().height * ui.canvas->scaleFactor(), 2532 - 102 - 141, 1e-2f);
+
+  struct Case {
+    const char* what;
+    SafeInsets insets;
+    Rect safe;
+  };
+  const Case cases[] = {
+      {"none", {}, {0, 0, 1170, 2532}},
+      {"a landscape notch on the left", {132, 0, 0, 0}, {132, 0, 1038, 2532}},
+      {"more than half the height: not a phone's, ignored", {0, 700, 0, 700}, {0, 0, 1170, 2532}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui.e.input().SetSafeInsets(c.insets);
+    const Rect safe = CurrentSafeArea();
+    ExpectRect(safe, c.safe.x, c.safe.y, c.safe.width, c.safe.height);
+  }
+  // Negative insets are refused and the last good ones kept.
+  ui.e.input().SetSafeInsets({0, 102, 0, 141});
+  ui.e.input().SetSafeInsets({0, -5, 0, 141});
+  EXPECT_EQ(ui.e.input().safeInsets(), (SafeInsets{0, 102, 0, 141}));
+}
+
 TEST(RectTransform, ScreenRectFollowsCanvasScaleAndLocalScale) {
   Ui ui;
   ui.e.input().SetScreenSize(540, 960);

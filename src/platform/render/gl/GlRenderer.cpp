@@ -224,6 +224,10 @@ struct GlRenderer::Impl {
   bool drawUiText = true, drawWorldText = true;
 
   ~Impl();
+  // Every GL object above (programs, meshes, textures, targets) is made in CreateGl and forgotten in ForgetGl: a
+  // lost context takes them all, and a restored one gets them again from what is kept here on the CPU side.
+  bool CreateGl(std::string& error);
+  void ForgetGl();
   GLuint Sprite(const std::string& name, const SpriteLoader& loader);
   void EnsureTargets(int samplesWanted, float scale, bool offscreen);
   void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color, GLuint texture, bool coverage = false,
@@ -292,6 +296,35 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init(const std::string& fontPath, std::string& error) {
   Impl& g = *_impl;
+  std::string fontError;
+  g.font = Font::Load(fontPath.empty() ? DefaultFontPath() : fontPath, kFontBakeHeight, fontError);
+  if (!g.font) Log::Warning("render: " + fontError + "; text is not drawn");
+  return g.CreateGl(error);
+}
+
+bool GlRenderer::Restore(std::string& error) {
+  _impl->ForgetGl();
+  if (!_impl->CreateGl(error)) return false;
+  Log::Message("render: the GL context came back; shaders, meshes, textures and the font atlas made again");
+  return true;
+}
+
+void GlRenderer::Impl::ForgetGl() {
+  // The names belong to the lost context: nothing to delete, and deleting them in the new one could hit its own.
+  lit = unlit = blit = 0;
+  for (Mesh& m : meshes) m.vao = m.vbo = m.ibo = 0;
+  instanceVbo = unlitVao = unlitVbo = emptyVao = 0;
+  white = softDisc = fontTexture = 0;
+  sprites.clear();  // drawn again from their descriptions when next used
+  sceneFbo = sceneColor = sceneDepth = 0;
+  msaaFbo = msaaColor = msaaDepth = 0;
+  outFbo = outColor = 0;
+  sceneW = sceneH = outW = outH = 0;
+  samples = -1;
+}
+
+bool GlRenderer::Impl::CreateGl(std::string& error) {
+  Impl& g = *this;
   g.lit = Link(shaders::kLitVertex, shaders::kLitFragment, error);
   if (!g.lit) return false;
   g.unlit = Link(shaders::kUnlitVertex, shaders::kUnlitFragment, error);
@@ -360,14 +393,9 @@ bool GlRenderer::Init(const std::string& fontPath, std::string& error) {
   RgbaImage disc = SoftDisc(64);
   g.softDisc = MakeTexture(disc.width, disc.height, GL_RGBA8, GL_RGBA, disc.pixels.data(), true);
 
-  std::string fontError;
-  g.font = Font::Load(fontPath.empty() ? DefaultFontPath() : fontPath, kFontBakeHeight, fontError);
-  if (g.font) {
+  if (g.font)
     g.fontTexture =
         MakeTexture(g.font->atlasWidth(), g.font->atlasHeight(), GL_R8, GL_RED, g.font->atlas().data(), true);
-  } else {
-    Log::Warning("render: " + fontError + "; text is not drawn");
-  }
   if (GLenum e = glGetError(); e != GL_NO_ERROR) {
     error = "GL error " + std::to_string(e) + " while setting up the renderer";
     return false;
@@ -753,6 +781,8 @@ void GlRenderer::Impl::DrawTransparent(const Scene& scene, const View& view, Sta
   glDepthMask(GL_TRUE);
 }
 
+constexpr float kMaxSignGrowth = 2.5f;  // how far minShortSideShare may enlarge a world label
+
 void GlRenderer::Impl::GatherWorldLabel(const WorldText& label, const View& view) {
   if (label.text.empty() || label.color.a <= 0) return;
   const Transform& t = *label.transform();
@@ -770,6 +800,17 @@ void GlRenderer::Impl::GatherWorldLabel(const WorldText& label, const View& view
   p += (view.position - p).Normalized() * pull;
   depth -= pull;
   Vector3 r = view.right * (scale.x * shrink), u = view.up * (scale.y * shrink);
+  if (label.minShortSideShare > 0) {
+    // A line's height on screen against the least the sign asks for; a far sign grows to it.
+    const float linePixels = label.fontSize * std::fabs(scale.y * shrink) * view.pixelsPerUnit / depth;
+    const float wanted = label.minShortSideShare * static_cast<float>(std::min(width, height));
+    // At most kMaxSignGrowth times: a sign far down the road stays a detail of the distance, not a billboard.
+    if (linePixels > 0 && linePixels < wanted) {
+      const float grow = std::min(wanted / linePixels, kMaxSignGrowth);
+      r = r * grow;
+      u = u * grow;
+    }
+  }
   Rect bounds = ScreenBounds(view, p, r, u);
   if (label.keepOnScreen) {
     // Screen pixels to world units at the label's depth, then the least slide that keeps the box on screen.

@@ -53,6 +53,10 @@ class GlRenderer : public RenderBackend {
   // Compiles the shaders and builds the meshes; false with `error` when the context cannot. `fontPath` empty: the
   // default font. A missing font is a warning: text is then not drawn.
   bool Init(const std::string& fontPath, std::string& error);
+  // After a lost GL context came back (the browser dropped it in the background, under memory pressure or on a GPU
+  // reset): makes every GL object again from what the renderer keeps on the CPU side (shader sources, mesh data,
+  // the font atlas, sprite descriptions). The scene itself is untouched. False with `error` when the context cannot.
+  bool Restore(std::string& error);
 
   void SetFramebufferSize(int width, int height);
   void SetSunRotation(Quaternion rotation) { _sun = rotation; }

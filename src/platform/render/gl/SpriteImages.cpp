@@ -106,30 +106,59 @@ bool ParseHexColor(const std::string& text, Color& out) {
   return true;
 }
 
-bool RasterizeSprite(const nlohmann::json& d, const Font* font, RgbaImage& out, std::string& error) {
+namespace {
+
+// What a sprite's content entry asks for, read and checked.
+struct SpriteRecipe {
+  std::string kind, symbol, shape;
+  Color fill, border, textColor;
+  float thickness = 0.12f;
+  int width = 0, height = 0;
+  int cellsX = 4, cellsY = 4;  // a checker's squares across and down
+};
+
+bool ReadSpriteColor(const nlohmann::json& d, const char* key, Color fallback, Color& c, std::string& error) {
+  c = fallback;
+  if (!d.contains(key)) return true;
+  if (!d[key].is_string() || !ParseHexColor(d[key].get<std::string>(), c)) {
+    error = std::string("\"") + key + "\": expected a colour like \"#ff8800\"";
+    return false;
+  }
+  return true;
+}
+
+// The kind, the icon's symbol and the checker's squares.
+bool ReadSpriteKind(const nlohmann::json& d, SpriteRecipe& r, std::string& error) {
+  r.kind = d.value("kind", std::string());
+  if (r.kind != "ring" && r.kind != "disc" && r.kind != "badge" && r.kind != "icon" && r.kind != "checker") {
+    error = "\"kind\": expected \"ring\", \"disc\", \"badge\", \"icon\" or \"checker\"";
+    return false;
+  }
+  if (r.kind == "checker" && d.contains("cells")) {
+    const nlohmann::json& c = d["cells"];
+    if (!c.is_array() || c.size() != 2 || !c[0].is_number_integer() || !c[1].is_number_integer() ||
+        c[0].get<int>() < 1 || c[1].get<int>() < 1 || c[0].get<int>() > 64 || c[1].get<int>() > 64) {
+      error = "\"cells\": expected [columns, rows], 1 to 64 each";
+      return false;
+    }
+    r.cellsX = c[0].get<int>();
+    r.cellsY = c[1].get<int>();
+  }
+  r.symbol = d.value("symbol", std::string());
+  if (r.kind == "icon" && r.symbol != "chevron-left" && r.symbol != "chevron-right" && r.symbol != "car" &&
+      r.symbol != "robot") {
+    error = "\"symbol\": expected \"chevron-left\", \"chevron-right\", \"car\" or \"robot\"";
+    return false;
+  }
+  return true;
+}
+
+bool ReadSpriteRecipe(const nlohmann::json& d, SpriteRecipe& r, std::string& error) {
   if (!d.is_object()) {
     error = "expected an object with \"kind\" and \"size\"";
     return false;
   }
-  auto color = [&](const char* key, Color fallback, Color& c) {
-    c = fallback;
-    if (!d.contains(key)) return true;
-    if (!d[key].is_string() || !ParseHexColor(d[key].get<std::string>(), c)) {
-      error = std::string("\"") + key + "\": expected a colour like \"#ff8800\"";
-      return false;
-    }
-    return true;
-  };
-  std::string kind = d.value("kind", std::string());
-  if (kind != "ring" && kind != "disc" && kind != "badge" && kind != "icon") {
-    error = "\"kind\": expected \"ring\", \"disc\", \"badge\" or \"icon\"";
-    return false;
-  }
-  std::string symbol = d.value("symbol", std::string());
-  if (kind == "icon" && symbol != "chevron-left" && symbol != "chevron-right" && symbol != "car" && symbol != "robot") {
-    error = "\"symbol\": expected \"chevron-left\", \"chevron-right\", \"car\" or \"robot\"";
-    return false;
-  }
+  if (!ReadSpriteKind(d, r, error)) return false;
   const nlohmann::json* size = d.contains("size") ? &d["size"] : nullptr;
   if (!size || !size->is_array() || size->size() != 2 || !(*size)[0].is_number_integer() ||
       !(*size)[1].is_number_integer() || (*size)[0].get<int>() < 1 || (*size)[1].get<int>() < 1 ||
@@ -137,47 +166,64 @@ bool RasterizeSprite(const nlohmann::json& d, const Font* font, RgbaImage& out, 
     error = "\"size\": expected [width, height] in pixels, 1 to 2048 each";
     return false;
   }
-  Color fill, border, textColor;
-  if (!color("fill", Color::White(), fill) || !color("border", fill, border) ||
-      !color("textColor", Color::White(), textColor))
+  if (!ReadSpriteColor(d, "fill", Color::White(), r.fill, error) ||
+      !ReadSpriteColor(d, "border", r.fill, r.border, error) ||
+      !ReadSpriteColor(d, "textColor", Color::White(), r.textColor, error))
     return false;
-  float thickness = 0.12f;
   if (d.contains("thickness")) {
     if (!d["thickness"].is_number() || !(d["thickness"].get<float>() > 0 && d["thickness"].get<float>() <= 1)) {
       error = "\"thickness\": expected a share of the radius above 0 and at most 1";
       return false;
     }
-    thickness = d["thickness"].get<float>();
+    r.thickness = d["thickness"].get<float>();
   }
-  std::string shape = d.value("shape", std::string("circle"));
-  if (kind == "badge" && shape != "circle" && shape != "shield" && shape != "rounded" && shape != "diamond") {
+  r.shape = d.value("shape", std::string("circle"));
+  if (r.kind == "badge" && r.shape != "circle" && r.shape != "shield" && r.shape != "rounded" &&
+      r.shape != "diamond") {
     error = "\"shape\": expected \"circle\", \"shield\", \"rounded\" or \"diamond\"";
     return false;
   }
+  r.width = (*size)[0].get<int>();
+  r.height = (*size)[1].get<int>();
+  return true;
+}
 
-  out.width = (*size)[0].get<int>();
-  out.height = (*size)[1].get<int>();
-  out.pixels.assign(static_cast<std::size_t>(out.width * out.height * 4), 0);
-  float half = std::min(out.width, out.height) * 0.5f - 1;  // keep a pixel for the smooth edge
-  float cx = out.width * 0.5f, cy = out.height * 0.5f;
+void PaintSprite(const SpriteRecipe& r, float half, float cx, float cy, RgbaImage& out) {
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) {
       float px = (static_cast<float>(x) + 0.5f - cx) / half, py = (static_cast<float>(y) + 0.5f - cy) / half;
-      if (kind == "disc" || kind == "ring") {
-        float r = std::hypot(px, py);
-        float outer = (r - 1) * half;
-        float dist = kind == "disc" ? outer : std::max(outer, (1 - thickness - r) * half);
-        Blend(out, x, y, fill, Coverage(dist));
-      } else if (kind == "icon") {
+      if (r.kind == "checker") {
+        // A chequered flag: squares of the fill and border colours, the top-left one the fill's.
+        const int column = x * r.cellsX / out.width, row = y * r.cellsY / out.height;
+        Blend(out, x, y, (column + row) % 2 == 0 ? r.fill : r.border, 1);
+      } else if (r.kind == "disc" || r.kind == "ring") {
+        float radius = std::hypot(px, py);
+        float outer = (radius - 1) * half;
+        float dist = r.kind == "disc" ? outer : std::max(outer, (1 - r.thickness - radius) * half);
+        Blend(out, x, y, r.fill, Coverage(dist));
+      } else if (r.kind == "icon") {
         // A symbol alone, in the fill colour (the button's image tints it; its own colour is the plate behind).
-        Blend(out, x, y, fill, Coverage(SymbolDistance(symbol, px, py) * half));
+        Blend(out, x, y, r.fill, Coverage(SymbolDistance(r.symbol, px, py) * half));
       } else {
-        float dist = ShapeDistance(shape, px, py) * half;
-        Blend(out, x, y, border, Coverage(dist));
-        Blend(out, x, y, fill, Coverage(dist + half * 0.1f));  // the rim is a tenth of the radius
+        float dist = ShapeDistance(r.shape, px, py) * half;
+        Blend(out, x, y, r.border, Coverage(dist));
+        Blend(out, x, y, r.fill, Coverage(dist + half * 0.1f));  // the rim is a tenth of the radius
       }
     }
-  if (kind == "badge" && font) {
+}
+
+}  // namespace
+
+bool RasterizeSprite(const nlohmann::json& d, const Font* font, RgbaImage& out, std::string& error) {
+  SpriteRecipe r;
+  if (!ReadSpriteRecipe(d, r, error)) return false;
+  out.width = r.width;
+  out.height = r.height;
+  out.pixels.assign(static_cast<std::size_t>(out.width * out.height * 4), 0);
+  float half = std::min(out.width, out.height) * 0.5f - 1;  // keep a pixel for the smooth edge
+  float cx = out.width * 0.5f, cy = out.height * 0.5f;
+  PaintSprite(r, half, cx, cy, out);
+  if (r.kind == "badge" && font) {
     std::string text = d.value("text", std::string());
     std::string initials = d.value("initials", std::string());
     // Small badges print the short form; names are shrunk to fit inside the rim.
@@ -186,7 +232,7 @@ bool RasterizeSprite(const nlohmann::json& d, const Font* font, RgbaImage& out, 
       float height = half * 0.5f;
       float width = font->Measure(label, height).x;
       if (width > half * 1.5f) height *= half * 1.5f / width;
-      font->Print(label, height, cx, cy, textColor, out.width, out.height, out.pixels);
+      font->Print(label, height, cx, cy, r.textColor, out.width, out.height, out.pixels);
     }
   }
   return true;

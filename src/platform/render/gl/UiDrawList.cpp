@@ -48,6 +48,30 @@ float OwnGroupAlpha(const GameObject& object) {
   return alpha;
 }
 
+Rect Clipped(const Rect& r, const Rect& to) {
+  const float x0 = std::max(r.xMin(), to.xMin()), y0 = std::max(r.yMin(), to.yMin());
+  const float x1 = std::min(r.xMax(), to.xMax()), y1 = std::min(r.yMax(), to.yMax());
+  return x1 > x0 && y1 > y0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
+}
+
+// A background that reaches an edge of the safe area goes on to the screen's edge, so the strip under a notch or a
+// gesture bar is not left bare; controls (anything selectable) stay inside.
+// Only an edge that lies on the safe area's edge goes on; one beyond it belongs to something parked out of view.
+// False when the image is not such a background (it is then cut to the safe area instead).
+bool BleedToScreen(Vector2& min, Vector2& max, const Rect& safe, Vector2 screen) {
+  auto on = [](float edge, float safeEdge) { return std::fabs(edge - safeEdge) <= 0.5f; };
+  const bool inside = min.x >= safe.xMin() - 0.5f && min.y >= safe.yMin() - 0.5f && max.x <= safe.xMax() + 0.5f &&
+                      max.y <= safe.yMax() + 0.5f;
+  const bool left = on(min.x, safe.xMin()), bottom = on(min.y, safe.yMin());
+  const bool right = on(max.x, safe.xMax()), top = on(max.y, safe.yMax());
+  if (!inside || !(left || bottom || right || top)) return false;
+  if (left) min.x = std::min(min.x, 0.0f);
+  if (bottom) min.y = std::min(min.y, 0.0f);
+  if (right) max.x = std::max(max.x, screen.x);
+  if (top) max.y = std::max(max.y, screen.y);
+  return true;
+}
+
 }  // namespace
 
 void UiDrawList::Build(const Scene& scene, Vector2 screenSize, const Font* font) {
@@ -58,6 +82,9 @@ void UiDrawList::Build(const Scene& scene, Vector2 screenSize, const Font* font)
   _panels.clear();
   _font = font;
   _screen = screenSize;
+  _safe = CurrentSafeArea();
+  _insets = _safe.x > 0 || _safe.y > 0 || _safe.width < screenSize.x || _safe.height < screenSize.y;
+  _clipping = false;
   std::vector<Canvas*> canvases;
   for (Canvas* c : scene.FindObjectsOfType<Canvas>())
     if (c->isRootCanvas()) canvases.push_back(c);
@@ -96,6 +123,9 @@ void UiDrawList::Visit(const GameObject& object, float parentAlpha, Vector2 offs
     if (image && image->enabled() && drawOwnImage && image->color.a * alpha > 0) {
       Color color = Faded(image->color, alpha);
       if (ShowsDisabled(object, image)) color = {color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, color.a * 0.45f};
+      const bool bleeds = _insets && image->type == ImageType::Simple && !object.GetComponent<Selectable>() &&
+                          BleedToScreen(min, max, _safe, _screen);
+      _clipping = _insets && !bleeds;
       if (color.a >= 0.95f) _panels.push_back({min.x, min.y, max.x - min.x, max.y - min.y});
       UiTexture texture = image->sprite.empty() ? UiTexture::White : UiTexture::Sprite;
       float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
@@ -124,6 +154,9 @@ void UiDrawList::Visit(const GameObject& object, float parentAlpha, Vector2 offs
                    at(fill * static_cast<float>(i + 1) / static_cast<float>(steps)), texture, image->sprite);
       }
     }
+    min = r.min() + offset;  // the bleed is the image's alone: text and buttons keep the laid-out rect
+    max = r.max() + offset;
+    _clipping = _insets;
     const Text* text = object.GetComponent<Text>();
     if (text && text->enabled() && _font && !text->text.empty() && text->color.a * alpha > 0) {
       // Text grows with its element's displayed scale (a punched label) as well as with the canvas.
@@ -132,7 +165,10 @@ void UiDrawList::Visit(const GameObject& object, float parentAlpha, Vector2 offs
       std::vector<GlyphQuad> glyphs;
       _font->Layout(text->text, size, text->alignment, {min.x, min.y, max.x - min.x, max.y - min.y}, glyphs);
       Color color = Faded(text->color, alpha);
-      if (!glyphs.empty()) _texts.push_back({&object, text->text, GlyphBounds(glyphs), color, false});
+      // Listed as drawn: clipped to the safe area, and not at all when wholly outside it (a view parked off it).
+      Rect drawn = glyphs.empty() ? Rect{} : GlyphBounds(glyphs);
+      if (_clipping) drawn = Clipped(drawn, _safe);
+      if (drawn.width > 0 && drawn.height > 0) _texts.push_back({&object, text->text, drawn, color, false});
       if (_drawText)
         for (const GlyphQuad& g : glyphs) Rectangle(g.min, g.max, g.uvMin, g.uvMax, color, UiTexture::Font, {});
     }
@@ -144,6 +180,20 @@ void UiDrawList::Visit(const GameObject& object, float parentAlpha, Vector2 offs
 
 void UiDrawList::Rectangle(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color color, UiTexture texture,
                            const std::string& sprite) {
+  // Under a notch or a gesture bar only backgrounds are drawn: what is parked just outside the safe area (a panel
+  // slid out of view) would show there. Cut to the safe area, with the texture coordinates cut alike.
+  if (_clipping) {
+    const Vector2 lo{std::max(min.x, _safe.xMin()), std::max(min.y, _safe.yMin())};
+    const Vector2 hi{std::min(max.x, _safe.xMax()), std::min(max.y, _safe.yMax())};
+    if (hi.x <= lo.x || hi.y <= lo.y) return;
+    auto u = [&](float x) { return uvMin.x + (x - min.x) / (max.x - min.x) * (uvMax.x - uvMin.x); };
+    auto v = [&](float y) { return uvMax.y + (y - min.y) / (max.y - min.y) * (uvMin.y - uvMax.y); };
+    const Vector2 cutUvMin{u(lo.x), v(hi.y)}, cutUvMax{u(hi.x), v(lo.y)};
+    min = lo;
+    max = hi;
+    uvMin = cutUvMin;
+    uvMax = cutUvMax;
+  }
   // uv v runs down: the rect's top edge (max.y) takes uvMin.y.
   UiVertex bl{{min.x, min.y}, {uvMin.x, uvMax.y}, color}, br{{max.x, min.y}, {uvMax.x, uvMax.y}, color};
   UiVertex tr{{max.x, max.y}, {uvMax.x, uvMin.y}, color}, tl{{min.x, max.y}, {uvMin.x, uvMin.y}, color};

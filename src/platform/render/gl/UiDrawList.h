@@ -86,6 +86,9 @@ class UiDrawList {
   bool _drawText = true;
   const Font* _font = nullptr;
   Vector2 _screen;
+  Rect _safe;           // the screen less the safe-area insets
+  bool _insets = false;  // whether there are any
+  bool _clipping = false;  // what is drawn now is cut to the safe area (all but backgrounds)
 };
 
 }  // namespace gd::gl

@@ -2,8 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <mutex>
+
+#include "platform/core/Url.h"
 
 namespace gd {
 namespace {
@@ -95,8 +99,9 @@ HttpResponse CurlHttpTransport::Perform(const std::string& url, const std::strin
     return response;
   }
   Transfer transfer{&response, maxBodyBytes, &cancel};
-  long timeoutMs = static_cast<long>(timeoutSeconds * 1000);
-  if (timeoutMs < 1) timeoutMs = 1;
+  // Clamped before the conversion: a double far past a long's range does not convert.
+  const long timeoutMs = static_cast<long>(std::clamp(std::isfinite(timeoutSeconds) ? timeoutSeconds : 0.0, 0.001,
+                                                      kMaxTimeoutSeconds) * 1000);
   char errorText[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
@@ -129,7 +134,7 @@ HttpResponse CurlHttpTransport::Perform(const std::string& url, const std::strin
 
   std::string scheme, host;
   if (!Origin(url, scheme, host)) {
-    response.error = "cannot read the URL " + url;
+    response.error = "cannot read the URL " + LoggableUrl(url);
     curl_easy_cleanup(curl);
     return response;
   }
@@ -142,6 +147,8 @@ HttpResponse CurlHttpTransport::Perform(const std::string& url, const std::strin
     if (code != CURLE_OK) {
       if (transfer.tooLarge) {
         response.outcome = HttpResponse::Outcome::TooLarge;
+        // The status came before the body: a sender that ignores the body still learns whether it was taken.
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
       } else if (code == CURLE_ABORTED_BY_CALLBACK) {
         response.outcome = HttpResponse::Outcome::Cancelled;
       } else if (code == CURLE_OPERATION_TIMEDOUT) {
@@ -160,12 +167,13 @@ HttpResponse CurlHttpTransport::Perform(const std::string& url, const std::strin
     std::string next = location, nextScheme, nextHost;
     if (!Origin(next, nextScheme, nextHost) || nextScheme != scheme || nextHost != host) {
       response.outcome = HttpResponse::Outcome::Failed;
-      response.error = "refused the redirect from " + current + " to " + next + " (only the same scheme and host)";
+      response.error = "refused the redirect from " + LoggableUrl(current) + " to " + LoggableUrl(next) +
+                       " (only the same scheme and host)";
       break;
     }
     if (hop >= kMaxRedirects) {
       response.outcome = HttpResponse::Outcome::Failed;
-      response.error = "more than " + std::to_string(kMaxRedirects) + " redirects from " + url;
+      response.error = "more than " + std::to_string(kMaxRedirects) + " redirects from " + LoggableUrl(url);
       break;
     }
     current = next;
