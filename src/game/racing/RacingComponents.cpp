@@ -144,6 +144,16 @@ void RegisterRacingComponents(gd::ComponentRegistry& registry) {
     f.ReadRef("idleHintText", v.idleHintText);
     f.Read("gaugeColor", v.gaugeColor);
     f.Read("gaugeShiftNowColor", v.gaugeShiftNowColor);
+    f.ReadRef("shiftZoneNeedle", v.shiftZoneNeedle);
+    f.ReadRef("shiftZoneFill", v.shiftZoneFill);
+    f.ReadRef("perfectBand", v.perfectBand);
+    f.ReadRef("goodBand", v.goodBand);
+    f.ReadRef("lateBand", v.lateBand);
+    f.Read("shiftZoneStart", v.shiftZoneStart);
+    f.ReadRef("speedLines", v.speedLines);
+    f.Read("nitrousFlame", v.nitrousFlame);
+    f.Read("nitrousFlameSprite", v.nitrousFlameSprite);
+    f.Read("nitrousFlameAt", v.nitrousFlameAt);
   });
   registry.Register<OpponentPaint>("OpponentPaint",
                                    [](OpponentPaint& p, gd::FieldReader& f) { f.Read("paintCount", p.paintCount); });
