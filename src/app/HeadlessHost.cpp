@@ -25,7 +25,7 @@
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "platform/core/Calendar.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
 #include "platform/input/ScriptedInput.h"

@@ -7,7 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "platform/core/Calendar.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Url.h"
 #include "platform/scene/GameObject.h"
