@@ -76,6 +76,8 @@ gd::Text* Caption(gd::Button* button) {
 
 void RaceMenuView::Awake() {
   PlaceZoneBands();
+  if (gd::Image* plate = shiftGradeText ? shiftGradeText->gameObject()->GetComponent<gd::Image>() : nullptr)
+    _gradePlateAlpha = plate->alpha();
   if (gearUpButton) gearUpButtonOriginalScale = gearUpButton->transform()->localScale();
   if (auto* rect = gearUpButton ? gearUpButton->GetComponent<gd::RectTransform>() : nullptr)
     _gearUpSpot = {rect->anchorMin, rect->anchorMax, rect->pivot, rect->anchoredPosition, rect->sizeDelta};
@@ -298,11 +300,19 @@ void RaceMenuView::ShowGrade(float lateBy) {
   label->text = grade;
   label->color = grade == "PERFECT" ? perfectColor : grade == "GOOD" ? goodColor : lateColor;
   label->gameObject()->SetActive(true);
-  // Pops in, holds, and fades: gone before the next gear's shift can come.
+  // Pops in, holds, and fades with its plate: gone before the next gear's shift can come.
+  gd::Image* plate = label->gameObject()->GetComponent<gd::Image>();
+  const float plateAlpha = plate ? _gradePlateAlpha : 0;
+  if (plate) plate->SetAlpha(plateAlpha);
   label->transform()->SetLocalScale({0.6f, 0.6f, 0.6f});
   gd::Tweens::Scale(*label->transform(), {1, 1, 1}, 0.15f);
   Tweens()
-      .To([label] { return label->alpha(); }, [label](float a) { label->SetAlpha(a); }, 0.0f, 0.4f)
+      .To([label] { return label->alpha(); },
+          [label, plate, plateAlpha](float a) {
+            label->SetAlpha(a);
+            if (plate) plate->SetAlpha(plateAlpha * a);
+          },
+          0.0f, 0.4f)
       .SetDelay(0.5f)
       .SetTarget(label)
       .OnComplete([label] { label->gameObject()->SetActive(false); });
@@ -353,6 +363,7 @@ void RaceMenuView::ChangeGearText(bool shiftAvailable) {
   const bool shiftNow = shiftAvailable && _currentGear < _shiftCount;
   if (gearCaption) gearCaption->gameObject()->SetActive(!shiftNow);
   if (gaugePlate) gaugePlate->color = shiftNow ? gaugeShiftNowColor : gaugeColor;
+  if (currentSpeedText) currentSpeedText->color = shiftNow ? shiftNowColor : gd::Color::White();  // on the plate too
   Tweens().KillAll(label);
   Tweens().KillAll(label->transform());  // one pulse at a time, should the buttons be opened twice
   label->transform()->SetLocalScale({1, 1, 1});
@@ -505,8 +516,8 @@ gd::Transform* RaceMenuView::Flame(bool make) {
     sprite->size = size;
     sprite->sortingOrder = 5;
   };
-  addQuad("Tongue", {90, 0, 180}, {0.9f, 2.6f}, {0, 0, -1.2f});
-  addQuad("Glow", {0, 0, 0}, {0.9f, 1.1f}, {0, 0.2f, 0});
+  addQuad("Tongue", {90, 0, 180}, {1.1f, 3.0f}, {0, 0, -1.5f});
+  addQuad("Glow", {0, 0, 0}, {1.2f, 1.5f}, {0, 0.1f, 0});
   return &flame->transform();
 }
 

@@ -138,7 +138,7 @@ class RaceMenuView : public gd::Component {
   gd::RectTransform* speedLines = nullptr;
   std::string nitrousFlame = "NitrousFlame";
   std::string nitrousFlameSprite = "NitrousFlame";
-  gd::Vector3 nitrousFlameAt{0, 0.45f, -2.3f};
+  gd::Vector3 nitrousFlameAt{0, 0.9f, -2.6f};  // just behind the rear bumper, above the road
   static constexpr double kSpeedLineRate = 2.2;  // passes a second
   // The player's race car's child that says "YOU" during the countdown.
   std::string youMarker = "YouMarker";
@@ -196,6 +196,7 @@ class RaceMenuView : public gd::Component {
   float _gearDueAfter = 0;       // seconds from then until the buttons are back
   float _reportedDuration = -1;  // the glide the car last reported to the shift bar
   bool _nitrousShown = false;
+  float _gradePlateAlpha = 1;  // the grade pop's plate as authored
 };
 
 }  // namespace game

@@ -4,7 +4,8 @@
 
 #include "game/core/PlayerCharacter.h"
 #include "game/level/LevelGenerator.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
+#include "platform/time/Time.h"
 #include "platform/scene/FieldReader.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -38,7 +39,7 @@ void RunProgressView::LateUpdate() {
     Show(false);
     return;
   }
-  const double now = gd::Engine::Current().time().time;
+  const double now = gd::CurrentTime().time;
   const LevelPhase phase = _runner->Phase();
   if (phase == LevelPhase::RUN) {
     if (!_running) _shownProgress = 0;  // a new run
