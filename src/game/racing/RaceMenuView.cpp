@@ -516,8 +516,8 @@ gd::Transform* RaceMenuView::Flame(bool make) {
     sprite->size = size;
     sprite->sortingOrder = 5;
   };
-  addQuad("Tongue", {90, 0, 180}, {1.1f, 3.0f}, {0, 0, -1.5f});
-  addQuad("Glow", {0, 0, 0}, {1.2f, 1.5f}, {0, 0.1f, 0});
+  addQuad("Tongue", {90, 0, 180}, {1.4f, 3.6f}, {0, 0, -1.8f});
+  addQuad("Glow", {0, 0, 0}, {1.6f, 2.0f}, {0, 0.2f, 0});
   return &flame->transform();
 }
 
