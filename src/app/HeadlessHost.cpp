@@ -202,6 +202,7 @@ void HeadlessRun::Play() {
       break;
     if (_bot) _bot->BeforeFrame();
     engine.Tick(dt);
+    if (_replay) _replay->CheckFrame(*_game);
     PressKeyButtons(engine.input());
     AfterFrame();
     if (_progress) _progress->Update(_summary.levelsPlayed);
