@@ -141,7 +141,7 @@ TEST_F(Screenshot, EveryPhaseIsDrawnInAtMostFifteenCalls) {
            {"result-platform", bot + "--at 18"},
            {"race", bot + "--at 28"},
            {"end-screen", bot + "--at 43.5"},
-           {"cheapest quality", "--window 270x480 --quality 0 --at 12"}}) {
+           {"cheapest-quality", "--window 270x480 --quality 0 --at 12"}}) {
     fs::path data = _dir / (std::string("calls-") + name);
     fs::create_directories(data);
     std::ofstream(data / "prefs.json") << nlohmann::json{{"player_data", kSeasonedRecord}}.dump();

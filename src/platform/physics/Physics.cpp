@@ -41,7 +41,7 @@ void Physics::Register(Collider* c) {
   c->_slot = _entries.size();
   // Appended at the end; the next step sorts it into its place.
   const bool asked = !_scene || !c->gameObject() || &c->gameObject()->scene() != _scene;
-  _entries.push_back({c, c->bounds(), c->isTrigger, true, true, asked});
+  _entries.push_back({c, c->bounds(), c->isTrigger, true, true, asked, true, false});
   ++_unsorted;
 }
 
@@ -138,8 +138,10 @@ void Physics::UpdateBoxes() {
     _vacant = 0;
   }
   for (Entry& e : _entries) {
+    e.dynamic = e.trigger != e.collider->isTrigger;
     e.trigger = e.collider->isTrigger;
     if (!e.moved && !e.asked && !e.collider->ShapeChanged()) continue;
+    e.dynamic = true;
     e.moved = false;
     e.box = e.collider->bounds();
     bool finite = Finite(e.box);
@@ -179,27 +181,72 @@ void Physics::SortEntries() {
   _unsorted = 0;
 }
 
+namespace {
+// Longer than this along z, a collider (a platform, a finish area) is tested from a list rather than widening every
+// collider's backward sweep to its length.
+constexpr float kLongExtent = 8;
+}  // namespace
+
 void Physics::FindPairs() {
   _found.clear();
   _candidates = 0;
+  _kept = 0;
+  _dynamic.clear();
+  _long.clear();
+  _shortExtent = 0;
   const std::size_t n = _entries.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const Entry& a = _entries[i];
-    if (!a.finite) break;  // the rest are parked too
-    for (std::size_t j = i + 1; j < n && _entries[j].box.min.z <= a.box.max.z; ++j) {
-      const Entry& b = _entries[j];
-      if (!b.finite) break;
-      ++_candidates;
-      if (!a.trigger && !b.trigger) continue;
-      if (a.collider->gameObject() == b.collider->gameObject()) continue;
-      if (!a.box.Intersects(b.box)) continue;
-      if (a.collider->_id < b.collider->_id)
-        _found.push_back({a.collider->_id, b.collider->_id, a.collider, b.collider});
-      else
-        _found.push_back({b.collider->_id, a.collider->_id, b.collider, a.collider});
+    Entry& e = _entries[i];
+    if (!e.finite) break;  // the rest are parked too
+    e.isLong = e.box.max.z - e.box.min.z > kLongExtent;
+    if (e.isLong)
+      _long.push_back(i);
+    else
+      _shortExtent = std::max(_shortExtent, e.box.max.z - e.box.min.z);
+    if (e.dynamic) _dynamic.push_back(i);
+  }
+
+  // Two colliders that stood still overlap as they did at the last step, whose pairs are sorted.
+  for (const Pair& p : _pairs) {
+    if (p.a->_physics != this || p.b->_physics != this) continue;
+    const Entry& a = _entries[p.a->_slot];
+    const Entry& b = _entries[p.b->_slot];
+    if (a.dynamic || b.dynamic || !a.finite || !b.finite) continue;
+    _found.push_back(p);
+  }
+  _kept = _found.size();
+
+  auto test = [this](const Entry& a, const Entry& b) {
+    ++_candidates;
+    if (!a.trigger && !b.trigger) return;
+    if (a.collider->gameObject() == b.collider->gameObject()) return;
+    if (!a.box.Intersects(b.box)) return;
+    if (a.collider->_id < b.collider->_id)
+      _found.push_back({a.collider->_id, b.collider->_id, a.collider, b.collider});
+    else
+      _found.push_back({b.collider->_id, a.collider->_id, b.collider, a.collider});
+  };
+  // Each changed collider against what its z range meets. Every pair is met once: ahead in the z order whatever
+  // the other is, behind only when the other stood still (a changed one behind met it going ahead), the long
+  // ones behind from their list.
+  for (std::size_t i : _dynamic) {
+    const Entry& d = _entries[i];
+    for (std::size_t j = i + 1; j < n && _entries[j].finite && _entries[j].box.min.z <= d.box.max.z; ++j)
+      test(d, _entries[j]);
+    for (std::size_t k = i; k-- > 0 && _entries[k].box.min.z >= d.box.min.z - _shortExtent;) {
+      const Entry& e = _entries[k];
+      if (!e.dynamic && !e.isLong && e.box.max.z >= d.box.min.z) test(d, e);
+    }
+    for (std::size_t k : _long) {
+      if (k >= i) break;
+      const Entry& e = _entries[k];
+      if (!e.dynamic && e.box.max.z >= d.box.min.z) test(d, e);
     }
   }
-  std::sort(_found.begin(), _found.end());
+  // The kept pairs are in order already; the new ones are sorted and merged in.
+  const auto fresh = _found.begin() + static_cast<std::ptrdiff_t>(_kept);
+  std::sort(fresh, _found.end());
+  std::inplace_merge(_found.begin(), fresh, _found.end());
 }
 
 void Physics::Diff() {
