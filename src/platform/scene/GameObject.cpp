@@ -4,8 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/Routine.h"
 
 namespace gd {
 
@@ -22,10 +23,10 @@ void Component::SetEnabled(bool value) {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-  return Engine::Current().routines().Start(this, std::move(routine));
+  return CurrentRoutines().Start(this, std::move(routine));
 }
-void Component::StopRoutine(RoutineHandle handle) { Engine::Current().routines().Stop(handle); }
-void Component::StopAllRoutines() { Engine::Current().routines().StopOwnedBy(this); }
+void Component::StopRoutine(RoutineHandle handle) { CurrentRoutines().Stop(handle); }
+void Component::StopAllRoutines() { CurrentRoutines().StopOwnedBy(this); }
 
 void Component::FixedUpdate() { _unusedPhases |= Scene::kFixedUpdate; }
 void Component::Update() { _unusedPhases |= Scene::kUpdate; }
@@ -86,7 +87,7 @@ void GameObject::RefreshActivation(bool parentActive) {
     } else {
       for (std::size_t i = 0; i < _components.size(); ++i)
         if (_components[i]->_delivered) Deactivate(*_components[i]);
-      Engine::Current().routines().StopOwnedBy(this);
+      CurrentRoutines().StopOwnedBy(this);
     }
   }
   // A copy: a lifecycle call may reparent children. Most objects have a few, copied on the stack, so switching a
