@@ -1,8 +1,11 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -20,6 +23,20 @@ namespace gd {
 namespace {
 // Forget receives the pointers the scene owns, which are Component* or GameObject*.
 const void* Key(const Component* c) { return c; }
+
+// A moved transform's subtree is asked for colliders every step, and dynamic_cast fails slowly on the many
+// components that are none; the answer is kept per dynamic type.
+Collider* AsCollider(Component* c) {
+  struct Slot {
+    const std::type_info* type = nullptr;
+    bool collider = false;
+  };
+  thread_local std::array<Slot, 256> known;
+  const std::type_info* type = &typeid(*c);
+  Slot& slot = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 255];
+  if (slot.type != type) slot = {type, dynamic_cast<Collider*>(c) != nullptr};
+  return slot.collider ? static_cast<Collider*>(c) : nullptr;
+}
 
 bool Finite(const Bounds& b) {
   return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
@@ -114,7 +131,7 @@ void Physics::MarkMoved() {
 void Physics::MarkMovedBelow(Transform* t) {
   GameObject* go = t->gameObject();
   for (const auto& component : go->components())
-    if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->_physics == this) _entries[c->_slot].moved = true;
+    if (Collider* c = AsCollider(component.get()); c && c->_physics == this) _entries[c->_slot].moved = true;
   for (Transform* child : t->children()) MarkMovedBelow(child);
 }
 
@@ -216,15 +233,18 @@ void Physics::FindPairs() {
   }
   _kept = _found.size();
 
+  // This step's new pairs, kept from step to step so that a step allocates nothing once it has grown.
+  thread_local std::vector<Pair> fresh;
+  fresh.clear();
   auto test = [this](const Entry& a, const Entry& b) {
     ++_candidates;
     if (!a.trigger && !b.trigger) return;
     if (a.collider->gameObject() == b.collider->gameObject()) return;
     if (!a.box.Intersects(b.box)) return;
     if (a.collider->_id < b.collider->_id)
-      _found.push_back({a.collider->_id, b.collider->_id, a.collider, b.collider});
+      fresh.push_back({a.collider->_id, b.collider->_id, a.collider, b.collider});
     else
-      _found.push_back({b.collider->_id, a.collider->_id, b.collider, a.collider});
+      fresh.push_back({b.collider->_id, a.collider->_id, b.collider, a.collider});
   };
   // Each changed collider against what its z range meets. Every pair is met once: ahead in the z order whatever
   // the other is, behind only when the other stood still (a changed one behind met it going ahead), the long
@@ -243,10 +263,17 @@ void Physics::FindPairs() {
       if (!e.dynamic && e.box.max.z >= d.box.min.z) test(d, e);
     }
   }
-  // The kept pairs are in order already; the new ones are sorted and merged in.
-  const auto fresh = _found.begin() + static_cast<std::ptrdiff_t>(_kept);
-  std::sort(fresh, _found.end());
-  std::inplace_merge(_found.begin(), fresh, _found.end());
+  // The kept pairs are in order already; the new ones are sorted and merged in from the back (inplace_merge would
+  // ask for a buffer every step).
+  std::sort(fresh.begin(), fresh.end());
+  _found.resize(_kept + fresh.size());
+  std::size_t out = _found.size(), kept = _kept, added = fresh.size();
+  while (added > 0) {
+    if (kept > 0 && fresh[added - 1] < _found[kept - 1])
+      _found[--out] = _found[--kept];
+    else
+      _found[--out] = fresh[--added];
+  }
 }
 
 void Physics::Diff() {

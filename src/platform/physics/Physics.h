@@ -64,11 +64,11 @@ class Physics {
     Collider* collider;  // nullptr: unregistered since the last step, dropped at the next
     Bounds box;          // the world box as of the last step that found it moved
     bool trigger;
-    bool finite;  // false while its transform holds NaN or infinity
-    bool moved;   // its transform or one above it changed since its box was last worked out
-    bool asked;   // of another scene: asked every step
-    bool dynamic; // its box or trigger flag may differ from the last step's: its pairs are looked for again
-    bool isLong;  // longer along z than the short ones' sweep window: tested from a list of its own
+    bool finite;   // false while its transform holds NaN or infinity
+    bool moved;    // its transform or one above it changed since its box was last worked out
+    bool asked;    // of another scene: asked every step
+    bool dynamic;  // its box or trigger flag may differ from the last step's: its pairs are looked for again
+    bool isLong;   // longer along z than the short ones' sweep window: tested from a list of its own
   };
   struct Pair {
     std::uint32_t idA, idB;  // idA < idB
@@ -114,8 +114,8 @@ class Physics {
   std::size_t _unsorted = 0;    // entries appended since the last step
   std::vector<Transform*> _movedTransforms;
   std::vector<Rigidbody*> _bodies;
-  std::vector<Pair> _pairs;  // overlapping pairs as of the last step, sorted
-  std::vector<Pair> _found;  // this step's pairs while they are compared; the old set afterwards
+  std::vector<Pair> _pairs;           // overlapping pairs as of the last step, sorted
+  std::vector<Pair> _found;           // this step's pairs while they are compared; the old set afterwards
   std::vector<std::size_t> _dynamic;  // this step's dynamic entries, by slot
   std::vector<std::size_t> _long;     // the long entries, by slot
   float _shortExtent = 0;             // the longest z extent of the short entries
