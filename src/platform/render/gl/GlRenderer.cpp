@@ -233,6 +233,7 @@ struct GlRenderer::Impl {
   // Every GL object above (programs, meshes, textures, targets) is made in CreateGl and forgotten in ForgetGl: a
   // lost context takes them all, and a restored one gets them again from what is kept here on the CPU side.
   bool CreateGl(std::string& error);
+  void CreateMesh(int index);
   void ForgetGl();
   GLuint Sprite(const std::string& name, const SpriteLoader& loader);
   void EnsureTargets(int samplesWanted, float scale, bool offscreen);
@@ -334,6 +335,55 @@ void GlRenderer::Impl::ForgetGl() {
   samples = -1;
 }
 
+// A primitive mesh's buffers and its two vertex arrays: the plain one, whose instance attributes are set per draw,
+// and the instanced one, whose instance attributes read the mesh's own instance buffer from its start.
+void GlRenderer::Impl::CreateMesh(int i) {
+  MeshData data = BuildMesh(static_cast<PrimitiveMesh>(i));
+  Mesh& m = meshes[static_cast<std::size_t>(i)];
+  m.indexCount = static_cast<GLsizei>(data.indices.size());
+  m.doubleSided = data.doubleSided;
+  m.boundsMin = data.boundsMin;
+  m.boundsMax = data.boundsMax;
+  m.radius = std::max(data.boundsMin.Magnitude(), data.boundsMax.Magnitude());
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshData::Vertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
+                        reinterpret_cast<const void*>(offsetof(MeshData::Vertex, normal)));
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  for (GLuint a = 2; a <= 10; ++a) glVertexAttribDivisor(a, 1);
+
+  glGenVertexArrays(1, &m.instancedVao);
+  glBindVertexArray(m.instancedVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
+                        reinterpret_cast<const void*>(offsetof(MeshData::Vertex, normal)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glGenBuffers(1, &m.instancedVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.instancedVbo);
+  const GLuint sizes[9] = {4, 4, 4, 4, 3, 3, 3, 4, 3};
+  std::uintptr_t offset = 0;
+  for (GLuint a = 0; a < 9; ++a) {
+    glEnableVertexAttribArray(2 + a);
+    glVertexAttribPointer(2 + a, static_cast<GLint>(sizes[a]), GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(offset));
+    glVertexAttribDivisor(2 + a, 1);
+    offset += sizes[a] * sizeof(float);
+  }
+}
+
 bool GlRenderer::Impl::CreateGl(std::string& error) {
   Impl& g = *this;
   g.lit = Link(shaders::kLitVertex, shaders::kLitFragment, error);
@@ -364,52 +414,7 @@ bool GlRenderer::Impl::CreateGl(std::string& error) {
   glGetIntegerv(GL_MAX_SAMPLES, &g.maxSamples);
 
   glGenBuffers(1, &g.instanceVbo);
-  for (int i = 0; i < kMeshCount; ++i) {
-    MeshData data = BuildMesh(static_cast<PrimitiveMesh>(i));
-    Impl::Mesh& m = g.meshes[static_cast<std::size_t>(i)];
-    m.indexCount = static_cast<GLsizei>(data.indices.size());
-    m.doubleSided = data.doubleSided;
-    m.boundsMin = data.boundsMin;
-    m.boundsMax = data.boundsMax;
-    m.radius = std::max(data.boundsMin.Magnitude(), data.boundsMax.Magnitude());
-    glGenVertexArrays(1, &m.vao);
-    glBindVertexArray(m.vao);
-    glGenBuffers(1, &m.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshData::Vertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
-                          reinterpret_cast<const void*>(offsetof(MeshData::Vertex, normal)));
-    glGenBuffers(1, &m.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    for (GLuint a = 2; a <= 10; ++a) glVertexAttribDivisor(a, 1);
-
-    glGenVertexArrays(1, &m.instancedVao);
-    glBindVertexArray(m.instancedVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
-                          reinterpret_cast<const void*>(offsetof(MeshData::Vertex, normal)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glGenBuffers(1, &m.instancedVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m.instancedVbo);
-    const GLuint sizes[9] = {4, 4, 4, 4, 3, 3, 3, 4, 3};
-    std::uintptr_t offset = 0;
-    for (GLuint a = 0; a < 9; ++a) {
-      glEnableVertexAttribArray(2 + a);
-      glVertexAttribPointer(2 + a, static_cast<GLint>(sizes[a]), GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            reinterpret_cast<const void*>(offset));
-      glVertexAttribDivisor(2 + a, 1);
-      offset += sizes[a] * sizeof(float);
-    }
-  }
+  for (int i = 0; i < kMeshCount; ++i) g.CreateMesh(i);
   glGenVertexArrays(1, &g.unlitVao);
   glBindVertexArray(g.unlitVao);
   glGenBuffers(1, &g.unlitVbo);
