@@ -36,6 +36,7 @@ enum Tag : std::uint8_t {
   kCalendar = 0x0A,  // zigzag varint: microseconds since the previous reading
   kEnd = 0x0B,       // u32 length, JSON object
   kSafeArea = 0x0C,  // varint left, bottom, right, top (pixels)
+  kHostPause = 0x0D, // varint reason
 };
 
 std::uint64_t ZigZag(std::int64_t v) {
@@ -281,6 +282,16 @@ Step NextRecord(std::string_view bytes, const std::string& name, BodyState& s, I
                                       static_cast<int>(v[3])});
       break;
     }
+    case kHostPause: {
+      std::uint64_t reason = 0;
+      if (!r.Varint(reason, error)) return Step::Error;
+      if (reason > static_cast<std::uint64_t>(Input::kMaxHostPauseReason))
+        return fail("a host pause of reason " + std::to_string(reason) + " (at most " +
+                        std::to_string(Input::kMaxHostPauseReason) + ")", at);
+      out.kind = Record::Kind::Event;
+      out.event = InputEvent::Pause(static_cast<int>(reason));
+      break;
+    }
     case kKeyDown:
     case kKeyUp: {
       std::uint8_t key = 0;
@@ -350,6 +361,13 @@ InputEvent InputEvent::Insets(SafeInsets insets) {
   return e;
 }
 
+InputEvent InputEvent::Pause(int reason) {
+  InputEvent e;
+  e.kind = Kind::HostPause;
+  e.reason = reason;
+  return e;
+}
+
 void InputEvent::ApplyTo(Input& input) const {
   switch (kind) {
     case Kind::PointerDown:
@@ -375,6 +393,9 @@ void InputEvent::ApplyTo(Input& input) const {
       break;
     case Kind::SafeArea:
       input.SetSafeInsets(insets);
+      break;
+    case Kind::HostPause:
+      input.HostPause(reason);
       break;
   }
 }
@@ -438,6 +459,10 @@ void InputRecorder::Event(const InputEvent& e) {
       for (int v : {in.left, in.bottom, in.right, in.top}) PutVarint(_body, static_cast<std::uint64_t>(v));
       break;
     }
+    case InputEvent::Kind::HostPause:
+      _body.push_back(static_cast<char>(kHostPause));
+      PutVarint(_body, static_cast<std::uint64_t>(std::max(e.reason, 0)));
+      break;
   }
 }
 
