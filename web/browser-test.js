@@ -331,13 +331,17 @@ async function playLevel(page, cdp, startStatus, timeline) {
     const shift = await shiftState();
     if (shift.big && !spot) spot = shift.big;
     if (spot && (shift.big || shift.up)) {
-      await page.touchscreen.tap(spot.x, spot.y);
       if (!raceSeen) {
-        await timeline.mark(page, 'the race: first shift');
+        // Before the first shift: a tap that lands as the page is hidden goes to the pause screen, as a player's would.
+        raceSeen = true;
+        await timeline.mark(page, 'the race: the shift button shows');
         await checkSafeArea(page, 'the race');
-        if (timeline.onRace) await timeline.onRace();
+        if (timeline.onRace) {
+          await timeline.onRace();
+          continue;
+        }
       }
-      raceSeen = true;
+      await page.touchscreen.tap(spot.x, spot.y);
       ++shifts;
       // Frame by frame in the page: the gear rises when the shift's glide ends, which is when the next one is due.
       currentStep = `the tap on the big button's spot shifts from gear ${shift.gear}`;
@@ -683,6 +687,12 @@ async function main() {
 
     // A fresh record: the first visit also measures the frame rate under the splash.
     await openGame(page, url, 'first visit');
+    // A normal start says nothing alarming: no error, no warning, nothing from a library or the browser's WebGL.
+    const startLines = console_.slice();
+    const loud = startLines.filter((l) => /^\[(error|warning|pageerror)\]/.test(l));
+    if (loud.length) fail('the console of a normal start', loud.join('\n'));
+    console.log(`browser-test: first visit: ${startLines.length} console lines to the first tap, none an error or a ` +
+                'warning');
     const size = await page.evaluate(() => {
       const c = document.getElementById('canvas');
       return {w: c.width, h: c.height, cssW: c.clientWidth, ratio: devicePixelRatio};
