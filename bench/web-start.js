@@ -50,10 +50,16 @@ async function main() {
       const page = await context.newPage();
       first.push(await timedStart(page, url));
       // The later visit once the offline copy is whole, as a player's next day's start finds it.
-      await page.waitForFunction(async () => {
-        const registration = await navigator.serviceWorker.getRegistration();
-        return !!(registration && registration.active) && (await caches.keys()).some((k) => /^geardash-[0-9a-f]{16}$/.test(k));
-      }, null, {timeout: kTimeoutMs, polling: 100});
+      // Polled from here: waitForFunction would take the async check's promise for a yes.
+      for (const end = Date.now() + kTimeoutMs; ; await page.waitForTimeout(100)) {
+        if (Date.now() > end) throw new Error('the offline copy was not complete in time');
+        const whole = await page.evaluate(async () => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          return !!(registration && registration.active && registration.active.state === 'activated') &&
+                 (await caches.keys()).some((k) => /^geardash-[0-9a-f]{16}$/.test(k));
+        });
+        if (whole) break;
+      }
       const again = await timedStart(page, url);
       if (!again.offline) throw new Error('the later visit was not served by the service worker');
       later.push(again);

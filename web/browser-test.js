@@ -45,10 +45,18 @@ function fail(step, detail) {
   throw error;
 }
 
+// An async predicate (one that asks the service worker or the caches) is polled from here: waitForFunction takes
+// the promise it returns for a truthy answer and would end at once.
 async function waitFor(page, step, seconds, predicate, arg) {
   currentStep = step;
   try {
-    return await page.waitForFunction(predicate, arg, {timeout: seconds * 1000, polling: 50});
+    if (predicate.constructor.name !== 'AsyncFunction')
+      return await page.waitForFunction(predicate, arg, {timeout: seconds * 1000, polling: 50});
+    for (const end = Date.now() + seconds * 1000; Date.now() < end; await page.waitForTimeout(50)) {
+      const value = await page.evaluate(predicate, arg).catch(() => false);  // a navigation may be under way
+      if (value) return value;
+    }
+    throw new Error('timed out');
   } catch (e) {
     const status = await page.evaluate(() => window.gearDash && window.gearDash.status()).catch(() => null);
     fail(step, `not within ${seconds} s (status ${JSON.stringify(status)})`);
@@ -378,6 +386,7 @@ async function playLevel(page, cdp, startStatus, timeline) {
   const said = await page.evaluate(() => JSON.parse(Module.ccall('gd_layout', 'string', [], []))
       .filter((b) => b.kind === 'text' && /Title|Coach|RaceTime|Margin/.test(b.name)).map((b) => b.text).join(' | '));
   await timeline.mark(page, `the end screen says: ${said}`);
+  timeline.said = said;
   const awake = await page.evaluate(() => window.gearDash.wakeLock());
   if (awake.held || awake.playing) fail('wake lock', `still held on the end screen: ${JSON.stringify(awake)}`);
 
@@ -456,7 +465,7 @@ async function loseContextMidRace(page) {
 // The browser's play so far (the first level: hidden mid-race, its GL context lost and restored) replayed by the
 // native program, which neither hides nor loses a context: ending where the browser ended, frame for frame and with
 // the same saved record, says the race finished as a play without the loss does.
-async function replayNatively(page, first) {
+async function replayNatively(page, raceEnd) {
   currentStep = 'the first level replayed natively';
   if (!fs.existsSync(native)) fail(currentStep, `no native program at ${native}`);
   const bytes = Buffer.from(await page.evaluate(() => window.gearDash.recording()), 'base64');
@@ -469,8 +478,9 @@ async function replayNatively(page, first) {
     fail(currentStep, `${path.relative(process.cwd(), file)} did not end where the browser's play ended (exit ` +
          `${e.status}):\n${e.stdout || ''}${e.stderr || ''}`);
   }
-  console.log(`browser-test: the first level's play (${bytes.length} bytes: hidden, its GL context lost and ` +
-              `restored mid-race, level ${first.level} won) replays natively to the same end, the saved record too`);
+  console.log(`browser-test: the first level's play (${bytes.length} bytes; the race hidden and its GL context ` +
+              `lost and restored ended "${raceEnd}") replays natively to the same end, frames, game time, the ` +
+              'runner and the saved record alike');
 }
 
 // A deploy to the same origin: a player who has the old build cached gets it on the next start (the new one is
@@ -527,21 +537,10 @@ async function checkDeployAndInstall(console_) {
       return !!(registration && registration.waiting) && newest !== '' && newest !== 'geardash-' + oldBuild &&
              (await caches.keys()).includes(newest);
     }, old.build);
-    // A player's next start comes minutes or days later; a test's comes at once, while Chromium is still settling
-    // the update it has just installed (a start in the first moments can miss it). Give it those moments.
-    await page.waitForTimeout(3000);
-    let newer = await start('the start after that');
-    let late = '';
-    if (newer.build === old.build && newer.newest && newer.newest !== 'geardash-' + old.build) {
-      // On a loaded machine Chromium has been seen to serve one more start from the old build although the new one
-      // was cached and marked newest before it; it is said, and the start after must have it.
-      late = ` (one start late: ${JSON.stringify(newer)})`;
-      newer = await start('the second start after that');
-    }
+    const newer = await start('the start after that');
     if (!newer.build || newer.build === old.build || !newer.deploy)
       fail(currentStep, `expected the new build, got ${JSON.stringify(newer)} (old ${old.build})`);
-    console.log(`browser-test: deploy: build ${old.build} on the start after the deploy, ${newer.build} on the one ` +
-                `after${late}`);
+    console.log(`browser-test: deploy: build ${old.build} on the start after the deploy, ${newer.build} on the one after`);
   } finally {
     await context.close().catch(() => {});
     server.closeAllConnections();
@@ -720,7 +719,7 @@ async function main() {
       await loseContextMidRace(page);
     };
     const first = await winLevel(page, cdp, s, firstTimeline);
-    if (native) await replayNatively(page, first);
+    if (native) await replayNatively(page, firstTimeline.said);
 
     // The record lives in localStorage under "player_data" as the record's JSON text. A run's money is saved only
     // when the level ends; the first visit's frame-rate measurement saves at once, so the stored record says it
