@@ -494,13 +494,13 @@ async function checkDeployAndInstall(console_) {
   const server = await new Promise((resolve, reject) => serve(deployed, '127.0.0.1', 0, resolve).on('error', reject));
   const url = `http://127.0.0.1:${server.address().port}/`;
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath, headless: true, timeout: kWaitSeconds * 1000, ...kPhone,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+    executablePath: chromiumPath, headless: true, timeout: kWaitSeconds * 1000, ...kPhone, args: kBrowserArgs,
   });
   try {
     const page = context.pages()[0] || await context.newPage();
     livePage = page;
     page.on('console', (m) => console_.push(`[${m.type()}] ${m.text()}`));
+    page.on('pageerror', (e) => console_.push(`[pageerror] ${e.message}`));
     const start = async (what) => {
       currentStep = `deploy: ${what}`;
       await page.goto(url, {timeout: kWaitSeconds * 1000});
@@ -603,14 +603,16 @@ function findSplashColour(node) {
   return findSplashColour(node.objects || node.children || []);
 }
 
+// No GPU here: WebGL 2 through the software renderer; sound waits for a gesture, as a phone's browser has it.
+const kBrowserArgs = ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                      '--autoplay-policy=user-gesture-required'];
+
 function launch(extraArgs) {
   return chromium.launch({
     executablePath: chromiumPath,
     headless: true,
     timeout: kWaitSeconds * 1000,
-    // No GPU here: WebGL 2 through the software renderer.
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--autoplay-policy=user-gesture-required', ...extraArgs],
+    args: [...kBrowserArgs, ...extraArgs],
   });
 }
 
@@ -786,10 +788,10 @@ async function main() {
       fail('a lost level survives a reload', `before the reload ${JSON.stringify(kept)}, after it ${JSON.stringify(back)}`);
     console.log(`browser-test: after a lost level and a reload: money ${back.money}, keys ${back.keys}, level ${back.level}`);
 
-    const errors = console_.filter((l) => l.startsWith('[error]') || l.startsWith('[pageerror]'));
-    if (errors.length) fail('console', errors.join('\n'));
     await checkWithoutWebGl(url);
     await checkDeployAndInstall(console_);
+    const errors = console_.filter((l) => l.startsWith('[error]') || l.startsWith('[pageerror]'));
+    if (errors.length) fail('console', errors.join('\n'));
     console.log(`browser-test: passed; screenshot ${path.relative(process.cwd(), screenshot)}`);
   } catch (e) {
     // Our own failures name their step; anything else (a crashed page, a lost browser) gets the step it was at.
