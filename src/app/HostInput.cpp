@@ -6,8 +6,8 @@
 #include "app/GameBoot.h"
 #include "game/state/PlayerData.h"
 #include "game/ui/PauseMenuView.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/storage/PreferencesStore.h"
 

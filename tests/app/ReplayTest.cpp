@@ -14,7 +14,7 @@
 #include "app/PlayRecording.h"
 #include "app/RunGeardash.h"
 #include "game/ui/PauseMenuView.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/InputRecording.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
