@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test soak bench deps deps-web deps-fuzz deps-analytics deps-cluster build-debug build-release build-asan format clean web serve test-web fuzz
+.PHONY: run test soak bench bench-web bench-browser deps deps-web deps-fuzz deps-analytics deps-cluster build-debug build-release build-asan format clean web serve test-web fuzz
 
 # Only the program: the tests and benchmarks of the debug tree wait for make test or a full build-debug.
 run: deps
@@ -30,9 +30,20 @@ fuzz: deps-fuzz
 	cmake --build build/fuzz --target fuzz-targets -j $(JOBS)
 	fuzz/run build/fuzz $(FUZZ_SECONDS)
 
+# The browser figure (web/bench-browser.js) needs the browser build: make bench-web makes it first; make bench runs
+# it when build/web/site is there.
 bench: deps build-release
 	./build/release/gd_bench
 	./build/release/gd_bench_game
+	@if [ -f build/web/site/geardash.js ]; then $(MAKE) --no-print-directory bench-browser; \
+	else echo "bench: no browser build in build/web/site (make bench-web builds it and runs the browser figure)"; fi
+
+bench-web: web
+	@$(MAKE) --no-print-directory bench-browser
+
+bench-browser:
+	cd web && npm ci --no-audit --no-fund --loglevel=error
+	node web/bench-browser.js build/web/site
 
 # Install groups (scripts/install-deps): the desktop game and its tests need only the first; the browser, fuzz and
 # analytics targets bring their own tools on top.
