@@ -105,17 +105,16 @@ web: deps-web
 serve: web
 	node web/serve.js build/web/site --host $(HOST) --port $(PORT)
 
-# Plays the browser build in headless Chromium (playwright-core from web/package-lock.json).
-# Then the browser's recording of a play is replayed by the native program (make test's build/asan, as CI runs it
-# first; else the debug build) and must end where the browser's play ended.
+# Plays the browser build in headless Chromium (playwright-core from web/package-lock.json). The recording of its
+# first level is replayed by the native program (make test's build/asan, as CI runs it first; else the debug build)
+# and must end where the browser's play ended.
 GEARDASH_NATIVE ?= $(firstword $(wildcard build/asan/geardash build/debug/geardash))
 test-web: web
 	cd web && npm ci --no-audit --no-fund --loglevel=error
 	node web/serve-test.js
 	node web/page-test.js
-	node web/browser-test.js build/web/site
 	@if [ -z "$(GEARDASH_NATIVE)" ]; then $(MAKE) build-debug; fi
-	node web/recording-test.js build/web/site $(or $(GEARDASH_NATIVE),build/debug/geardash)
+	node web/browser-test.js build/web/site --native $(or $(GEARDASH_NATIVE),build/debug/geardash)
 
 # Phony targets get no pattern rules, so each preset has its own line.
 build-debug build-release build-asan:

@@ -148,12 +148,11 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 // A hidden page lifts every finger, so nothing is held down when the player comes back. A lost GL context pauses
 // the same way.
+// Through input, so the play's recording holds the pause and a replay pauses where the page did; the handler
+// (PauseOnHostPause) also saves what the header shows, as a hidden page may never come back.
 void PauseAsHidden(WebGame& g, game::PauseReason reason) {
   g.boot->engine().input().ReleaseAll();
-  if (auto* pause = game::PauseMenuView::Instance()) pause->Pause(reason);
-  // A hidden page may never come back: what the header shows is saved now (localStorage is written at once).
-  game::PlayerData::Instance().Save();
-  g.boot->preferences().Flush();
+  g.boot->engine().input().HostPause(static_cast<int>(reason));
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
@@ -333,6 +332,7 @@ int RunWeb() {
   g->boot = std::make_unique<GameBoot>(options);
   if (!g->boot->Boot()) return FailToStart("content", "geardash: the game's content could not be loaded");
   gd::Engine& engine = g->boot->engine();
+  PauseOnHostPause(*g->boot);
 
   std::string error;
   gd::window::WindowOptions windowOptions;
@@ -434,9 +434,9 @@ EMSCRIPTEN_KEEPALIVE const char* gd_recording() {
 
 // The page pauses the game when the phone turns landscape (1); 0 is the HUD's own pause, for tests.
 EMSCRIPTEN_KEEPALIVE void gd_pause(int reason) {
-  auto* pause = game::PauseMenuView::Instance();
-  if (!pause) return;
-  pause->Pause(reason == 1 ? game::PauseReason::Landscape : game::PauseReason::Button);
+  if (!app::g_game) return;
+  app::g_game->boot->engine().input().HostPause(
+      static_cast<int>(reason == 1 ? game::PauseReason::Landscape : game::PauseReason::Button));
 }
 
 // What the last frame drew of the UI, for the browser test's safe-area check: every button and every UI text, as

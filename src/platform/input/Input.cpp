@@ -69,6 +69,16 @@ void Input::SetSafeInsets(SafeInsets insets) {
   _safeInsets = insets;
 }
 
+void Input::HostPause(int reason) {
+  if (reason < 0 || reason > kMaxHostPauseReason) {
+    Log::Error("Input::HostPause: reason " + std::to_string(reason) + " is outside 0 to " +
+               std::to_string(kMaxHostPauseReason) + "; ignored");
+    return;
+  }
+  if (_tap) _tap(InputEvent::Pause(reason));
+  if (_hostPause) _hostPause(reason);
+}
+
 void Input::KeyDown(Key key) {
   if (key == Key::Count) return;
   if (_tap && !_releasingAll) _tap(InputEvent::Keyboard(InputEvent::Kind::KeyDown, key));
