@@ -74,7 +74,8 @@ void ReadObjects(gd::FieldReader& fields, std::string_view key, std::vector<gd::
   }
 }
 
-// The race screen's parts: its buttons and texts, the shift colours and sprites, the progress bar and the gauge.
+// The race screen's parts: its buttons and texts, the shift colours and sprites, the progress bar, the gauge, the
+// shift zone and the nitrous look.
 void ReadRaceMenuView(RaceMenuView& v, gd::FieldReader& f) {
   f.ReadRef("shiftButton", v.shiftButton);
   f.ReadRef("gearUpButton", v.gearUpButton);
@@ -111,6 +112,16 @@ void ReadRaceMenuView(RaceMenuView& v, gd::FieldReader& f) {
   f.ReadRef("idleHintText", v.idleHintText);
   f.Read("gaugeColor", v.gaugeColor);
   f.Read("gaugeShiftNowColor", v.gaugeShiftNowColor);
+  f.ReadRef("shiftZoneNeedle", v.shiftZoneNeedle);
+  f.ReadRef("shiftZoneFill", v.shiftZoneFill);
+  f.ReadRef("perfectBand", v.perfectBand);
+  f.ReadRef("goodBand", v.goodBand);
+  f.ReadRef("lateBand", v.lateBand);
+  f.Read("shiftZoneStart", v.shiftZoneStart);
+  f.ReadRef("speedLines", v.speedLines);
+  f.Read("nitrousFlame", v.nitrousFlame);
+  f.Read("nitrousFlameSprite", v.nitrousFlameSprite);
+  f.Read("nitrousFlameAt", v.nitrousFlameAt);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ enum Tag : std::uint8_t {
   kEnd = 0x0B,       // u32 length, JSON object
   kSafeArea = 0x0C,  // varint left, bottom, right, top (pixels)
   kState = 0x0D,     // u32: the hash of the state the previous frame ended with
+  kHostPause = 0x0E, // varint reason
 };
 
 std::uint64_t ZigZag(std::int64_t v) {
@@ -236,6 +237,7 @@ class RecordReader {
       case kKeyUp: return ReadKey(kind == kKeyDown);
       case kCalendar: return ReadCalendar();
       case kState: return ReadState();
+      case kHostPause: return ReadHostPause();
       default: return Failed("unknown record " + Hex(tag));
     }
   }
@@ -337,6 +339,15 @@ class RecordReader {
     return true;
   }
 
+  bool ReadHostPause() {
+    std::uint64_t reason = 0;
+    if (!_r.Varint(reason, _error)) return false;
+    if (reason > static_cast<std::uint64_t>(Input::kMaxHostPauseReason))
+      return Failed("a host pause of reason " + std::to_string(reason) + " (at most " +
+                    std::to_string(Input::kMaxHostPauseReason) + ")");
+    return Event(InputEvent::Pause(static_cast<int>(reason)));
+  }
+
   bool ReadState() {
     std::uint32_t hash = 0;
     if (!_r.U32(hash, _error)) return false;
@@ -396,6 +407,13 @@ InputEvent InputEvent::Insets(SafeInsets insets) {
   return e;
 }
 
+InputEvent InputEvent::Pause(int reason) {
+  InputEvent e;
+  e.kind = Kind::HostPause;
+  e.reason = reason;
+  return e;
+}
+
 void InputEvent::ApplyTo(Input& input) const {
   switch (kind) {
     case Kind::PointerDown:
@@ -421,6 +439,9 @@ void InputEvent::ApplyTo(Input& input) const {
       break;
     case Kind::SafeArea:
       input.SetSafeInsets(insets);
+      break;
+    case Kind::HostPause:
+      input.HostPause(reason);
       break;
   }
 }
@@ -484,6 +505,10 @@ void InputRecorder::Event(const InputEvent& e) {
       for (int v : {in.left, in.bottom, in.right, in.top}) PutVarint(_body, static_cast<std::uint64_t>(v));
       break;
     }
+    case InputEvent::Kind::HostPause:
+      _body.push_back(static_cast<char>(kHostPause));
+      PutVarint(_body, static_cast<std::uint64_t>(std::max(e.reason, 0)));
+      break;
   }
 }
 
