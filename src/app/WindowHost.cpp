@@ -271,6 +271,8 @@ std::optional<int> InteractiveRun::Start() {
   // A recording starts before the boot, whose calendar readings belong to the play.
   if (!_options.record.empty()) _recorder = std::make_unique<PlayRecorder>("window");
   if (std::optional<int> failed = _g.Start(_options, false)) return failed;
+  // A focus loss pauses through the input, so a recorded play keeps it and its replay pauses where it did.
+  PauseOnHostPause(*_g.game);
   if (_recorder) {
     std::string ignored;  // a bad settings file was reported at start-up
     std::string source = ResolveRemoteSettings(_options, ignored).location;
@@ -316,7 +318,7 @@ std::optional<int> InteractiveRun::Play() {
     if (window.paused() && !_bot) {
       // The game stays paused on its return until the player taps (and counts 3-2-1 in play).
       if (auto* pause = game::PauseMenuView::Instance(); pause && !pause->paused())
-        pause->Pause(game::PauseReason::FocusLost);
+        engine.input().HostPause(static_cast<int>(game::PauseReason::FocusLost));
       double before = gd::window::Window::Now();
       window.WaitEvents(0.25);
       _paused += gd::window::Window::Now() - before;
