@@ -909,7 +909,7 @@ figure {{ margin: 0; text-align: center; font-size: 11px; }} figcaption {{ margi
 </style></head><body>
 <h1>Gear Dash balance report</h1>
 <p>Build {esc(", ".join(apps))} · content {esc(", ".join(contents))} · {results} level results of the grid.
-The bot at skills {", ".join(map(str, SKILLS))}; frame rates {", ".join(f"{f}" for f in fps_seen) or "60"} fps;
+The bot as the human player model at skills {", ".join(f"{s} ({PROFILES[s]})" for s in SKILLS)}; frame rates {", ".join(f"{f}" for f in fps_seen) or "60"} fps;
 seeds {SEEDS[0]}..{SEEDS[-1]}. Read: {esc(source)}. The figures are also in the CSV beside this page.</p>
 <section><h2>Findings</h2><p>Against the target curve (tools/content/balance-targets.json); the worst first.</p>
 <ol class="findings">{items}</ol></section>
