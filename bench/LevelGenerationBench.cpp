@@ -12,7 +12,7 @@
 #include "game/level/LevelPoolManager.h"
 #include "game/services/BenchmarkManager.h"
 #include "game/state/PlayerData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
 #include "platform/resources/Resources.h"

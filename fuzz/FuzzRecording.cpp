@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error.rfind("fuzz.gdrec: byte ", 0) != 0) fuzz::Fail("an error that does not say where: " + error);
     return 0;
   }
-  std::uint64_t frames = 0, readings = 0;
+  std::uint64_t frames = 0, readings = 0, states = 0;
   gd::InputRecording::Cursor cursor(*play);
   gd::InputRecording::Record record;
   gd::Input input;
@@ -31,12 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       input.EndFixedStep();
     }
     if (record.kind == gd::InputRecording::Record::Kind::Calendar) ++readings;
+    if (record.kind == gd::InputRecording::Record::Kind::State) ++states;
     if (record.kind == gd::InputRecording::Record::Kind::Event) record.event.ApplyTo(input);
   }
-  if (frames != play->frameCount || readings != play->calendarCount)
-    fuzz::Fail("the cursor met " + std::to_string(frames) + " frames and " + std::to_string(readings) +
-               " readings; Parse counted " + std::to_string(play->frameCount) + " and " +
-               std::to_string(play->calendarCount));
+  if (frames != play->frameCount || readings != play->calendarCount || states != play->stateCount)
+    fuzz::Fail("the cursor met " + std::to_string(frames) + " frames, " + std::to_string(readings) + " readings and " +
+               std::to_string(states) + " states; Parse counted " + std::to_string(play->frameCount) + ", " +
+               std::to_string(play->calendarCount) + " and " + std::to_string(play->stateCount));
 
   const nlohmann::json end = play->end;
   std::unique_ptr<app::PlayReplay> replay = app::PlayReplay::From(std::move(*play), "fuzz.gdrec", error);

@@ -27,7 +27,7 @@
 #include "game/racing/CarSelector.h"
 #include "game/state/LevelData.h"
 #include "game/ui/ConstantMenuView.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
 

@@ -16,7 +16,7 @@
 #include "game/runner/Gate.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Joystick.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/GameObject.h"

@@ -13,7 +13,7 @@
 #include "game/state/PlayerData.h"
 #include "game/ui/DeveloperOverlays.h"
 #include "platform/audio/AudioBackend.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/render/Material.h"

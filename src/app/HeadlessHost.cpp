@@ -25,7 +25,7 @@
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "platform/core/Calendar.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
 #include "platform/input/ScriptedInput.h"
@@ -202,6 +202,7 @@ void HeadlessRun::Play() {
       break;
     if (_bot) _bot->BeforeFrame();
     engine.Tick(dt);
+    if (_replay) _replay->CheckFrame(*_game);
     PressKeyButtons(engine.input());
     AfterFrame();
     if (_progress) _progress->Update(_summary.levelsPlayed);

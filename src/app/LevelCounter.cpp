@@ -5,7 +5,7 @@
 #include "game/base/CharacterEventManager.h"
 #include "game/core/PlayerCharacter.h"
 #include "game/state/PlayerData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 
 namespace app {

@@ -12,7 +12,7 @@
 #include "game/racing/ResultPlatformController.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/services/AnalyticsClients.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "platform/core/Calendar.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Url.h"
 #include "platform/scene/GameObject.h"
@@ -73,10 +73,13 @@ void PlayRecorder::Attach(GameBoot& game, const std::string& remoteSettings) {
   for (std::int64_t micros : _earlyReadings) _recorder->Calendar(micros);
   _earlyReadings.clear();
   game.engine().input().SetTap([recorder = _recorder](const gd::InputEvent& e) { recorder->Event(e); });
+  _state = std::make_unique<StateHasher>(game.engine().scene());
 }
 
 void PlayRecorder::Frame(float seconds) {
-  if (_recorder) _recorder->Frame(seconds);
+  if (!_recorder) return;
+  _recorder->Frame(seconds);
+  _recorder->State(_state->Hash());
 }
 
 std::string PlayRecorder::Bytes() {
@@ -174,18 +177,40 @@ void PlayReplay::TakeCalendar() {
 }
 
 bool PlayReplay::FeedNextFrame(gd::Input& input, float& seconds) {
+  using Kind = gd::InputRecording::Record::Kind;
   gd::InputRecording::Record record;
   while (_frames->Next(record)) {
-    if (record.kind == gd::InputRecording::Record::Kind::Event) record.event.ApplyTo(input);
-    if (record.kind != gd::InputRecording::Record::Kind::Frame) continue;
+    if (record.kind == Kind::Event) record.event.ApplyTo(input);
+    if (record.kind != Kind::Frame) continue;
     seconds = record.seconds;
+    ++_framesFed;
+    // The frame's state follows its frame record; a file from before the hashes has none.
+    _recordedState.reset();
+    gd::InputRecording::Cursor ahead = *_frames;
+    if (ahead.Next(record) && record.kind == Kind::State) {
+      _recordedState = record.state;
+      *_frames = ahead;
+    }
     return true;
   }
   return false;
 }
 
+void PlayReplay::CheckFrame(GameBoot& game) {
+  if (!_recordedState || _firstDiffering != 0) return;
+  if (!_state) _state = std::make_unique<StateHasher>(game.engine().scene());
+  if (_state->Hash() == *_recordedState) return;
+  _firstDiffering = _framesFed;
+  _differingState = _state->Describe();
+}
+
 std::vector<std::string> PlayReplay::Differences(GameBoot& game) const {
-  return EndDifferences(_play.end, PlayEnd(game));
+  std::vector<std::string> out;
+  if (_firstDiffering != 0)
+    out.push_back("state: first differs at frame " + std::to_string(_firstDiffering) + " of " +
+                  std::to_string(_play.frameCount) + " (the replay had " + _differingState + ")");
+  for (std::string& d : EndDifferences(_play.end, PlayEnd(game))) out.push_back(std::move(d));
+  return out;
 }
 
 std::vector<std::string> PlayReplay::EndDifferences(const nlohmann::json& end, const nlohmann::json& now) {

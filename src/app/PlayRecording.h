@@ -5,6 +5,8 @@
 // the saved one), "devOverlays", "remoteSettings" (the source's location, "" for none) and "preferences" (every
 // item of the preferences store as the play found it, so the replay starts from the same saved record). The end
 // record holds what the play reached: "frames", "time" (game seconds), "runner" ([x, y, z]) and "preferences".
+// After each frame the recorder keeps that frame's state hash (StateHash.h); the replay checks each against its own
+// and names the first frame that differs. A recording from before the hashes replays with the end check alone.
 //
 //   PlayRecorder recorder("window");            // before the boot: the calendar is read from the first frame on
 //   GameBoot game(boot); game.Boot(); recorder.Attach(game, boot, remoteSettings);
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "app/GameBoot.h"
+#include "app/StateHash.h"
 #include "platform/input/InputRecording.h"
 
 namespace app {
@@ -41,7 +44,7 @@ class PlayRecorder {
   void Attach(GameBoot& game, const std::string& remoteSettings);
 
   static float Quantize(float seconds) { return gd::InputRecorder::Quantize(seconds); }
-  // After each Tick, with the frame's (quantized) duration.
+  // After each Tick, with the frame's (quantized) duration: the frame and the state it reached.
   void Frame(float seconds);
 
   // The whole file, closed by the end state reached so far.
@@ -53,6 +56,7 @@ class PlayRecorder {
   std::string _host;
   GameBoot* _game = nullptr;
   std::shared_ptr<gd::InputRecorder> _recorder;
+  std::unique_ptr<StateHasher> _state;
   std::vector<std::int64_t> _earlyReadings;  // calendar readings before Attach
 };
 
@@ -77,8 +81,14 @@ class PlayReplay {
   std::uint64_t frameCount() const { return _play.frameCount; }
   // Feeds the events recorded before the next frame and gives that frame's duration; false past the last frame.
   bool FeedNextFrame(gd::Input& input, float& seconds);
+  // After that frame's Tick: compares the state it reached with the recorded one (when the file has it) and keeps
+  // the first frame that differs.
+  void CheckFrame(GameBoot& game);
+  // The first frame (from 1) whose state differs from the recording's; 0 while none has.
+  std::uint64_t firstDifferingFrame() const { return _firstDiffering; }
 
-  // What differs between the recorded end and the replay's (empty: the same). Each line names the field.
+  // What differs between the recording and the replay (empty: the same): the first frame whose state differs,
+  // then each field of the end record that differs, named.
   std::vector<std::string> Differences(GameBoot& game) const;
   // The same between two end records (a recorded one and one that PlayEnd made).
   static std::vector<std::string> EndDifferences(const nlohmann::json& recorded, const nlohmann::json& replayed);
@@ -89,6 +99,11 @@ class PlayReplay {
   gd::InputRecording _play;
   std::string _path;
   std::unique_ptr<gd::InputRecording::Cursor> _frames, _readings;
+  std::unique_ptr<StateHasher> _state;
+  std::uint64_t _framesFed = 0;
+  std::optional<std::uint32_t> _recordedState;  // of the frame just fed
+  std::uint64_t _firstDiffering = 0;
+  std::string _differingState;  // what the replay had at that frame
   std::int64_t _lastReading = 0;
   std::uint64_t _nextReading = 0;
   bool _readingsRanOut = false;

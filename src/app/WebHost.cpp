@@ -32,7 +32,7 @@
 #include "game/ui/SplashView.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/openal/OpenAlBackend.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"

@@ -19,7 +19,7 @@
 #include "game/ui/PauseMenuView.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/openal/OpenAlBackend.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Camera.h"

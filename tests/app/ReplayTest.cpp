@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/RunGeardash.h"
@@ -23,15 +24,17 @@ class Replay : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(_dir); }
 
-  // Two seconds of a first start with a press and release in the middle, ending as `end` says.
+  // Two seconds of a first start with a press and release in the middle, ending as `end` says; without states
+  // (as the files from before them), unless `state` gives every frame's.
   std::string Write(const std::string& name, const nlohmann::json& end, std::size_t cut = 0,
-                    const std::string& remoteSettings = "") {
+                    const std::string& remoteSettings = "", std::optional<std::uint32_t> state = std::nullopt) {
     gd::InputRecorder rec(nlohmann::json{{"host", "window"}, {"seed", 3}, {"level", -1},
                                          {"remoteSettings", remoteSettings}, {"preferences", nlohmann::json::object()}});
     for (int frame = 0; frame < 120; ++frame) {
       if (frame == 60) rec.Event(gd::InputEvent::Pointer(gd::InputEvent::Kind::PointerDown, 0, {540, 500}));
       if (frame == 70) rec.Event(gd::InputEvent::Pointer(gd::InputEvent::Kind::PointerUp, 0, {600, 500}));
       rec.Frame(gd::InputRecorder::Quantize(1.0f / 60));
+      if (state) rec.State(*state);
     }
     std::string bytes = rec.Bytes(end);
     if (cut > 0) bytes.resize(bytes.size() - cut);
@@ -61,6 +64,19 @@ TEST_F(Replay, PlaysEveryRecordedFrameAndChecksTheEnd) {
   EXPECT_NE(out.find("preferences \"player_data\": recorded \"{}\", replayed"), std::string::npos) << out;
   // Only differing: the save went well, and nothing says otherwise.
   EXPECT_EQ(out.find("the last save"), std::string::npos) << out;
+}
+
+// Each frame's recorded state is checked: the first frame whose state differs is named, even when the end agrees.
+TEST_F(Replay, NamesTheFirstFrameWhoseStateDiffers) {
+  std::string out;
+  EXPECT_EQ(RunGeardash("--headless --replay " + Write("states.gdrec", {{"frames", 120}}, 0, "", 0u), &out), 4)
+      << out;
+  EXPECT_NE(out.find("did not end where the play ended: state: first differs at frame 1 of 120 (the replay had "
+                     "runner ("),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(", money 0, phase start screen, "), std::string::npos) << out;
+  EXPECT_EQ(out.find("frames: recorded"), std::string::npos) << out;
 }
 
 // The source a recording's header names is outside input: a replay never reads it (neither a local file, whose

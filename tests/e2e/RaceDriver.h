@@ -22,7 +22,7 @@
 #include "game/state/GameConfig.h"
 #include "game/state/LevelCarBonuses.h"
 #include "game/state/LevelData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"

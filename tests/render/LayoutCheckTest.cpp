@@ -32,7 +32,7 @@
 #include "app/GameBoot.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Joystick.h"
 #include "platform/render/Camera.h"

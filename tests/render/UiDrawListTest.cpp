@@ -1,7 +1,7 @@
 // The UI as triangles: canvas scaling, order, group alpha, fills and the joystick.
 #include <gtest/gtest.h>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Joystick.h"
 #include "platform/render/gl/Font.h"
 #include "platform/render/gl/GlRenderer.h"

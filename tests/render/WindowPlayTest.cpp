@@ -1,6 +1,7 @@
 // One level played in a real window under a virtual X display: the bot plays through the desktop's pointer (XTest
 // events, as xdotool sends them, through GLFW and the window into the game) to the end screen and its claim, with
-// the play recorded; the recording replayed headless reaches the same saved record, byte for byte.
+// the play recorded; the recording replayed headless reaches the same saved record, byte for byte, and the same
+// state at every frame.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "app/RunGeardash.h"
+#include "platform/input/InputRecording.h"
 #include "render/VirtualDisplay.h"
 
 namespace {
@@ -25,6 +27,24 @@ std::string ReadFile(const fs::path& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The recording written again record for record, with the state of frame `changed` (from 1; 0: none) altered.
+std::string WithStateChanged(const std::string& bytes, std::uint64_t changed) {
+  using Kind = gd::InputRecording::Record::Kind;
+  std::string error;
+  std::optional<gd::InputRecording> play = gd::InputRecording::Parse(bytes, "play.gdrec", error);
+  if (!play) return error;
+  gd::InputRecorder rec(play->header);
+  gd::InputRecording::Cursor cursor(*play);
+  gd::InputRecording::Record r;
+  while (cursor.Next(r)) {
+    if (r.kind == Kind::Event) rec.Event(r.event);
+    if (r.kind == Kind::Frame) rec.Frame(r.seconds);
+    if (r.kind == Kind::Calendar) rec.Calendar(r.calendar);
+    if (r.kind == Kind::State) rec.State(rec.frames() == changed ? r.state ^ 1u : r.state);
+  }
+  return rec.Bytes(play->end);
 }
 
 // A virtual display, a scratch folder, and the environment that runs the program on that display.
@@ -78,6 +98,18 @@ TEST_F(WindowPlay, TheBotPlaysALevelInAWindowAndItsRecordingReplaysHeadlessToThe
   EXPECT_EQ(summary["won"], 1);
   EXPECT_EQ(summary["finalLevelIndex"], 1);
   EXPECT_EQ(summary["money"], player["money"]);
+
+  // Every frame's state was kept, and the replay checks each: one altered is named as the first that differs.
+  const std::string bytes = ReadFile(recording);
+  ASSERT_EQ(WithStateChanged(bytes, 0), bytes);
+  std::string error;
+  const std::uint64_t frames = gd::InputRecording::Parse(bytes, "play.gdrec", error)->stateCount;
+  EXPECT_EQ(frames, summary["frames"].get<std::uint64_t>());
+  std::ofstream(dir / "changed.gdrec", std::ios::binary) << WithStateChanged(bytes, frames / 2);
+  EXPECT_EQ(RunGeardash("--headless --replay " + (dir / "changed.gdrec").string(), &out), 4) << out;
+  EXPECT_NE(out.find("state: first differs at frame " + std::to_string(frames / 2) + " of " + std::to_string(frames)),
+            std::string::npos)
+      << out;
 }
 
 // On real clocks the frames last what they last; the recording keeps them, with a scripted drag, and the replay

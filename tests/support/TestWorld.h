@@ -24,7 +24,7 @@
 #include "app/GameBoot.h"
 #include "game/core/CharacterBase.h"
 #include "game/core/PlayerCharacter.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/GameObject.h"

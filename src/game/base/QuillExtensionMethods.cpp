@@ -3,10 +3,11 @@
 #include <string>
 
 #include "platform/core/Check.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/TweenManager.h"
 
 namespace game::QuillExtensionMethods {
 
@@ -14,7 +15,7 @@ void PunchScale(gd::Transform* target) {
   if (!GD_CHECK(target != nullptr, "QuillExtensionMethods.PunchScale: the transform is null; pass the object to pop"))
     return;
   // Completing first puts the scale back where it was, so the new punch starts from the true value.
-  gd::Engine::Current().tweens().CompleteAll(target, false);
+  gd::CurrentTweens().CompleteAll(target, false);
   gd::Tweens::PunchScale(*target, target->localScale() * 0.5f, 0.25f, 1, 1.0f);
 }
 

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "game/base/GameStatics.h"
-#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
-#include "platform/core/Log.h"
 
 namespace game {
 
@@ -22,7 +22,7 @@ Timer& Timer::Instance() {
   // than the deferred call. Scene versions are never reused, so the cache cannot outlive its scene unnoticed.
   static Timer* cached = nullptr;
   static std::uint64_t cachedAt = 0;
-  gd::Scene& scene = gd::Engine::Current().scene();
+  gd::Scene& scene = gd::CurrentScene();
   scene.Watch(IsTimer);
   if (cached && cachedAt == scene.watchedVersion() && cached->isActiveAndEnabled()) return *cached;
   Timer* timer = scene.FindObjectOfType<Timer>();

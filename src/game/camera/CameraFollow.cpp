@@ -7,13 +7,15 @@
 #include "game/base/QuillExtensionMethods.h"
 #include "game/base/Timer.h"
 #include "game/core/PlayerCharacter.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
+#include "platform/time/Time.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/TweenManager.h"
 
 namespace game {
 namespace {
@@ -94,8 +96,7 @@ void CameraFollow::ChangeOffsetAndRotationAndFOV(gd::Vector3 offset, gd::Vector3
   // Always from the run's field of view, whatever it is now: the view widens the same way every time.
   if (cam) {
     gd::Camera* camera = cam;
-    gd::Engine::Current()
-        .tweens()
+    gd::CurrentTweens()
         .FromTo([camera](float f) { camera->fieldOfView = f; }, kStartFieldOfView, fov, 0.25f)
         .SetTarget(TweenTarget(camera));
   }
@@ -139,8 +140,7 @@ gd::Tween CameraFollow::RotateTo(gd::Vector3 target, float duration) {
 gd::Tween CameraFollow::ChangeFOV(float fov, float duration) {
   if (!cam) return {};
   gd::Camera* camera = cam;
-  return gd::Engine::Current()
-      .tweens()
+  return gd::CurrentTweens()
       .To([camera] { return camera->fieldOfView; }, [camera](float f) { camera->fieldOfView = f; }, fov, duration)
       .SetTarget(TweenTarget(camera));
 }
@@ -216,7 +216,7 @@ float CameraFollow::CalculateCameraHeightByBounds(float degree) const { return 3
 // [SECTION] Resets
 
 void CameraFollow::ResetCameraTransformValues() {
-  gd::Engine::Current().tweens().KillAll(transform());
+  gd::CurrentTweens().KillAll(transform());
   if (cam) cam->fieldOfView = kStartFieldOfView;
   transform()->SetPosition(kStartPosition);
   gd::Tweens::LocalRotate(*transform(), kStartRotation, 0.01f);
@@ -225,8 +225,7 @@ void CameraFollow::ResetCameraTransformValues() {
 }
 
 void CameraFollow::EaseSharpness() {
-  gd::Engine::Current()
-      .tweens()
+  gd::CurrentTweens()
       .To([this] { return _sharpness; }, [this](float s) { _sharpness = s; }, sharpness, kEaseSharpnessDuration)
       .SetTarget(static_cast<const gd::Component*>(this));
 }
@@ -241,6 +240,6 @@ gd::Transform* CameraFollow::FindPlayer() const {
   return nullptr;
 }
 
-float CameraFollow::StepLength() const { return gd::Engine::Current().time().fixedDeltaTime; }
+float CameraFollow::StepLength() const { return gd::CurrentTime().fixedDeltaTime; }
 
 }  // namespace game

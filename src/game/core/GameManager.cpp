@@ -11,9 +11,10 @@
 #include "game/ui/MenuManager.h"
 #include "game/ui/PlayerView.h"
 #include "game/ui/ShowroomManager.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/time/Time.h"
 
 namespace game {
 
@@ -29,7 +30,7 @@ void GameManager::OnInitialize(CharacterBase* characterBase, LevelGenerator* lev
 void GameManager::Start() {
   _started = true;
   CallTrace::Record("GameManager.Start");
-  gd::Engine::Current().time().targetFrameRate = kTargetFrameRate;
+  gd::CurrentTime().targetFrameRate = kTargetFrameRate;
   ApplyStoredRenderQuality();
   InitSDKs();
   InitGame();

@@ -9,11 +9,12 @@
 #include "game/racing/RaceMenuView.h"
 #include "game/services/AudioManager.h"
 #include "game/state/LevelData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/time/Time.h"
 
 namespace game {
 
@@ -97,7 +98,7 @@ void Car::PlayEffects() {
 void Car::CalculateSpeed() {
   const gd::Vector3 position = transform()->position();
   const float d = gd::Vector3::Distance(_oldPosition, position);
-  const float dt = gd::Engine::Current().time().deltaTime;
+  const float dt = gd::CurrentTime().deltaTime;
   _oldPosition = position;
   // A step without time has no speed to tell; the speedometer keeps its last figure.
   if (!(dt > 0)) return;

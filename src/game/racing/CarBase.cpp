@@ -5,10 +5,11 @@
 #include "game/racing/RaceMenuView.h"
 #include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/TweenManager.h"
 
 namespace game {
 
@@ -111,8 +112,7 @@ void CarBase::PlayerCarGoToRaceZone() {
   gd::Transform& t = *transform();
   const gd::Vector3 p = t.localPosition();
   const float px = t.parent() ? t.parent()->localPosition().x : 0.0f;
-  gd::Engine::Current()
-      .tweens()
+  gd::CurrentTweens()
       .NewSequence()
       .Append(gd::Tweens::LocalMove(t, {p.x - 2, p.y, p.z}, 1).SetEase(gd::Ease::InOutSine))
       .Append(gd::Tweens::LocalMove(t, {px, p.y, p.z}, 1).SetEase(gd::Ease::InOutSine))

@@ -5,10 +5,12 @@
 #include <utility>
 
 #include "game/base/Timer.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/Transform.h"
+#include "platform/time/Time.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/TweenManager.h"
 
 namespace game {
 
@@ -104,8 +106,7 @@ void CarBehaviourController::ModifyEngineSound() {
 void CarBehaviourController::SlowDown(float duration) { ChangeCurrentSpeedInTime(0, duration); }
 
 void CarBehaviourController::ApplyNitrous(Nitrous nitrous) {
-  gd::Tween ramp = gd::Engine::Current()
-                       .tweens()
+  gd::Tween ramp = gd::CurrentTweens()
                        .FromTo([this](float v) { nitrousPower = v; }, nitrousPower, nitrous.factor, 0.5f)
                        .SetTarget(this);
   Timer::Instance().TimerWait(*this, nitrous.durationInSeconds, [this] { nitrousPower = 1; });
@@ -127,13 +128,12 @@ float CarBehaviourController::GetCurrentShiftDuration() const {
 
 void CarBehaviourController::MoveForward() {
   if (!_carTransform) return;
-  const float d = currentSpeed * nitrousPower * gd::Engine::Current().time().deltaTime;
+  const float d = currentSpeed * nitrousPower * gd::CurrentTime().deltaTime;
   _carTransform->SetPosition(_carTransform->position() + _carTransform->forward() * d);
 }
 
 void CarBehaviourController::ChangeCurrentSpeedInTime(float targetSpeed, float duration) {
-  gd::Engine::Current()
-      .tweens()
+  gd::CurrentTweens()
       .FromTo([this](float v) { currentSpeed = v; }, currentSpeed, targetSpeed, duration)
       .SetEase(gd::Ease::OutSine)
       .SetTarget(this);

@@ -4,9 +4,10 @@
 
 #include "game/base/QuillExtensionMethods.h"
 #include "game/state/LevelData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -14,7 +15,7 @@ namespace game {
 
 namespace {
 
-gd::TweenManager& Tweens() { return gd::Engine::Current().tweens(); }
+gd::TweenManager& Tweens() { return gd::CurrentTweens(); }
 
 gd::Tween Size(gd::RectTransform& r, gd::Vector2 end, float duration) {
   gd::RectTransform* rect = &r;

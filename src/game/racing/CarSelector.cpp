@@ -10,13 +10,15 @@
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "game/ui/AlertMenuView.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/time/Time.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/TweenManager.h"
 
 namespace game {
 
@@ -69,7 +71,7 @@ void CarSelector::OnTriggerExit(gd::Collider*) {
 
 void CarSelector::Update() {
   if (!_isDecreaseAllowed) return;
-  SetCurrentInterval(CurrentInterval() - gd::Engine::Current().time().deltaTime);
+  SetCurrentInterval(CurrentInterval() - gd::CurrentTime().deltaTime);
   FillSizeIncrease();
 }
 
@@ -83,14 +85,13 @@ void CarSelector::SetCurrentInterval(float value) {
 }
 
 void CarSelector::FillSizeIncrease() {
-  const float dt = gd::Engine::Current().time().deltaTime;
+  const float dt = gd::CurrentTime().deltaTime;
   currentFillSize = std::clamp(currentFillSize + fillSizeIncreaseAmount * dt, 0.0f, fillSizeMax);
   SetFillSize({currentFillSize, currentFillSize});
 }
 
 void CarSelector::FillSizeDecrease() {
-  gd::Engine::Current()
-      .tweens()
+  gd::CurrentTweens()
       .FromTo([this](float v) { currentFillSize = v; }, currentFillSize, 0.0f, 0.2f)
       .OnUpdate([this] {
         SetFillSize({currentFillSize, fillSizeMax});

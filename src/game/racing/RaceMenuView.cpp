@@ -14,12 +14,15 @@
 #include "game/services/VibrationManager.h"
 #include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
+#include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -36,7 +39,7 @@ constexpr float kShortBarWidth = 50;
 constexpr float kBarHeight = 25;
 constexpr float kFullBarWidth = 400;
 
-gd::TweenManager& Tweens() { return gd::Engine::Current().tweens(); }
+gd::TweenManager& Tweens() { return gd::CurrentTweens(); }
 
 }  // namespace
 
@@ -53,7 +56,7 @@ bool PressWithKey(gd::Button* button) {
 
 void RaceMenuView::Update() {
   ShowIdleHint(_shiftOpenedAt >= 0 && Now() - _shiftOpenedAt >= kIdleHintAfter);
-  const gd::Input& input = gd::Engine::Current().input();
+  const gd::Input& input = gd::CurrentInput();
   // The big shift button while it is usable, the gear-up button for the last shift, as a thumb would.
   if (input.GetActionDown(gd::InputAction::ShiftUp) && !PressWithKey(shiftButton)) PressWithKey(gearUpButton);
   if (input.GetActionDown(gd::InputAction::ShiftDown)) PressWithKey(gearDownButton);
@@ -472,7 +475,7 @@ GearTables TablesOf(const CarBase* car) {
 
 }  // namespace
 
-double RaceMenuView::Now() const { return gd::Engine::Current().time().time; }
+double RaceMenuView::Now() const { return gd::CurrentTime().time; }
 
 float RaceMenuView::Progress(float startFront, float front, float line) {
   const float length = line - startFront;
@@ -512,7 +515,7 @@ void RaceMenuView::FixedUpdate() {
   RaceRecord& record = RaceRecord::Current();
   if (!record.started || record.stoppedAt >= 0 || !_platform) return;
   const float line = LineOf(_platform);
-  const double now = gd::Engine::Current().time().fixedTime;
+  const double now = gd::CurrentTime().fixedTime;
   auto follow = [&](Lane& lane, const CarBase* car, float& crossedAt) {
     const float front = FrontOf(car);
     if (crossedAt < 0 && front >= line) {

@@ -1,9 +1,10 @@
 #include "game/racing/SelectionAreaAnimator.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/TweenManager.h"
 
 namespace game {
 
@@ -42,8 +43,8 @@ void SelectionAreaAnimator::OnEnable() {
 }
 
 void SelectionAreaAnimator::OnDisable() {
-  if (!gd::Engine::HasCurrent()) return;
-  gd::TweenManager& tweens = gd::Engine::Current().tweens();
+  if (!gd::HasCurrentEngine()) return;
+  gd::TweenManager& tweens = gd::CurrentTweens();
   if (purchaseArea) tweens.KillAll(&purchaseArea->transform());
   if (carShowArea) tweens.KillAll(&carShowArea->transform());
   Restore();

@@ -5,12 +5,15 @@
 
 #include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
+#include "platform/input/Input.h"
 #include "platform/input/Joystick.h"
 #include "platform/math/Quaternion.h"
 #include "platform/scene/Transform.h"
+#include "platform/time/Time.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/TweenManager.h"
 
 namespace game {
 
@@ -49,7 +52,7 @@ void CharacterMovementController::ChangeMovementType(game::MovementType type) {
 
 void CharacterMovementController::Move() { OnMovement.Invoke(); }
 
-float CharacterMovementController::StepTime() { return gd::Engine::Current().time().deltaTime; }
+float CharacterMovementController::StepTime() { return gd::CurrentTime().deltaTime; }
 
 // [SECTION] the run
 
@@ -60,7 +63,7 @@ void CharacterMovementController::MoveForward() {
 
 void CharacterMovementController::MoveSide() {
   if (!_characterTransform) return;
-  const gd::Input& input = gd::Engine::Current().input();
+  const gd::Input& input = gd::CurrentInput();
   const float keyAxis = input.GetAxis(gd::InputAxis::Horizontal);
   const float lifted = input.liftedStepDelta().x;
   if (input.touchCount() == 0 && keyAxis == 0 && lifted == 0) return;
@@ -117,7 +120,7 @@ void CharacterMovementController::JoystickMovement() {
   float h = _onScreenJoystick ? _onScreenJoystick->Horizontal() : 0.0f;
   float v = _onScreenJoystick ? _onScreenJoystick->Vertical() : 0.0f;
   if (h == 0 && v == 0) {  // the arrow keys walk when no finger is on the joystick
-    const gd::Input& input = gd::Engine::Current().input();
+    const gd::Input& input = gd::CurrentInput();
     h = input.GetAxis(gd::InputAxis::Horizontal);
     v = input.GetAxis(gd::InputAxis::Vertical);
   }
@@ -136,8 +139,7 @@ void CharacterMovementController::Look(gd::Vector3 desiredPos) {
 // [SECTION] push-back
 
 void CharacterMovementController::TweenForwardSpeed(float end, float duration, std::function<void()> then) {
-  gd::Engine::Current()
-      .tweens()
+  gd::CurrentTweens()
       .To([this] { return _currentForwardSpeed; }, [this](float speed) { _currentForwardSpeed = speed; }, end, duration)
       .SetTarget(this)
       .OnComplete(std::move(then));

@@ -5,9 +5,9 @@
 #include <climits>
 #include <cmath>
 
-#include "game/core/PlayerCharacter.h"
 #include "game/base/QuillExtensionMethods.h"
 #include "game/base/Timer.h"
+#include "game/core/PlayerCharacter.h"
 #include "game/level/LevelEnumNames.h"
 #include "game/level/PoolReturns.h"
 #include "game/runner/GateObject.h"
@@ -16,14 +16,15 @@
 #include "game/state/LevelCarBonuses.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/engine/Current.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/FieldReader.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/WorldText.h"
 
 namespace game {
@@ -257,8 +258,8 @@ void Gate::PutAtRest(gd::Transform& holder) const {
 }
 
 void Gate::StopAnimations() {
-  if (!gd::Engine::HasCurrent()) return;
-  gd::TweenManager& tweens = gd::Engine::Current().tweens();
+  if (!gd::HasCurrentEngine()) return;
+  gd::TweenManager& tweens = gd::CurrentTweens();
   if (_carPieceHolder) tweens.KillAll(_carPieceHolder);
   if (gateElementsHolder) tweens.KillAll(&gateElementsHolder->transform());
 }
@@ -269,7 +270,7 @@ void Gate::Collect() {
     gd::Vector3 landing{0, 0, gd::Random::Range(1.0f, 4.0f)};
     // The jump works in world space; the gate does not move while its part flies.
     gd::Vector3 worldLanding = holder.parent() ? holder.parent()->TransformPoint(landing) : landing;
-    gd::Sequence flight = gd::Engine::Current().tweens().NewSequence();
+    gd::Sequence flight = gd::CurrentTweens().NewSequence();
     flight.SetTarget(&holder);
     flight.Insert(0, gd::Tweens::Jump(holder, worldLanding, 1, 1, 0.5f).SetEase(gd::Ease::OutCubic));
     flight.Insert(0.5f, gd::Tweens::LocalMove(holder, {0, 10, 0}, 0.5f).SetEase(gd::Ease::InBack));

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
 
 namespace game {
 namespace {
@@ -19,7 +20,7 @@ gd::Vector3 Blend(gd::Vector3 a, gd::Vector3 b, float t) {
   return t >= 1 || SamePoint(p, b) ? b : p;
 }
 
-double Now() { return gd::Engine::Current().time().time; }
+double Now() { return gd::CurrentTime().time; }
 
 }  // namespace
 

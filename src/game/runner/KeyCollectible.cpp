@@ -1,9 +1,10 @@
 #include "game/runner/KeyCollectible.h"
 
 #include "game/state/PlayerData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
 
 namespace game {
 
@@ -28,7 +29,7 @@ void KeyCollectible::OnDisable() {
 
 void KeyCollectible::FixedUpdate() {
   if (!_isRotateAllowed || !collectibleTransform) return;
-  float dt = gd::Engine::Current().time().deltaTime;
+  float dt = gd::CurrentTime().deltaTime;
   collectibleTransform->transform().Rotate({-kSpinDegreesPerSecond * dt, 0, 0});
 }
 

@@ -3,9 +3,10 @@
 
 #include "game/core/PlayerCharacter.h"
 #include "game/state/LevelData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
 
 namespace game {
 
@@ -23,7 +24,7 @@ void NutritiveCollectible::OnDisable() {
 
 void NutritiveCollectible::FixedUpdate() {
   if (!_isRotateAllowed || !collectibleMesh) return;
-  float dt = gd::Engine::Current().time().deltaTime;
+  float dt = gd::CurrentTime().deltaTime;
   collectibleMesh->transform().Rotate({0, 0, -kSpinDegreesPerSecond * dt});
 }
 

@@ -14,12 +14,14 @@
 #include "game/services/PlayerSettings.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Url.h"
+#include "platform/engine/Current.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/scene/Scene.h"
 #include "platform/services/Services.h"
 #include "platform/storage/PreferencesStore.h"
+#include "platform/time/Time.h"
 
 namespace game {
 
@@ -28,7 +30,7 @@ namespace {
 int LevelNumber(int index) { return index < std::numeric_limits<int>::max() ? index + 1 : index; }
 
 // Scaled game time since the application started.
-double GameTime() { return gd::Engine::HasCurrent() ? gd::Engine::Current().time().time : 0.0; }
+double GameTime() { return gd::HasCurrentEngine() ? gd::CurrentTime().time : 0.0; }
 
 // Lines go nowhere: the preferences are in memory only, so is the rest of the run.
 class NoEventAnalytics : public gd::EventAnalyticsClient {
@@ -89,7 +91,7 @@ AnalyticEventManager::AnalyticEventManager()
 }
 
 void AnalyticEventManager::FlushAnalytics() {
-  if (_sender && gd::Engine::HasCurrent() && PlayerSettings::Instance().analytics()) _sender->Flush();
+  if (_sender && gd::HasCurrentEngine() && PlayerSettings::Instance().analytics()) _sender->Flush();
 }
 
 void AnalyticEventManager::FlushAnalyticsAtExit(double seconds) {
@@ -229,7 +231,7 @@ namespace {
 double Milli(double seconds) { return std::isfinite(seconds) ? std::round(seconds * 1000) / 1000 : -1; }
 
 LevelPoolManager* Pools() {
-  return gd::Engine::HasCurrent() ? gd::Engine::Current().scene().FindObjectOfType<LevelPoolManager>(true) : nullptr;
+  return gd::HasCurrentEngine() ? gd::CurrentScene().FindObjectOfType<LevelPoolManager>(true) : nullptr;
 }
 }  // namespace
 
@@ -269,7 +271,7 @@ void AnalyticEventManager::CarChosen(int carId, int keys) {
 }
 
 void AnalyticEventManager::SessionEnd() {
-  double seconds = gd::Engine::HasCurrent() ? gd::Engine::Current().time().unscaledTime : 0.0;
+  double seconds = gd::HasCurrentEngine() ? gd::CurrentTime().unscaledTime : 0.0;
   WriteGameLine("session_end", {{"duration", Milli(seconds)}, {"levelsStarted", _levelStartCount}});
 }
 

@@ -6,7 +6,9 @@
 
 #include "game/services/PlayerSettings.h"
 #include "gd_build_info.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
+#include "platform/input/Input.h"
+#include "platform/time/Time.h"
 
 namespace game {
 
@@ -73,11 +75,10 @@ void AnalyticsEnvelope::WriteLine(std::string_view line) {
   const AnalyticsContext& context = Context();
   int width = 0, height = 0;
   double clientTime = 0;
-  if (gd::Engine::HasCurrent()) {
-    gd::Engine& engine = gd::Engine::Current();
-    width = engine.input().screenWidth();
-    height = engine.input().screenHeight();
-    clientTime = std::round(engine.time().unscaledTime * 1000) / 1000;
+  if (gd::HasCurrentEngine()) {
+    width = gd::CurrentInput().screenWidth();
+    height = gd::CurrentInput().screenHeight();
+    clientTime = std::round(gd::CurrentTime().unscaledTime * 1000) / 1000;
   }
   std::string out(line.substr(0, end));
   bool empty = out.find_first_not_of(" \t{") == std::string::npos;

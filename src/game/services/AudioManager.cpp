@@ -6,9 +6,10 @@
 #include "game/services/PlayerSettings.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTweens.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/GameObject.h"
+#include "platform/tween/TweenManager.h"
 
 namespace game {
 
@@ -103,8 +104,7 @@ void AudioManager::ResetEngineSoundPitch() {
 void AudioManager::ChangeEngineSoundPitch(float from, float to, float totalDuration) {
   if (!EngineReady("ChangeEngineSoundPitch")) return;
   gd::AudioSource* source = _engineSound->Source;
-  gd::Engine::Current()
-      .tweens()
+  gd::CurrentTweens()
       .NewSequence()
       .Append(gd::Tweens::Pitch(source, from, totalDuration * 0.25f))
       .Append(gd::Tweens::Pitch(source, to, totalDuration * 0.75f));

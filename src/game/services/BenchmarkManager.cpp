@@ -6,9 +6,10 @@
 #include "game/services/AnalyticEventManager.h"
 #include "game/state/GameConfig.h"
 #include "game/state/PlayerData.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
 #include "platform/render/RenderQuality.h"
+#include "platform/time/Time.h"
 
 namespace game {
 
@@ -30,7 +31,7 @@ void BenchmarkManager::Update() {
 }
 
 void BenchmarkManager::MeasureAvgFPS() {
-  const gd::Time& time = gd::Engine::Current().time();
+  const gd::Time& time = gd::CurrentTime();
   // The unscaled frame duration; at time scale 0 the game-time step says nothing, so take the unscaled one.
   float frame = time.timeScale > 0 ? time.deltaTime / time.timeScale : time.unscaledDeltaTime;
   if (!(frame > 0)) return;  // a frame of no duration has no rate

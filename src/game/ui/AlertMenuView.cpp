@@ -1,6 +1,6 @@
 #include "game/ui/AlertMenuView.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/FieldReader.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TweenManager.h"
@@ -53,9 +53,9 @@ void AlertMenuView::AlertPlayer(std::string_view text, std::string_view detail) 
   label->gameObject()->SetActive(true);
   if (back) back->gameObject()->SetActive(true);
 
-  gd::TweenManager& tweens = gd::Engine::Current().tweens();
+  gd::TweenManager& tweens = gd::CurrentTweens();
   auto alpha = [label, setAlpha](float to, float seconds) {
-    return gd::Engine::Current().tweens().To([label] { return label->alpha(); }, setAlpha, to, seconds).SetTarget(label);
+    return gd::CurrentTweens().To([label] { return label->alpha(); }, setAlpha, to, seconds).SetTarget(label);
   };
   gd::Tween slide = tweens
                         .To([rect] { return rect->anchoredPosition.y; },

@@ -8,7 +8,7 @@
 #include "game/base/Timer.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/FieldReader.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TweenManager.h"
@@ -58,7 +58,7 @@ void ConstantMenuView::UpdateEverything() {
 void ConstantMenuView::UpdateLevelText() {
   if (levelText) levelText->text = "Level " + std::to_string(static_cast<long long>(PlayerData::Instance().levelIndex) + 1);
   if (powerFill) {
-    gd::Engine::Current().tweens().KillAll(powerFill);
+    gd::CurrentTweens().KillAll(powerFill);
     powerFill->SetFillAmount(0);
   }
 }
@@ -92,7 +92,7 @@ void ConstantMenuView::FillPowerBar() {
         std::clamp(static_cast<float>(level.CollectedPower()) / static_cast<float>(level.TotalPowerThatCanBeCollected),
                    0.0f, 1.0f);
   gd::Image* fill = powerFill;
-  gd::TweenManager& tweens = gd::Engine::Current().tweens();
+  gd::TweenManager& tweens = gd::CurrentTweens();
   tweens.KillAll(fill);
   tweens.To([fill] { return fill->fillAmount; }, [fill](float v) { fill->SetFillAmount(v); }, ratio, 0.25f)
       .SetEase(gd::Ease::OutSine)
@@ -106,15 +106,14 @@ void ConstantMenuView::AnimatePowerPercentageText(int to) {
   const std::string sign = to > 0 ? "+" : "";
   label->SetAlpha(1);
   label->gameObject()->SetActive(true);
-  gd::TweenManager& tweens = gd::Engine::Current().tweens();
+  gd::TweenManager& tweens = gd::CurrentTweens();
   auto count = std::make_shared<float>(0.0f);
   tweens.FromTo([count](float v) { *count = v; }, 0.0f, static_cast<float>(to), 0.5f)
       .OnUpdate([label, sign, count] { label->text = sign + std::to_string(static_cast<int>(*count)) + "%"; })
       .OnComplete([label] {
         Punch(label);
         Timer::Instance().TimerWait(*label, 0.5f, [label] {
-          gd::Engine::Current()
-              .tweens()
+          gd::CurrentTweens()
               .To([label] { return label->alpha(); }, [label](float a) { label->SetAlpha(a); }, 0.0f, 0.1f)
               .SetTarget(label)
               .OnComplete([label] { label->gameObject()->SetActive(false); });
@@ -127,7 +126,7 @@ void ConstantMenuView::AnimatePowerPercentageText(int to) {
 void ConstantMenuView::MovePowerPanelY(float to) {
   gd::RectTransform* panel = powerPanel;
   if (!panel) return;
-  gd::TweenManager& tweens = gd::Engine::Current().tweens();
+  gd::TweenManager& tweens = gd::CurrentTweens();
   tweens.KillAll(panel);
   tweens
       .To([panel] { return panel->anchoredPosition.y; }, [panel](float y) { panel->anchoredPosition.y = y; }, to, 0.5f)
@@ -141,7 +140,7 @@ void ConstantMenuView::MovePowerPanelToOutOfTheView() { MovePowerPanelY(kPanelOu
 
 void ConstantMenuView::MovePowerPanelToHeader() {
   if (!powerPanel) return;
-  gd::Engine::Current().tweens().KillAll(powerPanel);
+  gd::CurrentTweens().KillAll(powerPanel);
   powerPanel->gameObject()->SetActive(false);
   powerPanel->anchoredPosition = {0, kPanelDropFromY};
   powerPanel->gameObject()->SetActive(true);

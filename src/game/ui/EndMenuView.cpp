@@ -12,9 +12,9 @@
 #include "game/ui/HighscoreTable.h"
 #include "game/ui/MenuManager.h"
 #include "game/ui/UiPoints.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/engine/Current.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/FieldReader.h"
 #include "platform/scene/GameObject.h"
@@ -145,13 +145,13 @@ void EndMenuView::CoverScreen(gd::Vector2 endSize, float totalDuration) {
     }
     gd::RectTransform* panel = cover;
     panel->gameObject()->SetActive(true);
-    gd::TweenManager& tweens = gd::Engine::Current().tweens();
+    gd::TweenManager& tweens = gd::CurrentTweens();
     auto size = [panel](gd::Vector2 to, float seconds) {
-      return gd::Engine::Current().tweens().To([panel] { return panel->sizeDelta; },
+      return gd::CurrentTweens().To([panel] { return panel->sizeDelta; },
                                                [panel](gd::Vector2 v) { panel->sizeDelta = v; }, to, seconds);
     };
     auto y = [panel](float to, float seconds) {
-      return gd::Engine::Current().tweens().To([panel] { return panel->anchoredPosition.y; },
+      return gd::CurrentTweens().To([panel] { return panel->anchoredPosition.y; },
                                                [panel](float v) { panel->anchoredPosition.y = v; }, to, seconds);
     };
     tweens.NewSequence()
@@ -176,7 +176,7 @@ void EndMenuView::ApplyMoneyCollectEffect(int amount) {
                    "\": set \"spawnPoint\" and \"targetPoint\" for the money burst; no icons fly");
     return;
   }
-  gd::TweenManager& tweens = gd::Engine::Current().tweens();
+  gd::TweenManager& tweens = gd::CurrentTweens();
   float t = 0.1f;
   for (int i = 0; i < amount; ++i) {
     // More than are idle: make the missing icons rather than drop any (they stay in the pool).
@@ -196,7 +196,7 @@ void EndMenuView::ApplyMoneyCollectEffect(int amount) {
     gd::Vector3 target = PointOf(*targetPoint);
     gd::Vector3 arrival{target.x - 50, target.y, target.z};
     auto move = [icon](gd::Vector3 to, float seconds) {
-      return gd::Engine::Current().tweens().To([icon] { return PointOf(*icon); },
+      return gd::CurrentTweens().To([icon] { return PointOf(*icon); },
                                                [icon](gd::Vector3 p) { PlaceAt(*icon, p); }, to, seconds);
     };
     tweens.NewSequence()

@@ -7,9 +7,9 @@
 #include "game/base/Timer.h"
 #include "game/state/GameConfig.h"
 #include "game/state/PlayerData.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/engine/Current.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/FieldReader.h"
 #include "platform/scene/GameObject.h"
@@ -206,7 +206,7 @@ void HighscoreTable::ScrollTo(int rank, int entryCount, float entryHeight, float
   if (hidden <= 0) return;  // everything fits: the view stays at the top
   float target = 1 - static_cast<float>(rank) * entryHeight / hidden;
   gd::ScrollRect* scroll = _scrollRect;
-  gd::TweenManager& tweens = gd::Engine::Current().tweens();
+  gd::TweenManager& tweens = gd::CurrentTweens();
   tweens.KillAll(scroll);
   tweens
       .To([scroll] { return scroll->verticalNormalizedPosition(); },

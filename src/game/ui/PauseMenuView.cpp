@@ -5,7 +5,7 @@
 
 #include "game/core/CharacterBase.h"
 #include "platform/audio/AudioBackend.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/FieldReader.h"
 #include "platform/scene/GameObject.h"

@@ -4,12 +4,13 @@
 
 #include "game/level/LevelEnumNames.h"
 #include "game/ui/ShowroomRotator.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/FieldReader.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Prefab.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/WorldText.h"
 
 namespace game {
@@ -71,13 +72,13 @@ void ShowroomObject::ShowOffer(int power, int price) {
 
 void ShowroomObject::Select() {
   if (showroomRotator) showroomRotator->Activate();
-  gd::Engine::Current().tweens().KillAll(transform());
+  gd::CurrentTweens().KillAll(transform());
   gd::Tweens::Scale(*transform(), 1.5f, 1);
 }
 
 void ShowroomObject::Deselect() {
   if (showroomRotator) showroomRotator->Deactivate();
-  gd::Engine::Current().tweens().KillAll(transform());
+  gd::CurrentTweens().KillAll(transform());
   gd::Tweens::Scale(*transform(), 1.0f, 1);
 }
 

@@ -1,8 +1,9 @@
 #include "game/ui/ShowroomRotator.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/FieldReader.h"
 #include "platform/scene/Transform.h"
+#include "platform/time/Time.h"
 
 namespace game {
 
@@ -10,7 +11,7 @@ void ShowroomRotator::Read(ShowroomRotator& rotator, gd::FieldReader& fields) { 
 
 void ShowroomRotator::Update() {
   if (!_isStarted) return;
-  transform()->Rotate({0, speed * gd::Engine::Current().time().deltaTime, 0}, gd::Space::Self);
+  transform()->Rotate({0, speed * gd::CurrentTime().deltaTime, 0}, gd::Space::Self);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include "game/camera/CameraFollow.h"
 #include "game/state/LevelData.h"
 #include "game/ui/ShowroomObject.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/FieldReader.h"
 #include "platform/scene/GameObject.h"
@@ -141,19 +141,19 @@ void ShowroomView::SetButtonsInteractable() {
 namespace {
 
 gd::Tween AnchoredY(gd::RectTransform* rect, float to, float seconds) {
-  return gd::Engine::Current().tweens().To([rect] { return rect->anchoredPosition.y; },
+  return gd::CurrentTweens().To([rect] { return rect->anchoredPosition.y; },
                                            [rect](float v) { rect->anchoredPosition.y = v; }, to, seconds);
 }
 
 gd::Tween AnchoredX(gd::RectTransform* rect, float to, float seconds) {
-  return gd::Engine::Current().tweens().To([rect] { return rect->anchoredPosition.x; },
+  return gd::CurrentTweens().To([rect] { return rect->anchoredPosition.x; },
                                            [rect](float v) { rect->anchoredPosition.x = v; }, to, seconds);
 }
 
 }  // namespace
 
 void ShowroomView::GetElementsIn() {
-  gd::TweenManager& tweens = gd::Engine::Current().tweens();
+  gd::TweenManager& tweens = gd::CurrentTweens();
   tweens.KillAll(this);  // a leaving animation must not hide the view once it is back
   // Each element comes in from where the leaving animation puts it.
   if (lockStatusText) lockStatusText->anchoredPosition.y = kOutOfView;
@@ -170,7 +170,7 @@ void ShowroomView::GetElementsIn() {
 }
 
 void ShowroomView::GetElementsOut() {
-  gd::TweenManager& tweens = gd::Engine::Current().tweens();
+  gd::TweenManager& tweens = gd::CurrentTweens();
   tweens.KillAll(this);
   gd::Sequence sequence = tweens.NewSequence();
   if (lockStatusText) sequence.Insert(0, AnchoredY(lockStatusText, kOutOfView, 0.5f).SetEase(gd::Ease::InBack));

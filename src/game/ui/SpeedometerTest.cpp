@@ -1,9 +1,10 @@
 #include "game/ui/SpeedometerTest.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/time/Time.h"
 
 namespace game {
 
@@ -16,7 +17,7 @@ void SpeedometerTest::Awake() {
 }
 
 void SpeedometerTest::Update() {
-  _speed += gd::Engine::Current().time().deltaTime * 30;
+  _speed += gd::CurrentTime().deltaTime * 30;
   if (_speed > _speedMax) _speed = _speedMax - 2;
   if (_needleTransform)
     _needleTransform->SetLocalEulerAngles(

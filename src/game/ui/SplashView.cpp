@@ -1,8 +1,9 @@
 #include "game/ui/SplashView.h"
 
 #include "game/base/Timer.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/GameObject.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/Image.h"
 
 namespace game {
@@ -33,7 +34,7 @@ void SplashView::Deactivate() {
 
 void SplashView::Progress(float statusPercentage) {
   if (!fillImage) return;
-  gd::TweenManager& tweens = gd::Engine::Current().tweens();
+  gd::TweenManager& tweens = gd::CurrentTweens();
   tweens.KillAll(fillImage);
   gd::Image* image = fillImage;
   tweens

@@ -6,7 +6,7 @@
 #include "game/core/PlayerCharacter.h"
 #include "game/services/AudioManager.h"
 #include "game/state/PlayerData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/FieldReader.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/TweenManager.h"
@@ -20,22 +20,19 @@ namespace game {
 namespace {
 
 gd::Tween AnchoredTo(gd::RectTransform* rect, gd::Vector2 to, float seconds) {
-  return gd::Engine::Current()
-      .tweens()
+  return gd::CurrentTweens()
       .To([rect] { return rect->anchoredPosition; }, [rect](gd::Vector2 v) { rect->anchoredPosition = v; }, to, seconds)
       .SetTarget(rect);
 }
 
 gd::Tween AnchoredX(gd::RectTransform* rect, float to, float seconds) {
-  return gd::Engine::Current()
-      .tweens()
+  return gd::CurrentTweens()
       .To([rect] { return rect->anchoredPosition.x; }, [rect](float v) { rect->anchoredPosition.x = v; }, to, seconds)
       .SetTarget(rect);
 }
 
 gd::Tween AnchoredY(gd::RectTransform* rect, float to, float seconds) {
-  return gd::Engine::Current()
-      .tweens()
+  return gd::CurrentTweens()
       .To([rect] { return rect->anchoredPosition.y; }, [rect](float v) { rect->anchoredPosition.y = v; }, to, seconds)
       .SetTarget(rect);
 }
@@ -73,11 +70,11 @@ void StartMenuView::In() {
   shown = true;
   SetStartButton(true);
   if (slideGuideTransform) {
-    gd::Engine::Current().tweens().KillAll(slideGuideTransform);
+    gd::CurrentTweens().KillAll(slideGuideTransform);
     AnchoredTo(slideGuideTransform, _slideGuideTransformOriginalPosition, 0.5f).SetEase(gd::Ease::OutBack);
   }
   if (buttonGroupRight) {
-    gd::Engine::Current().tweens().KillAll(buttonGroupRight);
+    gd::CurrentTweens().KillAll(buttonGroupRight);
     AnchoredX(buttonGroupRight, kButtonGroupInX, 0.5f).SetEase(gd::Ease::OutBack);
   }
 }
@@ -93,11 +90,11 @@ void StartMenuView::Out() {
   if (noticeText) noticeText->gameObject()->SetActive(false);
   SetStartButton(false);
   if (slideGuideTransform) {
-    gd::Engine::Current().tweens().KillAll(slideGuideTransform);
+    gd::CurrentTweens().KillAll(slideGuideTransform);
     AnchoredY(slideGuideTransform, kSlideGuideOutY, 0.5f).SetEase(gd::Ease::InBack);
   }
   if (buttonGroupRight) {
-    gd::Engine::Current().tweens().KillAll(buttonGroupRight);
+    gd::CurrentTweens().KillAll(buttonGroupRight);
     AnchoredX(buttonGroupRight, kButtonGroupOutX, 0.5f).SetEase(gd::Ease::InBack);
   }
 }

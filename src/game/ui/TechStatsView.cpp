@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/FieldReader.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Text.h"
 
 namespace game {
@@ -18,7 +19,7 @@ std::string TechStatsView::FormatFps(float averageFrameSeconds) {
 }
 
 void TechStatsView::Update() {
-  const gd::Time& time = gd::Engine::Current().time();
+  const gd::Time& time = gd::CurrentTime();
   // The frame's real length: a paused game (time scale 0) still has frames.
   float frame = time.timeScale > 0 ? time.deltaTime / time.timeScale : time.unscaledDeltaTime;
   avg += (frame - avg) * 0.03f;

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
 
 namespace gd {
 
@@ -130,7 +132,7 @@ void AudioSource::OnDisable() { Stop(); }
 void AudioSource::OnDestroy() { Stop(); }
 
 void AudioSource::Update() {
-  double step = static_cast<double>(Engine::Current().time().unscaledDeltaTime) * _pitch;
+  double step = static_cast<double>(CurrentTime().unscaledDeltaTime) * _pitch;
 
   for (OneShot& shot : _oneShots) {
     shot.time += step;

@@ -1,8 +1,9 @@
 #include "platform/audio/AudioTweens.h"
 
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
+#include "platform/tween/TweenManager.h"
 
 namespace gd::Tweens {
 namespace {
@@ -15,16 +16,14 @@ bool Check(AudioSource* source, const char* what) {
 
 Tween Pitch(AudioSource* source, float end, float duration) {
   if (!Check(source, "Pitch")) return {};
-  return Engine::Current()
-      .tweens()
+  return CurrentTweens()
       .To([source] { return source->pitch(); }, [source](float p) { source->SetPitch(p); }, end, duration)
       .SetTarget(static_cast<const Component*>(source));
 }
 
 Tween Volume(AudioSource* source, float end, float duration) {
   if (!Check(source, "Volume")) return {};
-  return Engine::Current()
-      .tweens()
+  return CurrentTweens()
       .To([source] { return source->volume(); }, [source](float v) { source->SetVolume(v); }, end, duration)
       .SetTarget(static_cast<const Component*>(source));
 }

@@ -36,6 +36,7 @@ enum Tag : std::uint8_t {
   kCalendar = 0x0A,  // zigzag varint: microseconds since the previous reading
   kEnd = 0x0B,       // u32 length, JSON object
   kSafeArea = 0x0C,  // varint left, bottom, right, top (pixels)
+  kState = 0x0D,     // u32: the hash of the state the previous frame ended with
 };
 
 std::uint64_t ZigZag(std::int64_t v) {
@@ -302,6 +303,14 @@ Step NextRecord(std::string_view bytes, const std::string& name, BodyState& s, I
       out.calendar = s.calendar;
       break;
     }
+    case kState: {
+      std::uint32_t hash = 0;
+      if (!r.U32(hash, error)) return Step::Error;
+      if (s.frames == 0) return fail("a frame's state before the first frame", at);
+      out.kind = Record::Kind::State;
+      out.state = hash;
+      break;
+    }
     case kEnd:
       s.at = r.offset();
       return Step::End;
@@ -459,6 +468,11 @@ void InputRecorder::Calendar(std::int64_t unixMicros) {
   _lastCalendar = unixMicros;
 }
 
+void InputRecorder::State(std::uint32_t hash) {
+  _body.push_back(static_cast<char>(kState));
+  PutU32(_body, hash);
+}
+
 std::string InputRecorder::Bytes(const nlohmann::json& end) const {
   std::string out(kMagic, kMagicSize);
   out.push_back(static_cast<char>(kVersion));
@@ -485,8 +499,9 @@ std::optional<InputRecording> InputRecording::Parse(std::string bytes, const std
     }
     std::uint8_t version = 0;
     if (!r.Byte(version, error)) return std::nullopt;
-    if (version != InputRecorder::kVersion) {
-      r.Fail(error, "version " + std::to_string(version) + ", this build reads version " +
+    if (version < InputRecorder::kOldestVersion || version > InputRecorder::kVersion) {
+      r.Fail(error, "version " + std::to_string(version) + ", this build reads versions " +
+                        std::to_string(InputRecorder::kOldestVersion) + " to " +
                         std::to_string(InputRecorder::kVersion), kMagicSize);
       return std::nullopt;
     }
@@ -502,6 +517,7 @@ std::optional<InputRecording> InputRecording::Parse(std::string bytes, const std
     if (step == Step::Error) return std::nullopt;
     if (step == Step::End) break;
     if (record.kind == Record::Kind::Calendar) ++rec.calendarCount;
+    if (record.kind == Record::Kind::State) ++rec.stateCount;
   }
   rec.frameCount = s.frames;
   Reader r(bytes, name, s.at);

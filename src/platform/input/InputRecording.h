@@ -2,15 +2,16 @@
 // replays frame by frame. The format is in docs/input.md; in short:
 //
 //   "GDREC" version(1 byte)  header length(u32) header JSON     what the host says shaped the play (seed, level...)
-//   records, each a tag byte: frames, pointer / key / focus-loss / screen-size / safe-area events, calendar readings
+//   records, each a tag byte: frames, pointer / key / focus-loss / screen-size / safe-area events, calendar readings,
+//   the state each frame reached (a hash the host makes; version 2 on, and optional)
 //   end record: length(u32) end JSON                              what the play reached (for the replay to check)
 //
 //   gd::InputRecorder recorder(header);
 //   input.SetTap([&](const gd::InputEvent& e) { recorder.Event(e); });
-//   float dt = gd::InputRecorder::Quantize(measured);  engine.Tick(dt);  recorder.Frame(dt);
+//   float dt = gd::InputRecorder::Quantize(measured);  engine.Tick(dt);  recorder.Frame(dt);  recorder.State(hash);
 //   WriteFile(path, recorder.Bytes(end));
 //
-// The engine layer keeps the header and the end as opaque JSON objects; the host decides what they hold.
+// The engine layer keeps the header, the end and the state hashes opaque; the host decides what they hold.
 #pragma once
 
 #include <cstddef>
@@ -48,7 +49,9 @@ struct InputEvent {
 
 class InputRecorder {
  public:
-  static constexpr int kVersion = 1;
+  // Version 2 added the state hashes; version 1 files (no hashes) still read.
+  static constexpr int kVersion = 2;
+  static constexpr int kOldestVersion = 1;
 
   // `header` is a JSON object; it is written at the start of the file.
   explicit InputRecorder(nlohmann::json header);
@@ -64,6 +67,8 @@ class InputRecorder {
   void Frame(float seconds);
   // A reading of the calendar (microseconds since 1970); the replay hands the readings back in order.
   void Calendar(std::int64_t unixMicros);
+  // What the state was at the end of the frame just closed, as a hash the host makes; the replay compares its own.
+  void State(std::uint32_t hash);
 
   // The whole file so far, closed by an end record holding `end` (a JSON object). Recording may go on after.
   std::string Bytes(const nlohmann::json& end) const;
@@ -85,19 +90,20 @@ class InputRecorder {
 // readings are decoded again, in order, by a Cursor as the replay reaches them, so a replay holds about the file's
 // size in memory however its records are made up.
 struct InputRecording {
-  // The largest recording read (a play of about 30 hours at 60 Hz with a finger down throughout), and the largest
-  // header or end record, and how deep their JSON may nest.
+  // The largest recording read (a play of about 25 hours at 60 Hz with a finger down throughout and each frame's
+  // state kept), and the largest header or end record, and how deep their JSON may nest.
   static constexpr std::size_t kMaxBytes = 64u << 20;
   static constexpr std::size_t kMaxJsonBytes = 1u << 20;
   static constexpr int kMaxJsonDepth = 64;
 
   // One record of the body, as a Cursor hands it over.
   struct Record {
-    enum class Kind : std::uint8_t { Frame, Event, Calendar };
+    enum class Kind : std::uint8_t { Frame, Event, Calendar, State };
     Kind kind = Kind::Frame;
     float seconds = 0;          // Frame: its duration
     InputEvent event;           // Event
     std::int64_t calendar = 0;  // Calendar: microseconds since 1970
+    std::uint32_t state = 0;    // State: the hash the previous frame ended with
   };
 
   // Walks the body's records in order, from the first to the end record.
@@ -118,6 +124,7 @@ struct InputRecording {
   nlohmann::json end;     // an object
   std::uint64_t frameCount = 0;
   std::uint64_t calendarCount = 0;
+  std::uint64_t stateCount = 0;  // frames whose end state the file holds (0 in files from before the hashes)
 
   // Parses a whole file; on a malformed or truncated one, nothing, with `error` naming `name`, the byte offset and
   // the frame.

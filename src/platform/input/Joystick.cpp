@@ -1,18 +1,19 @@
 #include "platform/input/Joystick.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
+#include "platform/input/Input.h"
 
 namespace gd {
 
 void Joystick::OnEnable() {
   Reset();
-  Engine::Current().input().AddJoystick(this);
+  CurrentInput().AddJoystick(this);
   _registered = true;
 }
 
 void Joystick::OnDisable() {
   Reset();
-  if (_registered && Engine::HasCurrent()) Engine::Current().input().RemoveJoystick(this);
+  if (_registered && HasCurrentEngine()) CurrentInput().RemoveJoystick(this);
   _registered = false;
 }
 

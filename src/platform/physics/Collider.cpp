@@ -1,6 +1,7 @@
 #include "platform/physics/Collider.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
 
@@ -17,7 +18,7 @@ const std::string& Collider::tag() const {
 
 bool Collider::CompareTag(std::string_view tag) const { return gameObject() && gameObject()->CompareTag(tag); }
 
-void Collider::OnEnable() { Engine::Current().physics().Register(this); }
+void Collider::OnEnable() { CurrentPhysics().Register(this); }
 
 void Collider::OnDisable() {
   if (_physics) _physics->Unregister(this);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
+#include "platform/physics/Physics.h"
 
 namespace gd {
 
@@ -27,7 +28,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
   }
 }
 
-void Rigidbody::OnEnable() { Engine::Current().physics().Register(this); }
+void Rigidbody::OnEnable() { CurrentPhysics().Register(this); }
 
 void Rigidbody::OnDisable() {
   if (_physics) _physics->Unregister(this);

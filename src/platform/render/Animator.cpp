@@ -1,8 +1,9 @@
 #include "platform/render/Animator.h"
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
 
 namespace gd {
 namespace {
@@ -91,7 +92,7 @@ Transform* Animator::rig() const { return _rigObject ? &_rigObject->transform() 
 void Animator::SetRig(Transform* root) { _rigObject = root ? root->gameObject() : nullptr; }
 
 void Animator::Update() {
-  if (onAnimate) onAnimate(*this, Engine::Current().time().deltaTime * speed);
+  if (onAnimate) onAnimate(*this, CurrentTime().deltaTime * speed);
 }
 
 }  // namespace gd

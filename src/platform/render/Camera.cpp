@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/math/Quaternion.h"
 #include "platform/scene/Scene.h"
 
@@ -23,7 +23,7 @@ float Camera::DrawnFieldOfView(float aspect) const {
   return std::min(2 * std::atan(halfWidth / aspect) / kDeg2Rad, 170.0f);
 }
 
-Camera* Camera::main() { return main(Engine::Current().scene()); }
+Camera* Camera::main() { return main(CurrentScene()); }
 
 Camera* Camera::main(const Scene& scene) {
   Camera* first = nullptr;

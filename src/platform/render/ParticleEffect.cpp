@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
+#include "platform/time/Time.h"
 
 namespace gd {
 
@@ -30,7 +31,7 @@ void ParticleEffect::OnEnable() {
 void ParticleEffect::OnDisable() { Stop(true); }
 
 void ParticleEffect::Update() {
-  float dt = Engine::Current().time().deltaTime;
+  float dt = CurrentTime().deltaTime;
   for (float& age : _ages) age += dt;
   std::erase_if(_ages, [this](float age) { return age >= lifetime; });
   if (!_playing) return;

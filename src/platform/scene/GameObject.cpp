@@ -1,7 +1,8 @@
 #include "platform/scene/GameObject.h"
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/Routine.h"
 
 namespace gd {
 
@@ -18,10 +19,10 @@ void Component::SetEnabled(bool value) {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-  return Engine::Current().routines().Start(this, std::move(routine));
+  return CurrentRoutines().Start(this, std::move(routine));
 }
-void Component::StopRoutine(RoutineHandle handle) { Engine::Current().routines().Stop(handle); }
-void Component::StopAllRoutines() { Engine::Current().routines().StopOwnedBy(this); }
+void Component::StopRoutine(RoutineHandle handle) { CurrentRoutines().Stop(handle); }
+void Component::StopAllRoutines() { CurrentRoutines().StopOwnedBy(this); }
 
 void Component::FixedUpdate() { _unusedPhases |= Scene::kFixedUpdate; }
 void Component::Update() { _unusedPhases |= Scene::kUpdate; }
@@ -82,7 +83,7 @@ void GameObject::RefreshActivation(bool parentActive) {
     } else {
       for (std::size_t i = 0; i < _components.size(); ++i)
         if (_components[i]->_delivered) Deactivate(*_components[i]);
-      Engine::Current().routines().StopOwnedBy(this);
+      CurrentRoutines().StopOwnedBy(this);
     }
   }
   // A copy: a lifecycle call may reparent children.

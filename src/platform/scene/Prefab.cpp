@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Scene.h"
 
@@ -270,7 +270,7 @@ const json* Prefab::RootComponentFields(std::string_view type) const {
 }
 
 static GameObject* BuildInstance(const Prefab& prefab) {
-  Scene& scene = Engine::Current().scene();
+  Scene& scene = CurrentScene();
   ContentErrors errors;
   Builder builder{scene, errors};
   std::vector<PendingRef> refs;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
-
 namespace gd {
 
 Scene::~Scene() {

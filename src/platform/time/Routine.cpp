@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
 #include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
 
 namespace gd {
 
@@ -60,11 +61,11 @@ void RoutineFrames::Release(void* block, std::size_t size) noexcept {
 constexpr double kClockTolerance = 1e-5;
 
 coro::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
-  wait = {RoutineWait::Kind::GameTime, Engine::Current().time().time + w.seconds};
+  wait = {RoutineWait::Kind::GameTime, CurrentTime().time + w.seconds};
   return {};
 }
 coro::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
-  wait = {RoutineWait::Kind::UnscaledTime, Engine::Current().time().unscaledTime + w.seconds};
+  wait = {RoutineWait::Kind::UnscaledTime, CurrentTime().unscaledTime + w.seconds};
   return {};
 }
 coro::suspend_always Routine::promise_type::await_transform(NextFrame) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
+#include "platform/time/Routine.h"
+#include "platform/time/Time.h"
 
 namespace gd {
 namespace task_detail {
@@ -24,8 +26,7 @@ void UnregisterFrame(coro::coroutine_handle<> h) {
 }  // namespace task_detail
 
 void Delay::await_suspend(coro::coroutine_handle<> h) const {
-  Engine& e = Engine::Current();
-  e.routines().ResumeAtWallTime(h, e.time().wallTime + seconds);
+  CurrentRoutines().ResumeAtWallTime(h, CurrentTime().wallTime + seconds);
 }
 
 void DestroyPendingTasks() {

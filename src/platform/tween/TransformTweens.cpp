@@ -4,13 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/engine/Current.h"
+#include "platform/tween/TweenManager.h"
 
 namespace gd::Tweens {
 namespace {
 
-TweenManager& Manager() { return Engine::Current().tweens(); }
+TweenManager& Manager() { return CurrentTweens(); }
 
 Tween Aimed(Tween tween, Transform& t) { return tween.SetTarget(&t); }
 

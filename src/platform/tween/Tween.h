@@ -1,6 +1,6 @@
 // Handles to tweens and sequences.
 //
-//   TweenManager& tweens = Engine::Current().tweens();
+//   TweenManager& tweens = CurrentTweens();
 //   Tween fade = tweens.To([&] { return alpha; }, [&](float a) { alpha = a; }, 0.0f, 0.25f)
 //                    .SetEase(Ease::InSine).SetDelay(0.1f).OnComplete([&] { panel->SetActive(false); });
 //   Sequence s = tweens.NewSequence();

@@ -1,4 +1,4 @@
-// Runs every tween of one engine, in the order they were started. Reach it through Engine::Current().tweens();
+// Runs every tween of one engine, in the order they were started. Reach it through CurrentTweens();
 // the transform shortcuts (move, scale, rotate, punch, shake, jump) are in TransformTweens.h.
 //
 // Rules the game relies on:

@@ -2,22 +2,25 @@
 
 #include <cmath>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
+#include "platform/input/Input.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
 
 namespace gd {
 
 Vector2 CurrentScreenSize() {
-  if (!Engine::HasCurrent()) return {Input::kDefaultScreenWidth, Input::kDefaultScreenHeight};
-  const Input& in = Engine::Current().input();
+  if (!HasCurrentEngine()) return {Input::kDefaultScreenWidth, Input::kDefaultScreenHeight};
+  const Input& in = CurrentInput();
   return {static_cast<float>(in.screenWidth()), static_cast<float>(in.screenHeight())};
 }
 
 Rect CurrentSafeArea() {
   const Vector2 screen = CurrentScreenSize();
-  if (!Engine::HasCurrent()) return {0, 0, screen.x, screen.y};
-  const SafeInsets& in = Engine::Current().input().safeInsets();
+  if (!HasCurrentEngine()) return {0, 0, screen.x, screen.y};
+  const SafeInsets& in = CurrentInput().safeInsets();
   const auto left = static_cast<float>(in.left), bottom = static_cast<float>(in.bottom);
   const float width = screen.x - left - static_cast<float>(in.right);
   const float height = screen.y - bottom - static_cast<float>(in.top);
@@ -54,7 +57,7 @@ Canvas* Canvas::rootCanvas() {
   return root;
 }
 
-void Canvas::OnEnable() { EventSystem::Install(gameObject()->scene(), Engine::Current().input()); }
+void Canvas::OnEnable() { EventSystem::Install(gameObject()->scene(), CurrentInput()); }
 
 float CanvasGroup::EffectiveAlpha(const GameObject& object) {
   float alpha = 1;

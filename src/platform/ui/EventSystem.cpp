@@ -5,7 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Current.h"
+#include "platform/input/Input.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -142,7 +146,7 @@ void EventSystem::Install(Scene& scene, Input& input) {
   input.SetUiHooks(std::move(hooks));
 }
 
-void EventSystem::OnEnable() { Install(gameObject()->scene(), Engine::Current().input()); }
+void EventSystem::OnEnable() { Install(gameObject()->scene(), CurrentInput()); }
 
 Selectable* EventSystem::HitTest(const Scene& scene, Vector2 screenPoint) {
   return HitTestIn(scene, screenPoint, SharedLookups());

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/base/GameStatics.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 

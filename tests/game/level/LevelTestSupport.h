@@ -11,7 +11,7 @@
 #include "game/core/GameComponents.h"
 #include "game/level/AssetManager.h"
 #include "game/level/ObstacleBase.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/render/Material.h"

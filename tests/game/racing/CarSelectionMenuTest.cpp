@@ -9,7 +9,7 @@
 #include "game/base/GameStatics.h"
 #include "game/racing/CarSelectionMenu.h"
 #include "game/state/LevelData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Ease.h"

@@ -12,7 +12,7 @@
 #include "game/services/AnalyticEventManager.h"
 #include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/tween/Ease.h"

@@ -13,7 +13,7 @@
 #include "game/racing/CarBehaviourController.h"
 #include "game/state/CarComponents.h"
 #include "game/state/GameConfig.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/GameObject.h"
 

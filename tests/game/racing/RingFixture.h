@@ -15,7 +15,7 @@
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "game/ui/AlertMenuView.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/SpriteRenderer.h"

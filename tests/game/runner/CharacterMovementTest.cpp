@@ -15,7 +15,7 @@
 #include "game/runner/CharacterMovementController.h"
 #include "game/state/GameConfig.h"
 #include "game/state/LevelData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Joystick.h"
 #include "platform/scene/GameObject.h"

@@ -15,7 +15,7 @@
 #include "game/services/AudioManager.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/BoxCollider.h"

@@ -7,7 +7,7 @@
 #include "game/base/GameStatics.h"
 #include "game/services/RemoteConfigManager.h"
 #include "game/state/GameConfig.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/services/FakeRemoteSettingsClient.h"
 #include "platform/services/Services.h"

@@ -12,7 +12,7 @@
 #include "game/services/AnalyticEventManager.h"
 #include "game/state/GameConfig.h"
 #include "platform/audio/AudioBackend.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/services/AnalyticsFakes.h"

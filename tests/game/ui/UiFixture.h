@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/base/GameStatics.h"
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/resources/Resources.h"

@@ -14,7 +14,7 @@ using gd::InputEvent;
 using Kind = gd::InputEvent::Kind;
 
 // A parsed recording walked to its end: each frame's events and duration, the events after the last frame, the
-// calendar readings.
+// calendar readings, the frames' state hashes.
 struct Decoded {
   struct Frame {
     float seconds = 0;
@@ -23,6 +23,7 @@ struct Decoded {
   std::vector<Frame> frames;
   std::vector<InputEvent> after;
   std::vector<std::int64_t> calendar;
+  std::vector<std::uint32_t> states;
 
   explicit Decoded(const gd::InputRecording& play) {
     gd::InputRecording::Cursor cursor(play);
@@ -30,19 +31,21 @@ struct Decoded {
     while (cursor.Next(r)) {
       if (r.kind == gd::InputRecording::Record::Kind::Event) after.push_back(r.event);
       if (r.kind == gd::InputRecording::Record::Kind::Calendar) calendar.push_back(r.calendar);
+      if (r.kind == gd::InputRecording::Record::Kind::State) states.push_back(r.state);
       if (r.kind == gd::InputRecording::Record::Kind::Frame) frames.push_back({r.seconds, std::move(after)}), after.clear();
     }
   }
 };
 
 // A small play: a drag at fractional and awkward positions, keys, a focus loss, a resize, a notch and gesture bar,
-// two calendar readings, frames of equal and different lengths.
+// two calendar readings, frames of equal and different lengths, the state of the first and last frames.
 std::string SamplePlay(gd::InputRecorder& rec) {
   rec.Event(InputEvent::Screen(1170, 2532));
   rec.Event(InputEvent::Insets({0, 102, 0, 141}));
   rec.Event(InputEvent::Pointer(Kind::PointerDown, 1, {540.5f, 1500}));
   rec.Calendar(1767225600123456);
   rec.Frame(gd::InputRecorder::Quantize(1.0f / 60));
+  rec.State(0xDEADBEEF);
   rec.Event(InputEvent::Pointer(Kind::PointerMove, 1, {100.0f / 3, 1499.25f}));  // not a sixteenth: kept raw
   rec.Event(InputEvent::Pointer(Kind::PointerMove, 1, {560, 1490}));
   rec.Event(InputEvent::Keyboard(Kind::KeyDown, gd::Key::Enter));
@@ -53,6 +56,7 @@ std::string SamplePlay(gd::InputRecorder& rec) {
   rec.Event(InputEvent::Screen(2532, 1170));
   rec.Calendar(1767225600140000);
   rec.Frame(gd::InputRecorder::Quantize(0.0213f));
+  rec.State(7);
   rec.Event(InputEvent::Pointer(Kind::PointerUp, 0, {0, 0}));
   return rec.Bytes({{"frames", 3}});
 }
@@ -66,6 +70,7 @@ TEST(InputRecording, ReadsBackWhatWasRecorded) {
   EXPECT_EQ(parsed->end, (nlohmann::json{{"frames", 3}}));
   EXPECT_EQ(parsed->frameCount, 3u);
   EXPECT_EQ(parsed->calendarCount, 2u);
+  EXPECT_EQ(parsed->stateCount, 2u);
   const Decoded decoded(*parsed);
   const Decoded* play = &decoded;
   ASSERT_EQ(play->frames.size(), 3u);
@@ -81,6 +86,32 @@ TEST(InputRecording, ReadsBackWhatWasRecorded) {
   EXPECT_EQ(play->frames[2].events, (std::vector<InputEvent>{InputEvent::Release(), InputEvent::Screen(2532, 1170)}));
   EXPECT_EQ(play->after, (std::vector<InputEvent>{InputEvent::Pointer(Kind::PointerUp, 0, {0, 0})}));
   EXPECT_EQ(play->calendar, (std::vector<std::int64_t>{1767225600123456, 1767225600140000}));
+  EXPECT_EQ(play->states, (std::vector<std::uint32_t>{0xDEADBEEF, 7}));
+}
+
+// Files from before the state hashes (version 1, the browser's among them) read as they did: no hashes.
+TEST(InputRecording, AFileWithoutStatesStillReads) {
+  gd::InputRecorder rec(nlohmann::json{{"host", "browser"}});
+  rec.Event(InputEvent::Pointer(Kind::PointerDown, 0, {10, 20}));
+  rec.Frame(gd::InputRecorder::Quantize(1.0f / 60));
+  rec.Frame(gd::InputRecorder::Quantize(1.0f / 60));
+  std::string bytes = rec.Bytes({{"frames", 2}});
+  bytes[5] = 1;
+  std::string error;
+  auto parsed = gd::InputRecording::Parse(bytes, "old.gdrec", error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed->frameCount, 2u);
+  EXPECT_EQ(parsed->stateCount, 0u);
+  const Decoded play(*parsed);
+  ASSERT_EQ(play.frames.size(), 2u);
+  EXPECT_EQ(play.frames[0].events, (std::vector<InputEvent>{InputEvent::Pointer(Kind::PointerDown, 0, {10, 20})}));
+
+  // One the browser wrote before the hashes.
+  auto browser = gd::InputRecording::Load(GD_SOURCE_DIR "/fuzz/corpus/fuzz_recording/browser-start.gdrec", error);
+  ASSERT_TRUE(browser) << error;
+  EXPECT_EQ(browser->header["host"], "browser");
+  EXPECT_GT(browser->frameCount, 100u);
+  EXPECT_EQ(browser->stateCount, 0u);
 }
 
 TEST(InputRecording, QuantizedFramesAreWholeMicroseconds) {
@@ -151,7 +182,8 @@ TEST(InputRecording, DamagedFilesNameWhatIsWrong) {
   };
   const Case cases[] = {
       {"not a recording", "PNG\x0d\x0a", "byte 0 (frame 0): not a recorded play"},
-      {"a later version", replaced(5, 2), "version 2, this build reads version 1"},
+      {"a later version", replaced(5, 3), "version 3, this build reads versions 1 to 2"},
+      {"version 0", replaced(5, 0), "version 0, this build reads versions 1 to 2"},
       {"a header that is not an object", std::string("GDREC\x01\x02\0\0\0[]", 12), "the header is not a JSON object"},
       {"an unknown record", with(body, "\x3f"), "unknown record 0x3f"},
       {"a raw flag on a frame", with(body, "\x81"), "unknown record 0x81"},
@@ -160,6 +192,8 @@ TEST(InputRecording, DamagedFilesNameWhatIsWrong) {
       {"insets wider than any screen", with(body, std::string("\x0c\x00\x00\x00\x80\x80\x08", 7)),
        "safe-area insets of 0, 0, 0, 131072 pixels"},
       {"a first frame that repeats", with(body, "\x01"), "the first frame repeats a frame that is not there"},
+      {"a state before any frame", with(body, std::string("\x0d\x01\x02\x03\x04", 5)),
+       "a frame's state before the first frame"},
       {"bytes after the end", whole + "x", "1 bytes after the end record"},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // Keyboard state: held / pressed / released per frame, the axes and actions, and focus loss.
 #include <gtest/gtest.h>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
 
 namespace gd {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/services/Async.h"
 #include "platform/time/Task.h"
 

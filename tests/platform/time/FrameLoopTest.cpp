@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/time/Task.h"
 
 namespace gd {

@@ -7,8 +7,8 @@
 #include <map>
 #include <unordered_map>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
 #include "platform/render/BlobShadow.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
@@ -25,6 +25,7 @@
 #include "platform/render/gl/UiDrawList.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
 #include "platform/ui/WorldText.h"
 
 #ifndef GD_UI_FONT
@@ -609,7 +610,7 @@ void GlRenderer::Impl::GatherParticles(const Scene& scene, const View& view, con
                                        Stats& stats) {
   // Each flies from the effect on a direction of its own (from its birth time), rises, slows under gravity and
   // fades; the quality level keeps a share of them.
-  double now = Engine::HasCurrent() ? Engine::Current().time().time : 0;
+  double now = HasCurrentEngine() ? CurrentTime().time : 0;
   for (const ParticleEffect* fx : scene.FindObjectsOfType<ParticleEffect>()) {
     const std::vector<float>& ages = fx->particleAges();
     if (ages.empty()) continue;

@@ -1,9 +1,10 @@
-#include "platform/core/Engine.h"
+#include "platform/engine/Engine.h"
 
 #include <algorithm>
 
 #include "platform/core/Check.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
 #include "platform/time/Task.h"
 
 namespace gd {
@@ -48,6 +49,13 @@ Engine& Engine::Current() {
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
 MainThreadQueue& CurrentMainThread() { return Engine::Current().mainThread(); }
+Scene& CurrentScene() { return Engine::Current().scene(); }
+Time& CurrentTime() { return Engine::Current().time(); }
+RoutineScheduler& CurrentRoutines() { return Engine::Current().routines(); }
+TweenManager& CurrentTweens() { return Engine::Current().tweens(); }
+Physics& CurrentPhysics() { return Engine::Current().physics(); }
+Input& CurrentInput() { return Engine::Current().input(); }
+bool HasCurrentEngine() { return Engine::HasCurrent(); }
 
 void Engine::Tick(float frameSeconds) {
   frameSeconds = std::max(frameSeconds, 0.0f);
