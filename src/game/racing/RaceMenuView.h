@@ -116,7 +116,7 @@ class RaceMenuView : public gd::Component {
   gd::Color gaugeShiftNowColor{0.06f, 0.36f, 0.19f, 1};
   gd::Color perfectColor{0.24f, 0.88f, 0.50f, 1};
   gd::Color goodColor{1.0f, 0.84f, 0.31f, 1};
-  gd::Color lateColor{1.0f, 0.44f, 0.26f, 1};
+  gd::Color lateColor{1.0f, 0.78f, 0.72f, 1};  // light enough to read on the dark panel behind it
   static constexpr double kIdleHintAfter = 1.5;
   // The player's race car's child that says "YOU" during the countdown.
   std::string youMarker = "YouMarker";
