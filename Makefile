@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test soak bench deps deps-web deps-fuzz deps-analytics deps-cluster build-debug build-release build-asan format clean web serve test-web fuzz
+.PHONY: run test soak bench bench-web bench-browser deps deps-web deps-fuzz deps-analytics deps-cluster build-debug build-release build-asan format clean web serve test-web fuzz
 
 # Only the program: the tests and benchmarks of the debug tree wait for make test or a full build-debug.
 run: deps
@@ -30,9 +30,20 @@ fuzz: deps-fuzz
 	cmake --build build/fuzz --target fuzz-targets -j $(JOBS)
 	fuzz/run build/fuzz $(FUZZ_SECONDS)
 
+# The browser figure (web/bench-browser.js) needs the browser build: make bench-web makes it first; make bench runs
+# it when build/web/site is there.
 bench: deps build-release
 	./build/release/gd_bench
 	./build/release/gd_bench_game
+	@if [ -f build/web/site/geardash.js ]; then $(MAKE) --no-print-directory bench-browser; \
+	else echo "bench: no browser build in build/web/site (make bench-web builds it and runs the browser figure)"; fi
+
+bench-web: web
+	@$(MAKE) --no-print-directory bench-browser
+
+bench-browser:
+	cd web && npm ci --no-audit --no-fund --loglevel=error
+	node web/bench-browser.js build/web/site
 
 # Install groups (scripts/install-deps): the desktop game and its tests need only the first; the browser, fuzz and
 # analytics targets bring their own tools on top.
@@ -94,16 +105,15 @@ web: deps-web
 serve: web
 	node web/serve.js build/web/site --host $(HOST) --port $(PORT)
 
-# Plays the browser build in headless Chromium (playwright-core from web/package-lock.json).
-# Then the browser's recording of a play is replayed by the native program (make test's build/asan, as CI runs it
-# first; else the debug build) and must end where the browser's play ended.
+# Plays the browser build in headless Chromium (playwright-core from web/package-lock.json). The recording of its
+# first level is replayed by the native program (make test's build/asan, as CI runs it first; else the debug build)
+# and must end where the browser's play ended.
 GEARDASH_NATIVE ?= $(firstword $(wildcard build/asan/geardash build/debug/geardash))
 test-web: web
 	cd web && npm ci --no-audit --no-fund --loglevel=error
 	node web/serve-test.js
-	node web/browser-test.js build/web/site
 	@if [ -z "$(GEARDASH_NATIVE)" ]; then $(MAKE) build-debug; fi
-	node web/recording-test.js build/web/site $(or $(GEARDASH_NATIVE),build/debug/geardash)
+	node web/browser-test.js build/web/site --native $(or $(GEARDASH_NATIVE),build/debug/geardash)
 
 # Phony targets get no pattern rules, so each preset has its own line.
 build-debug build-release build-asan:

@@ -9,8 +9,11 @@
 // and the next level is played offline with the CPU throttled. Last, a deploy: a changed build on the same origin
 // is seen at the second start after it, not the first; the manifest and installability are checked there. Each start's time to the first tap is printed, split into download, compile,
 // start and splash; a failure keeps its screenshot and the play's recording in build/browser-test-failure/
-// (play.gdrec replays with `geardash --headless --replay`).
-//   node web/browser-test.js build/web/site [--screenshot FILE]   # default build/web/web-screenshot.png
+// (play.gdrec replays with `geardash --headless --replay`). With --native, the first level's recording (the hidden
+// page and the lost GL context in it) is replayed by the native program, which loses nothing: it must end where
+// the browser ended (frames, game time, the runner's position to the bit, the saved record with the race's result).
+//   node web/browser-test.js build/web/site [--native build/asan/geardash] [--screenshot FILE]
+//   # the screenshot by default in build/web/web-screenshot.png
 // (make docs copies that picture to docs/web-screenshot.png)
 'use strict';
 const fs = require('fs');
@@ -20,12 +23,15 @@ const {execFileSync} = require('child_process');
 const zlib = require('zlib');
 const {chromium} = require('playwright-core');
 const {serve} = require('./serve');
+const {untilTappable, startSplit, describeSplit} = require('./start-timing');
 
 const args = process.argv.slice(2);
 const site = path.resolve(args[0] || path.join(__dirname, '..', 'build', 'web', 'site'));
 const shotAt = args.indexOf('--screenshot');
 // Under build/, so a run leaves the checkout as it was; make docs takes the tracked copy in docs/ from here.
 const screenshot = path.resolve(shotAt >= 0 ? args[shotAt + 1] : path.join(__dirname, '..', 'build', 'web', 'web-screenshot.png'));
+const nativeAt = args.indexOf('--native');
+const native = nativeAt >= 0 ? path.resolve(args[nativeAt + 1]) : null;
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 // A loaded CI machine renders WebGL in software on two cores: every wait is minutes, not seconds. A whole run that
 // still has not ended after kRunMinutes is stopped with the step it was at.
@@ -39,10 +45,18 @@ function fail(step, detail) {
   throw error;
 }
 
+// An async predicate (one that asks the service worker or the caches) is polled from here: waitForFunction takes
+// the promise it returns for a truthy answer and would end at once.
 async function waitFor(page, step, seconds, predicate, arg) {
   currentStep = step;
   try {
-    return await page.waitForFunction(predicate, arg, {timeout: seconds * 1000, polling: 50});
+    if (predicate.constructor.name !== 'AsyncFunction')
+      return await page.waitForFunction(predicate, arg, {timeout: seconds * 1000, polling: 50});
+    for (const end = Date.now() + seconds * 1000; Date.now() < end; await page.waitForTimeout(50)) {
+      const value = await page.evaluate(predicate, arg).catch(() => false);  // a navigation may be under way
+      if (value) return value;
+    }
+    throw new Error('timed out');
   } catch (e) {
     const status = await page.evaluate(() => window.gearDash && window.gearDash.status()).catch(() => null);
     fail(step, `not within ${seconds} s (status ${JSON.stringify(status)})`);
@@ -131,60 +145,17 @@ async function openGame(page, url, step) {
   if (state !== 'running') {
     fail(step, 'the page shows "' + await page.evaluate(() => document.body.innerText.trim()) + '"');
   }
-  // The loading screen must have gone and the button must stay where it is for a moment: in the first frames a
-  // button can be tappable before the splash covers it, and BACK slides in. The time counts from the navigation to
-  // the moment it came to rest.
-  const handle = await waitFor(page, step + ': the start screen (or the first tutorial view) shows', kWaitSeconds,
-                               () => {
-    const s = window.gearDash.status();
-    const button = s && !s.splash && (s.start || s.back);
-    const key = button ? `${s.start ? 'start' : 'back'} ${button.x.toFixed(0)} ${button.y.toFixed(0)}` : null;
-    const now = performance.now();
-    if (!window.steady || window.steady.key !== key) window.steady = {key, since: now};
-    return key !== null && now - window.steady.since >= 250 ? window.steady.since : false;
+  // The time counts from the navigation to the moment the first tap is taken.
+  currentStep = step + ': the start screen (or the first tutorial view) shows';
+  const ms = await untilTappable(page, kWaitSeconds * 1000).catch(async () => {
+    fail(currentStep, `not within ${kWaitSeconds} s (status ${JSON.stringify(await status(page).catch(() => null))})`);
   });
-  const ms = Math.round(await handle.jsonValue());
   const s = await status(page);
   const what = s.start !== null ? 'the start screen' : 'the tutorial\'s first view (BACK)';
   console.log(`browser-test: ${step}: ${what} interactive after ${ms} ms (${s.time.toFixed(1)} s of game time at ` +
               `${(s.frame / Math.max(s.time, 0.001)).toFixed(0)} frames/s)`);
-  console.log(`browser-test: ${step}: ${await breakdown(page, ms)}`);
+  console.log(`browser-test: ${step}: ${describeSplit(await startSplit(page, ms))}`);
   return ms;
-}
-
-// The start's steps in milliseconds from the navigation: the downloads (from the browser's resource timing) and the
-// page's and the game's own marks; then where the time to the first tap went: download (the last of the page's
-// files in), compile (the wasm compiled, counted from the download of the program), start (to the first frame:
-// instantiation, the runtime, the content loaded into the scene) and splash (the designed loading screen, to the
-// first tap).
-async function breakdown(page, tappable) {
-  const t = await page.evaluate(() => {
-    const out = Object.assign({}, window.gearDash.timeline);
-    for (const e of performance.getEntriesByType('resource')) {
-      const name = e.name.replace(/^.*\//, '');
-      if (/^geardash\.(js|wasm|data)$/.test(name) && !out[name])
-        out[name] = [Math.round(e.startTime), Math.round(e.responseEnd)];
-    }
-    const nav = performance.getEntriesByType('navigation')[0];
-    out.document = nav ? Math.round(nav.responseEnd) : 0;
-    out.sw = !!navigator.serviceWorker.controller;
-    return out;
-  });
-  const parts = [];
-  for (const file of ['geardash.js', 'geardash.wasm', 'geardash.data']) {
-    if (t[file]) parts.push(`${file} ${t[file][0]}-${t[file][1]}`);
-  }
-  for (const [name, label] of [['page', 'page script'], ['data', 'data in'], ['script', 'geardash.js run'],
-                               ['wasm', 'wasm compiled'], ['runtime', 'runtime ready'], ['booted', 'content loaded'],
-                               ['frame', 'first frame'], ['splash hidden', 'splash hidden']]) {
-    if (t[name] !== undefined) parts.push(`${label} ${t[name]}`);
-  }
-  const downloaded = Math.max(t.document, ...['geardash.js', 'geardash.wasm', 'geardash.data'].map((f) => t[f] ? t[f][1] : 0));
-  const compiled = t.wasm || downloaded;
-  const split = `download ${downloaded} ms, compile ${Math.max(0, compiled - (t['geardash.wasm'] ? t['geardash.wasm'][0] : 0))} ` +
-                `ms (done at ${compiled}), start ${t.frame - Math.max(downloaded, compiled)} ms, splash ${tappable - t.frame} ms`;
-  return `first tap after ${tappable} ms${t.sw ? ' (from the offline copy)' : ''}: ${split}; ms from the navigation: ` +
-         parts.join(', ');
 }
 
 // A first-time player leaves the tutorial's showroom view with BACK; then the start screen shows.
@@ -368,13 +339,17 @@ async function playLevel(page, cdp, startStatus, timeline) {
     const shift = await shiftState();
     if (shift.big && !spot) spot = shift.big;
     if (spot && (shift.big || shift.up)) {
-      await page.touchscreen.tap(spot.x, spot.y);
       if (!raceSeen) {
-        await timeline.mark(page, 'the race: first shift');
+        // Before the first shift: a tap that lands as the page is hidden goes to the pause screen, as a player's would.
+        raceSeen = true;
+        await timeline.mark(page, 'the race: the shift button shows');
         await checkSafeArea(page, 'the race');
-        if (timeline.onRace) await timeline.onRace();
+        if (timeline.onRace) {
+          await timeline.onRace();
+          continue;
+        }
       }
-      raceSeen = true;
+      await page.touchscreen.tap(spot.x, spot.y);
       ++shifts;
       // Frame by frame in the page: the gear rises when the shift's glide ends, which is when the next one is due.
       currentStep = `the tap on the big button's spot shifts from gear ${shift.gear}`;
@@ -411,6 +386,7 @@ async function playLevel(page, cdp, startStatus, timeline) {
   const said = await page.evaluate(() => JSON.parse(Module.ccall('gd_layout', 'string', [], []))
       .filter((b) => b.kind === 'text' && /Title|Coach|RaceTime|Margin/.test(b.name)).map((b) => b.text).join(' | '));
   await timeline.mark(page, `the end screen says: ${said}`);
+  timeline.said = said;
   const awake = await page.evaluate(() => window.gearDash.wakeLock());
   if (awake.held || awake.playing) fail('wake lock', `still held on the end screen: ${JSON.stringify(awake)}`);
 
@@ -486,6 +462,27 @@ async function loseContextMidRace(page) {
               `time), nothing moved for 1.5 s, and frame ${after.frame} is drawn again`);
 }
 
+// The browser's play so far (the first level: hidden mid-race, its GL context lost and restored) replayed by the
+// native program, which neither hides nor loses a context: ending where the browser ended, frame for frame and with
+// the same saved record, says the race finished as a play without the loss does.
+async function replayNatively(page, raceEnd) {
+  currentStep = 'the first level replayed natively';
+  if (!fs.existsSync(native)) fail(currentStep, `no native program at ${native}`);
+  const bytes = Buffer.from(await page.evaluate(() => window.gearDash.recording()), 'base64');
+  const file = path.join(__dirname, '..', 'build', 'web', 'first-level.gdrec');
+  fs.writeFileSync(file, bytes);
+  try {
+    execFileSync(native, ['--headless', '--replay', file, '--log-level', 'warning'],
+                 {encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], timeout: kWaitSeconds * 1000});
+  } catch (e) {
+    fail(currentStep, `${path.relative(process.cwd(), file)} did not end where the browser's play ended (exit ` +
+         `${e.status}):\n${e.stdout || ''}${e.stderr || ''}`);
+  }
+  console.log(`browser-test: the first level's play (${bytes.length} bytes; the race hidden and its GL context ` +
+              `lost and restored ended "${raceEnd}") replays natively to the same end, frames, game time, the ` +
+              'runner and the saved record alike');
+}
+
 // A deploy to the same origin: a player who has the old build cached gets it on the next start (the new one is
 // fetched meanwhile) and the new one on the start after. On a browser profile of its own (as an installed app has
 // one), where the manifest and installability are checked too.
@@ -497,13 +494,13 @@ async function checkDeployAndInstall(console_) {
   const server = await new Promise((resolve, reject) => serve(deployed, '127.0.0.1', 0, resolve).on('error', reject));
   const url = `http://127.0.0.1:${server.address().port}/`;
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath, headless: true, timeout: kWaitSeconds * 1000, ...kPhone,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+    executablePath: chromiumPath, headless: true, timeout: kWaitSeconds * 1000, ...kPhone, args: kBrowserArgs,
   });
   try {
     const page = context.pages()[0] || await context.newPage();
     livePage = page;
     page.on('console', (m) => console_.push(`[${m.type()}] ${m.text()}`));
+    page.on('pageerror', (e) => console_.push(`[pageerror] ${e.message}`));
     const start = async (what) => {
       currentStep = `deploy: ${what}`;
       await page.goto(url, {timeout: kWaitSeconds * 1000});
@@ -540,21 +537,10 @@ async function checkDeployAndInstall(console_) {
       return !!(registration && registration.waiting) && newest !== '' && newest !== 'geardash-' + oldBuild &&
              (await caches.keys()).includes(newest);
     }, old.build);
-    // A player's next start comes minutes or days later; a test's comes at once, while Chromium is still settling
-    // the update it has just installed (a start in the first moments can miss it). Give it those moments.
-    await page.waitForTimeout(3000);
-    let newer = await start('the start after that');
-    let late = '';
-    if (newer.build === old.build && newer.newest && newer.newest !== 'geardash-' + old.build) {
-      // On a loaded machine Chromium has been seen to serve one more start from the old build although the new one
-      // was cached and marked newest before it; it is said, and the start after must have it.
-      late = ` (one start late: ${JSON.stringify(newer)})`;
-      newer = await start('the second start after that');
-    }
+    const newer = await start('the start after that');
     if (!newer.build || newer.build === old.build || !newer.deploy)
       fail(currentStep, `expected the new build, got ${JSON.stringify(newer)} (old ${old.build})`);
-    console.log(`browser-test: deploy: build ${old.build} on the start after the deploy, ${newer.build} on the one ` +
-                `after${late}`);
+    console.log(`browser-test: deploy: build ${old.build} on the start after the deploy, ${newer.build} on the one after`);
   } finally {
     await context.close().catch(() => {});
     server.closeAllConnections();
@@ -617,14 +603,16 @@ function findSplashColour(node) {
   return findSplashColour(node.objects || node.children || []);
 }
 
+// No GPU here: WebGL 2 through the software renderer; sound waits for a gesture, as a phone's browser has it.
+const kBrowserArgs = ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                      '--autoplay-policy=user-gesture-required'];
+
 function launch(extraArgs) {
   return chromium.launch({
     executablePath: chromiumPath,
     headless: true,
     timeout: kWaitSeconds * 1000,
-    // No GPU here: WebGL 2 through the software renderer.
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--autoplay-policy=user-gesture-required', ...extraArgs],
+    args: [...kBrowserArgs, ...extraArgs],
   });
 }
 
@@ -700,6 +688,12 @@ async function main() {
 
     // A fresh record: the first visit also measures the frame rate under the splash.
     await openGame(page, url, 'first visit');
+    // A normal start says nothing alarming: no error, no warning, nothing from a library or the browser's WebGL.
+    const startLines = console_.slice();
+    const loud = startLines.filter((l) => /^\[(error|warning|pageerror)\]/.test(l));
+    if (loud.length) fail('the console of a normal start', loud.join('\n'));
+    console.log(`browser-test: first visit: ${startLines.length} console lines to the first tap, none an error or a ` +
+                'warning');
     const size = await page.evaluate(() => {
       const c = document.getElementById('canvas');
       return {w: c.width, h: c.height, cssW: c.clientWidth, ratio: devicePixelRatio};
@@ -727,6 +721,7 @@ async function main() {
       await loseContextMidRace(page);
     };
     const first = await winLevel(page, cdp, s, firstTimeline);
+    if (native) await replayNatively(page, firstTimeline.said);
 
     // The record lives in localStorage under "player_data" as the record's JSON text. A run's money is saved only
     // when the level ends; the first visit's frame-rate measurement saves at once, so the stored record says it
@@ -793,10 +788,10 @@ async function main() {
       fail('a lost level survives a reload', `before the reload ${JSON.stringify(kept)}, after it ${JSON.stringify(back)}`);
     console.log(`browser-test: after a lost level and a reload: money ${back.money}, keys ${back.keys}, level ${back.level}`);
 
-    const errors = console_.filter((l) => l.startsWith('[error]') || l.startsWith('[pageerror]'));
-    if (errors.length) fail('console', errors.join('\n'));
     await checkWithoutWebGl(url);
     await checkDeployAndInstall(console_);
+    const errors = console_.filter((l) => l.startsWith('[error]') || l.startsWith('[pageerror]'));
+    if (errors.length) fail('console', errors.join('\n'));
     console.log(`browser-test: passed; screenshot ${path.relative(process.cwd(), screenshot)}`);
   } catch (e) {
     // Our own failures name their step; anything else (a crashed page, a lost browser) gets the step it was at.

@@ -130,7 +130,14 @@
     safeInset: safeInset,
     onPlaying: onPlaying,
     print: function (text) { keep(text); console.log(text); },
-    printErr: function (text) { keep(text); console.warn(text); },
+    // The game logs every line to stderr, its level in front: the console gets each at its own level, so a normal
+    // start shows no warnings and an error is one.
+    printErr: function (text) {
+      keep(text);
+      if (/^error: /.test(text)) console.error(text);
+      else if (/^warning: /.test(text)) console.warn(text);
+      else console.log(text);
+    },
     // Emscripten reports the packed files' download as "Downloading data... (done/total)".
     setStatus: function (text) {
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');

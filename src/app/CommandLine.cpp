@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <functional>
 
 #include "game/services/AnalyticsEnvelope.h"
 #include "platform/render/RenderQuality.h"
@@ -17,7 +16,7 @@ struct Flag {
   const char* name;
   const char* value;  // nullptr: the flag takes no value
   const char* help;
-  std::function<bool(AppOptions&, const std::string&)> apply;
+  bool (*apply)(AppOptions&, const std::string&);
 };
 
 bool ParseUnsigned(const std::string& s, std::uint64_t& out) {
@@ -90,111 +89,109 @@ bool ParseQuality(const std::string& s, int& out) {
   return true;
 }
 
-const std::vector<Flag>& Flags() {
-  static const std::vector<Flag> flags = {
-      {"--headless", nullptr, "run without a window, on simulated clocks, as fast as possible",
-       [](AppOptions& o, const std::string&) { return o.headless = true; }},
-      {"--seed", "N", "seed of the random source (default 1)",
-       [](AppOptions& o, const std::string& v) { return ParseUnsigned(v, o.seed); }},
-      {"--data-dir", "DIR", "folder of the saved preferences (default $XDG_DATA_HOME/geardash)",
-       [](AppOptions& o, const std::string& v) { return !(o.dataDir = v).empty(); }},
-      {"--assets", "DIR", "content folder (default: the one the game was built with)",
-       [](AppOptions& o, const std::string& v) { return !(o.assets = v).empty(); }},
-      {"--seconds", "S", "stop after S seconds (simulated headless; in a window, of play)",
-       [](AppOptions& o, const std::string& v) { return ParseSeconds(v, o.seconds); }},
-      {"--script", "FILE", "play scripted input from FILE (see docs/input.md)",
-       [](AppOptions& o, const std::string& v) { return !(o.script = v).empty(); }},
-      {"--log-level", "LEVEL", "message, warning, error or silent (default message)",
-       [](AppOptions& o, const std::string& v) { return gd::Log::ParseLevel(v, o.logLevel); }},
-      {"--level", "N", "start at level index N (0 is the first level)",
-       [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.level); }},
-      {"--dump-level", "FILE", "write the first generated level's layout to FILE as JSON and exit (no window)",
-       [](AppOptions& o, const std::string& v) { return !(o.dumpLevel = v).empty(); }},
-      {"--check-content", nullptr, "check every content file that level generation relies on and exit (0: clean)",
-       [](AppOptions& o, const std::string&) { return o.checkContent = true; }},
-      {"--screenshot", "FILE", "run on simulated clocks and write the frame at --at seconds to FILE (PNG), then exit",
-       [](AppOptions& o, const std::string& v) { return !(o.screenshot = v).empty(); }},
-      {"--at", "SECONDS", "game time of the --screenshot frame (default 0)",
-       [](AppOptions& o, const std::string& v) { return ParseSeconds(v, o.at); }},
-      {"--quality", "N", "force render-quality level N (0 cheapest .. 4 richest)",
-       [](AppOptions& o, const std::string& v) { return ParseQuality(v, o.quality); }},
-      {"--window", "WxH", "window size in pixels (default 540x960)",
-       [](AppOptions& o, const std::string& v) { return ParseWindowSize(v, o.windowWidth, o.windowHeight); }},
-      {"--bench-frames", "N", "draw N frames from --at seconds on, print the frames per second and exit",
-       [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.benchFrames) && o.benchFrames > 0; }},
-      {"--remote-settings", "URL",
-       "read remote settings from URL (http://, https://, file:// or a path; default: \"source\" of "
-       "remote-settings.json in the data folder, else settings.json in the content folder)",
-       [](AppOptions& o, const std::string& v) { return !(o.remoteSettings = v).empty(); }},
-      {"--analytics", "URL",
-       "also send analytics events to the collector at URL (http:// or https://; default: \"url\" of analytics.json "
-       "in the data folder)",
-       [](AppOptions& o, const std::string& v) { return !(o.analytics = v).empty(); }},
-      {"--analytics-source", "S",
-       "who plays, on every analytics line: player, bot or test (default: bot with --bot, else player)",
-       [](AppOptions& o, const std::string& v) {
-         o.analyticsSource = v;
-         return v == "player" || v == "bot" || v == "test";
-       }},
-      {"--dev-overlays", nullptr, "show the developer overlays (frame rate, speedometer test, level and memory)",
-       [](AppOptions& o, const std::string&) { return o.devOverlays = true; }},
-      {"--bot", nullptr, "the autoplay bot plays the game through the touch screen (in a window: through the desktop's "
-       "pointer, on simulated clocks)",
-       [](AppOptions& o, const std::string&) { return o.bot = true; }},
-      {"--bot-skill", "S", "the bot's skill from 0 (late and careless) to 1 (default)",
-       [](AppOptions& o, const std::string& v) { return ParseSkill(v, o.botSkill); }},
-      {"--bot-profile", "NAME",
-       "the bot plays frame-perfect (\"perfect\", default, tuned by --bot-skill) or as a human thumb: \"expert\", "
-       "\"median\" or \"careless\"",
-       [](AppOptions& o, const std::string& v) {
-         if (v == "perfect") {
-           o.botHuman = {};
-         } else if (auto human = HumanProfile(v)) {
-           o.botHuman = *human;
-         } else {
-           return false;
-         }
-         o.botProfile = v;
-         return true;
-       }},
-      {"--levels", "N", "stop once N levels have been played, won or lost (headless, or --bot in a window)",
-       [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.levels) && o.levels > 0; }},
-      {"--until-level", "N", "stop once the player has reached level index N (headless, or --bot in a window)",
-       [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.untilLevel); }},
-      {"--summary", "FILE", "write the run's summary to FILE as JSON at the end (- for stdout); runs headless",
-       [](AppOptions& o, const std::string& v) { return !(o.summary = v).empty(); }},
-      {"--fps", "N", "simulated clocks run at N frames per second, as a screen of that rate would (headless, "
-       "--bot in a window, --screenshot; default 60)",
-       [](AppOptions& o, const std::string& v) {
-         std::string why;
-         std::optional<gd::FrameTimes> f = gd::FrameTimes::ParseFps(v, why);
-         if (!f) return false;
-         o.frames = *f;
-         o.fps = f->NominalFps();
-         return true;
-       }},
-      {"--frame-times", "FILE|jitter:MIN-MAX",
-       "each simulated frame lasts the next time in FILE (milliseconds, one a line), or a random time from "
-       "MIN to MAX ms drawn from the seed (where --fps applies)",
-       [](AppOptions& o, const std::string& v) { return !(o.frameTimes = v).empty(); }},
-      {"--progress", nullptr,
-       "with --levels: show the levels played, the rate and the time left on stderr (redrawn on a terminal, else a "
-       "line every 10 %)",
-       [](AppOptions& o, const std::string&) { return o.progress = true; }},
-      {"--wall-time", nullptr, "add the wall-clock seconds to the summary (they differ from run to run)",
-       [](AppOptions& o, const std::string&) { return o.wallTime = true; }},
-      {"--record", "FILE", "window: record the play (frame times and input) into FILE when the window closes",
-       [](AppOptions& o, const std::string& v) { return !(o.record = v).empty(); }},
-      {"--replay", "FILE", "play a recorded play back and check that it ends where it ended (exit 4 if not); runs "
-       "headless",
-       [](AppOptions& o, const std::string& v) { return !(o.replay = v).empty(); }},
-      {"--help", nullptr, "show this help and exit (also -h)",
-       [](AppOptions& o, const std::string&) { return o.help = true; }},
-      {"--version", nullptr, "print the game's version and exit",
-       [](AppOptions& o, const std::string&) { return o.version = true; }},
-  };
-  return flags;
-}
+// Every flag, in the order the usage lists them.
+const Flag kFlags[] = {
+    {"--headless", nullptr, "run without a window, on simulated clocks, as fast as possible",
+     [](AppOptions& o, const std::string&) { return o.headless = true; }},
+    {"--seed", "N", "seed of the random source (default 1)",
+     [](AppOptions& o, const std::string& v) { return ParseUnsigned(v, o.seed); }},
+    {"--data-dir", "DIR", "folder of the saved preferences (default $XDG_DATA_HOME/geardash)",
+     [](AppOptions& o, const std::string& v) { return !(o.dataDir = v).empty(); }},
+    {"--assets", "DIR", "content folder (default: the one the game was built with)",
+     [](AppOptions& o, const std::string& v) { return !(o.assets = v).empty(); }},
+    {"--seconds", "S", "stop after S seconds (simulated headless; in a window, of play)",
+     [](AppOptions& o, const std::string& v) { return ParseSeconds(v, o.seconds); }},
+    {"--script", "FILE", "play scripted input from FILE (see docs/input.md)",
+     [](AppOptions& o, const std::string& v) { return !(o.script = v).empty(); }},
+    {"--log-level", "LEVEL", "message, warning, error or silent (default message)",
+     [](AppOptions& o, const std::string& v) { return gd::Log::ParseLevel(v, o.logLevel); }},
+    {"--level", "N", "start at level index N (0 is the first level)",
+     [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.level); }},
+    {"--dump-level", "FILE", "write the first generated level's layout to FILE as JSON and exit (no window)",
+     [](AppOptions& o, const std::string& v) { return !(o.dumpLevel = v).empty(); }},
+    {"--check-content", nullptr, "check every content file that level generation relies on and exit (0: clean)",
+     [](AppOptions& o, const std::string&) { return o.checkContent = true; }},
+    {"--screenshot", "FILE", "run on simulated clocks and write the frame at --at seconds to FILE (PNG), then exit",
+     [](AppOptions& o, const std::string& v) { return !(o.screenshot = v).empty(); }},
+    {"--at", "SECONDS", "game time of the --screenshot frame (default 0)",
+     [](AppOptions& o, const std::string& v) { return ParseSeconds(v, o.at); }},
+    {"--quality", "N", "force render-quality level N (0 cheapest .. 4 richest)",
+     [](AppOptions& o, const std::string& v) { return ParseQuality(v, o.quality); }},
+    {"--window", "WxH", "window size in pixels (default 540x960)",
+     [](AppOptions& o, const std::string& v) { return ParseWindowSize(v, o.windowWidth, o.windowHeight); }},
+    {"--bench-frames", "N", "draw N frames from --at seconds on, print the frames per second and exit",
+     [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.benchFrames) && o.benchFrames > 0; }},
+    {"--remote-settings", "URL",
+     "read remote settings from URL (http://, https://, file:// or a path; default: \"source\" of "
+     "remote-settings.json in the data folder, else settings.json in the content folder)",
+     [](AppOptions& o, const std::string& v) { return !(o.remoteSettings = v).empty(); }},
+    {"--analytics", "URL",
+     "also send analytics events to the collector at URL (http:// or https://; default: \"url\" of analytics.json "
+     "in the data folder)",
+     [](AppOptions& o, const std::string& v) { return !(o.analytics = v).empty(); }},
+    {"--analytics-source", "S",
+     "who plays, on every analytics line: player, bot or test (default: bot with --bot, else player)",
+     [](AppOptions& o, const std::string& v) {
+       o.analyticsSource = v;
+       return v == "player" || v == "bot" || v == "test";
+     }},
+    {"--dev-overlays", nullptr, "show the developer overlays (frame rate, speedometer test, level and memory)",
+     [](AppOptions& o, const std::string&) { return o.devOverlays = true; }},
+    {"--bot", nullptr, "the autoplay bot plays the game through the touch screen (in a window: through the desktop's "
+     "pointer, on simulated clocks)",
+     [](AppOptions& o, const std::string&) { return o.bot = true; }},
+    {"--bot-skill", "S", "the bot's skill from 0 (late and careless) to 1 (default)",
+     [](AppOptions& o, const std::string& v) { return ParseSkill(v, o.botSkill); }},
+    {"--bot-profile", "NAME",
+     "the bot plays frame-perfect (\"perfect\", default, tuned by --bot-skill) or as a human thumb: \"expert\", "
+     "\"median\" or \"careless\"",
+     [](AppOptions& o, const std::string& v) {
+       if (v == "perfect") {
+         o.botHuman = {};
+       } else if (auto human = HumanProfile(v)) {
+         o.botHuman = *human;
+       } else {
+         return false;
+       }
+       o.botProfile = v;
+       return true;
+     }},
+    {"--levels", "N", "stop once N levels have been played, won or lost (headless, or --bot in a window)",
+     [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.levels) && o.levels > 0; }},
+    {"--until-level", "N", "stop once the player has reached level index N (headless, or --bot in a window)",
+     [](AppOptions& o, const std::string& v) { return ParseLevel(v, o.untilLevel); }},
+    {"--summary", "FILE", "write the run's summary to FILE as JSON at the end (- for stdout); runs headless",
+     [](AppOptions& o, const std::string& v) { return !(o.summary = v).empty(); }},
+    {"--fps", "N", "simulated clocks run at N frames per second, as a screen of that rate would (headless, "
+     "--bot in a window, --screenshot; default 60)",
+     [](AppOptions& o, const std::string& v) {
+       std::string why;
+       std::optional<gd::FrameTimes> f = gd::FrameTimes::ParseFps(v, why);
+       if (!f) return false;
+       o.frames = *f;
+       o.fps = f->NominalFps();
+       return true;
+     }},
+    {"--frame-times", "FILE|jitter:MIN-MAX",
+     "each simulated frame lasts the next time in FILE (milliseconds, one a line), or a random time from "
+     "MIN to MAX ms drawn from the seed (where --fps applies)",
+     [](AppOptions& o, const std::string& v) { return !(o.frameTimes = v).empty(); }},
+    {"--progress", nullptr,
+     "with --levels: show the levels played, the rate and the time left on stderr (redrawn on a terminal, else a "
+     "line every 10 %)",
+     [](AppOptions& o, const std::string&) { return o.progress = true; }},
+    {"--wall-time", nullptr, "add the wall-clock seconds to the summary (they differ from run to run)",
+     [](AppOptions& o, const std::string&) { return o.wallTime = true; }},
+    {"--record", "FILE", "window: record the play (frame times and input) into FILE when the window closes",
+     [](AppOptions& o, const std::string& v) { return !(o.record = v).empty(); }},
+    {"--replay", "FILE", "play a recorded play back and check that it ends where it ended (exit 4 if not); runs "
+     "headless",
+     [](AppOptions& o, const std::string& v) { return !(o.replay = v).empty(); }},
+    {"--help", nullptr, "show this help and exit (also -h)",
+     [](AppOptions& o, const std::string&) { return o.help = true; }},
+    {"--version", nullptr, "print the game's version and exit",
+     [](AppOptions& o, const std::string&) { return o.version = true; }},
+};
 
 // After every flag is read, as jitter is drawn from --seed wherever that stands on the line.
 bool ResolveFrameTimes(AppOptions& out, std::string& error) {
@@ -227,7 +224,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
     }
     if (arg == "-h") arg = "--help";  // the one short form: what a newcomer types first
     const Flag* flag = nullptr;
-    for (const Flag& f : Flags())
+    for (const Flag& f : kFlags)
       if (arg == f.name) flag = &f;
     if (!flag) {
       error = "unknown option '" + args[i] + "'";
@@ -253,7 +250,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, AppOptions& out, std
 
 std::string Usage() {
   std::string s = "usage: geardash [options]\n\noptions:\n";
-  for (const Flag& f : Flags()) {
+  for (const Flag& f : kFlags) {
     std::string left = std::string("  ") + f.name + (f.value ? std::string(" ") + f.value : "");
     if (left.size() < 22) left.resize(22, ' ');
     s += left + " " + f.help + "\n";

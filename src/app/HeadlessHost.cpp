@@ -170,6 +170,7 @@ std::optional<int> HeadlessRun::Boot() {
            std::chrono::duration_cast<gd::calendar::TimePoint::duration>(
                std::chrono::duration<double>(engine.time().unscaledTime));
   });
+  if (_replay) PauseOnHostPause(*_game);  // the recorded pauses (a hidden page, a lost GL context) pause here too
   if (_script) engine.input().Play(std::move(_script));
   _levelBound = std::max(_options.levels, _options.untilLevel);
   if (_options.seconds >= 0)

@@ -3,8 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "app/GameBoot.h"
+#include "game/state/PlayerData.h"
+#include "game/ui/PauseMenuView.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/storage/PreferencesStore.h"
 
 namespace app {
 
@@ -26,6 +31,16 @@ void PressKeyButtons(gd::Input& input) {
     for (const char* name : entry.buttons)
       if (input.uiHooks().click(name)) break;
   }
+}
+
+void PauseOnHostPause(GameBoot& game) {
+  game.engine().input().SetHostPauseHandler([&game](int reason) {
+    if (auto* pause = game::PauseMenuView::Instance())
+      pause->Pause(reason <= static_cast<int>(game::PauseReason::GraphicsLost) ? static_cast<game::PauseReason>(reason)
+                                                                                : game::PauseReason::Button);
+    game::PlayerData::Instance().Save();
+    game.preferences().Flush();
+  });
 }
 
 }  // namespace app

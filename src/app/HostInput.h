@@ -14,6 +14,8 @@ class ScriptedInput;
 
 namespace app {
 
+class GameBoot;
+
 // Reads the --script file, if any, into `script`. A broken script logs every bad line and gives false: the caller
 // exits 2 without running anything.
 bool LoadInputScript(const AppOptions& options, std::unique_ptr<gd::ScriptedInput>& script);
@@ -31,5 +33,9 @@ inline constexpr std::array<KeyButtons, 1> kKeyButtons = {{
 
 // Clicks the buttons of the keys that went down this frame; every host calls it after each Tick.
 void PressKeyButtons(gd::Input& input);
+
+// What a host's pause (Input::HostPause with a game::PauseReason) does, live and in a replay alike: the pause
+// screen, and the record saved (a hidden page may never come back).
+void PauseOnHostPause(GameBoot& game);
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/Bot.h"
 #include "app/CommandLine.h"
 #include "app/GameBoot.h"
 #include "app/HostInput.h"
@@ -69,6 +70,7 @@ struct WebGame {
   bool firstFrameMarked = false, splashHiddenMarked = false;
   bool contextLost = false;  // no frames until the GL context is back
   bool playing = false;      // a level is being played (the page holds a wake lock meanwhile)
+  std::unique_ptr<Bot> bot;  // the browser bench's player (gd_bench_bot); none in a real play
 };
 
 WebGame* g_game = nullptr;
@@ -146,12 +148,11 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 
 // A hidden page lifts every finger, so nothing is held down when the player comes back. A lost GL context pauses
 // the same way.
+// Through input, so the play's recording holds the pause and a replay pauses where the page did; the handler
+// (PauseOnHostPause) also saves what the header shows, as a hidden page may never come back.
 void PauseAsHidden(WebGame& g, game::PauseReason reason) {
   g.boot->engine().input().ReleaseAll();
-  if (auto* pause = game::PauseMenuView::Instance()) pause->Pause(reason);
-  // A hidden page may never come back: what the header shows is saved now (localStorage is written at once).
-  game::PlayerData::Instance().Save();
-  g.boot->preferences().Flush();
+  g.boot->engine().input().HostPause(static_cast<int>(reason));
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
@@ -281,6 +282,7 @@ void Frame() {
   auto frame = PlayRecorder::Quantize(static_cast<float>(std::min(now - g.last, 0.25)));
   g.last = now;
   gd::Engine& engine = g.boot->engine();
+  if (g.bot) g.bot->BeforeFrame();
   engine.Tick(frame);
   g.recorder->Frame(frame);
   PressKeyButtons(engine.input());
@@ -330,6 +332,7 @@ int RunWeb() {
   g->boot = std::make_unique<GameBoot>(options);
   if (!g->boot->Boot()) return FailToStart("content", "geardash: the game's content could not be loaded");
   gd::Engine& engine = g->boot->engine();
+  PauseOnHostPause(*g->boot);
 
   std::string error;
   gd::window::WindowOptions windowOptions;
@@ -431,9 +434,9 @@ EMSCRIPTEN_KEEPALIVE const char* gd_recording() {
 
 // The page pauses the game when the phone turns landscape (1); 0 is the HUD's own pause, for tests.
 EMSCRIPTEN_KEEPALIVE void gd_pause(int reason) {
-  auto* pause = game::PauseMenuView::Instance();
-  if (!pause) return;
-  pause->Pause(reason == 1 ? game::PauseReason::Landscape : game::PauseReason::Button);
+  if (!app::g_game) return;
+  app::g_game->boot->engine().input().HostPause(
+      static_cast<int>(reason == 1 ? game::PauseReason::Landscape : game::PauseReason::Button));
 }
 
 // What the last frame drew of the UI, for the browser test's safe-area check: every button and every UI text, as
@@ -452,6 +455,29 @@ EMSCRIPTEN_KEEPALIVE const char* gd_layout() {
   for (const gd::gl::DrawnText& t : g.renderer->drawnTexts())
     if (!t.world) add(t.object, t.bounds, "text", t.text);
   text = boxes.dump();
+  return text.c_str();
+}
+
+// For the browser bench (web/bench-browser.js): the bot plays from the next frame on, at `skill` (0 to 1).
+EMSCRIPTEN_KEEPALIVE void gd_bench_bot(float skill) {
+  if (!app::g_game) return;
+  app::g_game->bot = std::make_unique<app::Bot>(app::g_game->boot->engine(),
+                                                app::BotOptions{.skill = std::clamp(skill, 0.0f, 1.0f)});
+}
+
+// For the browser bench: the last frame's level phase and what the renderer drew; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* gd_bench_frame() {
+  static std::string text;
+  if (!app::g_game) return "null";
+  gd::Scene& scene = app::g_game->boot->engine().scene();
+  auto* character = scene.FindObjectOfType<game::PlayerCharacter>(true);
+  const game::LevelPhase phase = character ? character->Phase() : game::LevelPhase::LOADING;
+  const gd::gl::GlRenderer::Stats& stats = app::g_game->renderer->stats();
+  char line[200];
+  std::snprintf(line, sizeof line, "{\"phase\":\"%s\",\"level\":%d,\"drawCalls\":%d,\"meshInstances\":%d}",
+                std::string(game::LevelPhaseName(phase)).c_str(), game::PlayerData::Instance().levelIndex,
+                stats.drawCalls, stats.meshInstances);
+  text = line;
   return text.c_str();
 }
 

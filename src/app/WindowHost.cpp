@@ -228,6 +228,10 @@ int RunCapture(const AppOptions& options) {
     std::snprintf(line, sizeof line, "geardash: wrote %s (%dx%d) at %.2f s of game time", options.screenshot.c_str(),
                   w, h, engine.time().time);
     gd::Log::Message(line);
+    // For the renderer's bench: what the frame cost the GL driver.
+    std::snprintf(line, sizeof line, "geardash: the frame took %d draw calls (%d mesh instances, %d UI vertices)",
+                  renderer.stats().drawCalls, renderer.stats().meshInstances, renderer.stats().uiVertices);
+    gd::Log::Message(line);
   }
   return 0;
 }

@@ -9,8 +9,16 @@
 #include <optional>
 #include <string>
 
+#include "app/GameBoot.h"
+#include "app/HostInput.h"
+#include "app/PlayRecording.h"
 #include "app/RunGeardash.h"
+#include "game/ui/PauseMenuView.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/InputRecording.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 
 namespace {
 
@@ -95,6 +103,52 @@ TEST_F(Replay, NeverReadsTheRemoteSettingsTheRecordingNames) {
               std::string::npos)
         << out;
   }
+}
+
+// A pause the host made (a hidden page, a lost GL context) is in the recording: the replay pauses where the play
+// did, so its clocks stand still as long and the tap that resumed the play resumes the replay.
+TEST_F(Replay, AHostPausePausesTheReplayWhereThePlayPaused) {
+  const std::string path = (_dir / "paused.gdrec").string();
+  {
+    app::PlayRecorder recorder("browser");
+    app::BootOptions options;
+    options.assetsDir = std::string(GD_SOURCE_DIR) + "/assets";
+    options.seed = 5;
+    app::GameBoot boot(options);
+    ASSERT_TRUE(boot.Boot());
+    app::PauseOnHostPause(boot);
+    recorder.Attach(boot, "");
+    gd::Engine& engine = boot.engine();
+    gd::Input& input = engine.input();
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        const float dt = app::PlayRecorder::Quantize(1.0f / 60);
+        engine.Tick(dt);
+        recorder.Frame(dt);
+      }
+    };
+    frames(90);
+    input.ReleaseAll();
+    input.HostPause(static_cast<int>(game::PauseReason::GraphicsLost));
+    frames(60);
+    auto* pause = game::PauseMenuView::Instance();
+    ASSERT_TRUE(pause && pause->paused());
+    EXPECT_EQ(pause->reason(), game::PauseReason::GraphicsLost);
+    gd::Selectable* overlay = gd::EventSystem::FindSelectable(engine.scene(), "PauseOverlay");
+    ASSERT_TRUE(overlay);
+    const gd::Vector2 at = overlay->GetComponent<gd::RectTransform>()->screenRect().center();
+    input.PointerDown(0, at);
+    frames(1);
+    input.PointerUp(0, at);
+    frames(30);
+    EXPECT_FALSE(pause->paused());
+    EXPECT_LT(engine.time().time, engine.time().unscaledTime - 0.9);  // the second under the pause did not count
+    std::string error;
+    ASSERT_TRUE(recorder.Write(path, error)) << error;
+  }
+  std::string out;
+  EXPECT_EQ(RunGeardash("--headless --replay " + path, &out), 0) << out;
+  EXPECT_NE(out.find("reached the recorded end"), std::string::npos) << out;
 }
 
 TEST_F(Replay, RefusesWhatItCannotPlay) {

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "e2e/RaceDriver.h"
+#include "game/racing/CarBehaviourController.h"
 #include "game/racing/CarPaint.h"
 #include "game/racing/RaceRecord.h"
 #include "game/services/AudioManager.h"
@@ -65,7 +67,7 @@ struct Played {
 // The run's start and the track's end, a car chosen, then the race tapped through with `delay`; returns at the end
 // screen.
 void DriveRace(TestWorld& world, RaceDriver& race, float delay, std::vector<std::string>* countdownChecks = nullptr,
-               float frame = TestWorld::kFrame) {
+               float frame = TestWorld::kFrame, const std::function<void()>& eachFrame = {}) {
   race.StartAndEndTrack();
   race.ChooseCar(1);
   auto* view = world.Get<RaceMenuView>();
@@ -77,6 +79,7 @@ void DriveRace(TestWorld& world, RaceDriver& race, float delay, std::vector<std:
   ASSERT_NE(marker, nullptr);
   for (int i = 0; i < static_cast<int>(90 / frame) && !world.Get<EndMenuView>()->shown(); ++i) {
     world.engine().Tick(frame);
+    if (eachFrame) eachFrame();
     if (!countdownChecks || race.log.race < 0) continue;
     const bool counting = view->countDownText->gameObject()->activeSelf();
     if (marker->gameObject()->activeSelf() != counting)
@@ -177,6 +180,49 @@ TEST(RaceFeedback, EndScreenOfACarThatNeverMovedSaysDnf) {
   EXPECT_EQ(end->raceTimeText->text, "DNF: NEVER LEFT THE LINE");
   EXPECT_EQ(end->marginText->text, "NO SHIFT, NO START");
   EXPECT_EQ(end->coachText->text, "Tap SHIFT NOW when the countdown ends: your car waits for you.");
+}
+
+// The shift zone and the nitrous look follow the race as a thumb 0.1 s late drives it: the needle stays short of
+// the zone while the gear accelerates and is in it whenever the big button's spot can shift; the flame burns at the
+// player car's exhaust and the speed lines stream exactly while the nitrous pushes, and both are gone after.
+TEST(RaceFeedback, ShiftZoneAndNitrousLookFollowTheRace) {
+  TestWorld world(ReturningPlayer());
+  RaceDriver race(world);
+  auto* view = world.Get<RaceMenuView>();
+  ASSERT_NE(view->shiftZoneNeedle, nullptr);
+  ASSERT_NE(view->speedLines, nullptr);
+  std::vector<std::string> faults;
+  int zoneFrames = 0, burnFrames = 0, afterBurn = 0;
+  bool wasDue = false;
+  float lastPower = 1;
+  // (What changed this frame shows from the next frame on: only states that held for two frames are judged.)
+  auto check = [&] {
+    if (!view->gameObject()->activeInHierarchy() || !race.PlayerCar()) return;
+    const float needle = view->shiftZoneNeedle->anchorMin.x;
+    // (The last upshift is the gear-up button's, standing in the big button's place.)
+    const bool due = view->shiftButton->interactable || view->gearUpButton->interactable, held = due == wasDue;
+    wasDue = due;
+    if (due) ++zoneFrames;
+    if (held && due != (needle >= view->shiftZoneStart) && view->shiftZoneNeedle->gameObject()->activeSelf())
+      faults.push_back("needle at " + std::to_string(needle) + (due ? " with the shift due" : " while accelerating"));
+    const float power = race.PlayerCar()->gameObject()->GetComponent<CarBehaviourController>()->NitrousPower();
+    gd::Transform* flame = race.PlayerCar()->transform()->Find("NitrousFlame");
+    const bool burning = power > 1.01f, flameShown = flame && flame->gameObject()->activeSelf();
+    if (burning) ++burnFrames;
+    if (!burning && burnFrames > 0) ++afterBurn;
+    const bool lines = view->speedLines->gameObject()->activeSelf();
+    if (power > 1.05f && lastPower > 1.05f && (!flameShown || !lines)) faults.push_back("nitrous pushes without its look");
+    if (power <= 1.0f && lastPower <= 1.0f && (flameShown || lines)) faults.push_back("the look without nitrous");
+    lastPower = power;
+    if (flame && flame->localPosition().z >= 0) faults.push_back("the flame is not behind the car");
+  };
+  DriveRace(world, race, 0.1f, nullptr, TestWorld::kFrame, check);
+  ASSERT_TRUE(world.Get<EndMenuView>()->shown());
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
+  EXPECT_GT(zoneFrames, 5);
+  EXPECT_GT(burnFrames, 30) << "the burn was seen";
+  EXPECT_GT(afterBurn, 0) << "and its end";
+  EXPECT_TRUE(TestWorld::Errors().empty()) << TestWorld::Errors().front();
 }
 
 TEST(RaceFeedback, ATapOnTheFirstLitFrameIsOnTimeAtAnyFrameRate) {

@@ -30,6 +30,9 @@
 
 #include "app/Bot.h"
 #include "app/GameBoot.h"
+#include "game/racing/CarSelector.h"
+#include "game/runner/Gate.h"
+#include "platform/ui/WorldText.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
 #include "platform/engine/Engine.h"
@@ -61,14 +64,18 @@ struct Shape {
 constexpr Shape kShapes[] = {{"360x800", 360, 800}, {"390x844", 390, 844}, {"412x915", 412, 915}};
 
 // A first-time player who loses the first race (every tutorial step, the lost end screen), and a player past the
-// tutorial who looks at the showroom first and wins.
+// tutorial who looks at the showroom first and wins, pausing once in the run and stepping into a ring whose car
+// needs more keys than the player has. For the contact sheet, a player who never shifts (the idle hint, "DNF").
 struct Walk {
   const char* name;
   const char* record;  // the stored player record; empty: none (a first start)
   float botSkill;
+  bool pausesAndTriesAKeyRing = false;
+  bool neverShifts = false;
 };
 constexpr Walk kFirstStart{"first", "", 0.0f};
-constexpr Walk kSeasoned{"seasoned", R"({"tutorialCompleted":true,"isPerformanceMeasured":true})", 1.0f};
+constexpr Walk kSeasoned{"seasoned", R"({"tutorialCompleted":true,"isPerformanceMeasured":true})", 1.0f, true};
+constexpr Walk kIdle{"idle", R"({"tutorialCompleted":true,"isPerformanceMeasured":true})", 1.0f, false, true};
 
 // A phone is about 65 mm across its short side; 7 mm is the smallest target a thumb hits reliably.
 constexpr float kPhoneShortSideMm = 65, kMinButtonMm = 7;
@@ -213,9 +220,59 @@ class Walker {
     return 1.2;
   }
 
+  // The moments of the race and the run that last too short a time to be a screen of their own: each taken once,
+  // when it has been up for a moment (the pause is held in frames: its game time stands still).
+  // True while the walk holds the bot back (paused).
+  bool Moments(double now) {
+    auto moment = [&](const char* name, bool up, double settle) {
+      double& since = _momentSince[name];
+      if (!up) {
+        since = -1;
+        return;
+      }
+      if (since < 0) since = now;
+      if (!_screens.contains(name) && now - since >= settle) Capture(name);
+    };
+    const bool racing = Active("RaceMenu") && !Active("CountDownText");
+    moment("race-shift-now", racing && (Pressable("ShiftButton") || Pressable("GearUpButton")) && _screens.contains("race"), 0);
+    moment("race-grade", racing && Active("ShiftGrade"), 0.2);
+    moment("nitrous", racing && Active("SpeedLines"), 0.35);
+    bool refused = false;
+    for (const game::Gate* gate : _game->engine().scene().FindObjectsOfType<game::Gate>())
+      refused = refused || (gate->priceText && gate->priceText->text.rfind("NEED ", 0) == 0);
+    moment("refused-gate", refused, 0.7);  // the runner pushed back from the gate, its tag still flashing
+    if (!_walk.pausesAndTriesAKeyRing) return false;
+    // The pause button once the run has been seen; the pause screen read, then the tap that resumes.
+    if (Active("PauseOverlay") && _pauseFrames < 600) {  // (a pause that never ends is the check's to report)
+      if (++_pauseFrames == 45) {
+        Capture("pause");
+        Click("PauseOverlay");
+      }
+      return true;
+    }
+    if (!_paused && _screens.contains("run") && _bot->phase() == app::Bot::Phase::Track && Pressable("PauseButton")) {
+      _paused = true;
+      Click("PauseButton");
+      return true;
+    }
+    // On the result platform: the ring of a car the player has too few keys for, stepped into as a runner would.
+    if (!_triedKeyRing && _screens.contains("result-platform")) {
+      _triedKeyRing = true;
+      for (game::CarSelector* ring : _game->engine().scene().FindObjectsOfType<game::CarSelector>())
+        if (ring->requiredKeyCount > game::PlayerData::Instance().keyCount) {
+          ring->OnTriggerEnter(nullptr);
+          _keyToastAt = now;
+          break;
+        }
+    }
+    if (_keyToastAt >= 0 && now - _keyToastAt >= 0.6 && !_screens.contains("not-enough-keys")) Capture("not-enough-keys");
+    return false;
+  }
+
   void Step() {
     if (Active("SplashView")) return;  // loading: nothing to read or press yet
     const double now = _game->engine().time().time;
+    if (Moments(now)) return;
     std::string screen = ButtonScreen();
     bool buttons = !screen.empty();
     if (!buttons) screen = PlayScreen();
@@ -224,12 +281,14 @@ class Walker {
       _since = now;
     }
     bool want = !screen.empty() && !_screens.contains(screen) && !(_walk.record[0] && screen.rfind("tutorial", 0) == 0);
-    if (want && now - _since >= Settle(screen)) {
+    // (The player who never shifts is seen once the idle hint is up.)
+    const double settle = Settle(screen) + (_walk.neverShifts && screen == "race" ? 0.8 : 0);
+    if (want && now - _since >= settle) {
       Capture(screen);
       want = false;
     }
     if (!buttons) {
-      _bot->BeforeFrame();
+      if (!(_walk.neverShifts && Active("RaceMenu"))) _bot->BeforeFrame();
       return;
     }
     if (want) return;  // the player is still reading
@@ -312,6 +371,10 @@ class Walker {
   double _since = 0;
   bool _sawShowroom = false;
   bool _done = false;
+  std::map<std::string, double> _momentSince;
+  bool _paused = false, _triedKeyRing = false;
+  int _pauseFrames = 0;
+  double _keyToastAt = -1;
 };
 
 // Runs the walk in a child process on `display`; what it saw, or {"error": ...}.
@@ -491,6 +554,11 @@ const std::map<std::string, std::vector<std::string>> kScreens = {
      {"start", "showroom", "showroom-next", "run", "result-platform", "power", "countdown", "race", "end-won"}},
 };
 
+// What each walk shows when it happens (a bot's shift, a refusal), and what the seasoned walk stages; checked when
+// seen.
+constexpr const char* kMoments[] = {"race-shift-now", "race-grade", "nitrous", "refused-gate", "pause",
+                                    "not-enough-keys"};
+
 class LayoutCheck : public ::testing::TestWithParam<Shape> {
  protected:
   void SetUp() override {
@@ -509,7 +577,14 @@ TEST_P(LayoutCheck, EveryScreenReadsWhole) {
     SCOPED_TRACE(std::string(shape.name) + " " + walk->name);
     json seen = WalkInChild(_xvfb->display, shape, *walk, shots ? shots : "");
     ASSERT_FALSE(seen.contains("error")) << seen["error"].get<std::string>();
-    for (const std::string& name : kScreens.at(walk->name)) {
+    std::vector<std::string> names = kScreens.at(walk->name);
+    for (const char* moment : kMoments)
+      if (seen.contains(moment)) names.push_back(moment);
+    if (walk->pausesAndTriesAKeyRing)
+      for (const char* staged : {"pause", "not-enough-keys"}) {
+        EXPECT_TRUE(seen.contains(staged)) << staged;
+      }
+    for (const std::string& name : names) {
       ASSERT_TRUE(seen.contains(name)) << "the walk never showed " << name;
       std::vector<std::string> faults = Faults(seen[name]);
       if (name == "result-platform")
@@ -533,10 +608,13 @@ TEST(LayoutContactSheet, EveryScreenAt390x844) {
   fs::create_directories(dir);
   const Shape& shape = kShapes[1];
   std::vector<std::pair<std::string, fs::path>> tiles;
-  for (const Walk* walk : {&kFirstStart, &kSeasoned}) {
+  for (const Walk* walk : {&kFirstStart, &kSeasoned, &kIdle}) {
     json seen = WalkInChild(xvfb.display, shape, *walk, dir.string());
     ASSERT_FALSE(seen.contains("error")) << seen["error"].get<std::string>();
-    for (const std::string& name : kScreens.at(walk->name))
+    std::vector<std::string> names = walk == &kIdle ? std::vector<std::string>{"race", "end-lost"} : kScreens.at(walk->name);
+    for (const char* moment : kMoments)
+      if (walk != &kIdle && seen.contains(moment)) names.push_back(moment);
+    for (const std::string& name : names)
       tiles.emplace_back(std::string(walk->name) + ": " + name,
                          dir / (std::string(shape.name) + "-" + walk->name + "-" + name + ".png"));
   }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -128,6 +129,34 @@ TEST_F(Screenshot, OneLevelFromStartToEndScreenGivesFiveDifferentPictures) {
   for (std::size_t i = 0; i < std::size(shots); ++i)
     for (std::size_t j = i + 1; j < std::size(shots); ++j)
       EXPECT_GT(shots[i].second.DifferenceFrom(shots[j].second), 8.0) << shots[i].first << " vs " << shots[j].first;
+}
+
+// The renderer batches: one draw per mesh kind, per run of see-through meshes of one kind and per eight textures
+// of unlit quads, so a phone's driver sees a handful of calls a frame whatever the level holds.
+TEST_F(Screenshot, EveryPhaseIsDrawnInAtMostFifteenCalls) {
+  const std::string bot = "--window 270x480 --quality 3 --bot --bot-skill 0.5 ";
+  for (const auto& [name, args] : std::initializer_list<std::pair<const char*, std::string>>{
+           {"start", "--window 270x480 --quality 3 --at 8"},
+           {"run", "--window 270x480 --quality 3 --at 12 --script " + kRunScript},
+           {"result-platform", bot + "--at 18"},
+           {"race", bot + "--at 28"},
+           {"end-screen", bot + "--at 43.5"},
+           {"cheapest-quality", "--window 270x480 --quality 0 --at 12"}}) {
+    fs::path data = _dir / (std::string("calls-") + name);
+    fs::create_directories(data);
+    std::ofstream(data / "prefs.json") << nlohmann::json{{"player_data", kSeasonedRecord}}.dump();
+    std::string out;
+    ASSERT_EQ(RunGeardash("--screenshot " + (_dir / "calls.png").string() + " --log-level message --data-dir " +
+                              data.string() + " " + args,
+                          &out, "DISPLAY=" + _xvfb->display + " " + kNoDriverLeakCheck),
+              0)
+        << out;
+    const std::size_t at = out.find("the frame took ");
+    ASSERT_NE(at, std::string::npos) << name << ": " << out;
+    const int calls = std::atoi(out.c_str() + at + std::strlen("the frame took "));
+    EXPECT_GT(calls, 2) << name;  // the scene, the composite and the UI at least
+    EXPECT_LE(calls, 15) << name << ": " << out;
+  }
 }
 
 TEST_F(Screenshot, SameSeedAndTimeGiveTheSamePicture) {

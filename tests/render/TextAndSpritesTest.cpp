@@ -244,6 +244,14 @@ TEST(SpriteImages, RingDiscBadgeAndCheckerShapes) {
   EXPECT_LT(img.At(5, 15).r, 0.01f);
   EXPECT_GT(img.At(15, 15).r, 0.99f);
   EXPECT_GT(img.At(35, 15).a, 0.99f) << "opaque to the corner";
+  // A flame: a hot core at the base in the fill's colour, the edge in the border's, a narrow tongue at the top.
+  make(R"({"kind": "flame", "size": [40, 100], "fill": "#ffffff", "border": "#ff0000"})");
+  EXPECT_GT(img.At(20, 80).a, 0.9f);
+  EXPECT_GT(img.At(20, 80).b, 0.5f) << "white core";
+  EXPECT_EQ(img.At(1, 80).a, 0) << "round base, clear corners";
+  EXPECT_EQ(img.At(12, 10).a, 0) << "narrow near the tip";
+  EXPECT_GT(img.At(20, 10).a, 0.1f);
+  EXPECT_LT(img.At(20, 10).b, 0.3f) << "the tip in the border's red";
 }
 
 TEST(SpriteImages, MalformedDescriptionsNameTheField) {

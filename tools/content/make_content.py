@@ -1207,6 +1207,8 @@ def generate(report):
         write_text("Sounds/Clips/%s.json" % name, json.dumps(head)[:-1] + ', "layers": [\n' + one_per_line(layers, " ") +
                    "\n]}\n")
     write("Sprites/RingFill.json", {"kind": "disc", "size": [256, 256], "fill": "#ffffff"})
+    # The nitrous flame at the race car's exhaust: a white-hot core going orange at the edge and the tip.
+    write("Sprites/NitrousFlame.json", {"kind": "flame", "size": [96, 256], "fill": "#fffde7", "border": "#ff5722"})
     write("Sprites/Checker.json", {"kind": "checker", "size": [240, 280], "fill": "#fafafa", "border": "#111111",
                                    "cells": [6, 7]})
     for i, color in enumerate(PAINTS, start=1):

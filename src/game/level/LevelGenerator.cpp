@@ -179,6 +179,8 @@ void LevelGenerator::GenerateLevel(GenerationType generationType) {
   PlatformBase* finish = _levelPoolManager->GetAvailablePlatform(PlatformType::FINISH);
   if (!finish) return;
   UpdateObjectPosition(finish->gameObject()->transform(), lastPosition, increaseAmount);
+  _runStartZ = z0;
+  _runEndZ = finish->gameObject()->transform().position().z - finish->gameObject()->transform().localScale().z * 0.5f;
   ReportProgress(30);
 
   PlatformBase* result = _levelPoolManager->GetAvailablePlatform(PlatformType::RESULT);

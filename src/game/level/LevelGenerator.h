@@ -47,6 +47,10 @@ class LevelGenerator : public gd::Component {
 
   const std::optional<Level>& CurrentLevel() const { return _currentLevel; }
   gd::Vector3 PlatformSize() const { return _platformSize; }
+  // The run of the level last built, along z: where the runner stands at the start and the finish platform's near
+  // face, which ends the run (equal before the first level).
+  float RunStartZ() const { return _runStartZ; }
+  float RunEndZ() const { return _runEndZ; }
   static int Counter() { return _counter; }
 
   // [SECTION] layout steps, public so that their geometry can be checked on its own
@@ -104,6 +108,8 @@ class LevelGenerator : public gd::Component {
   BenchmarkManager* _benchmarkManager = nullptr;
   gd::Vector3 _startPosition{0, -1, -5};
   gd::Vector3 _platformSize{};
+  float _runStartZ = 0;
+  float _runEndZ = 0;
   int _collectibleLaneCount = 5;
   int _gateLaneCount = 5;
   std::map<PlatformType, std::deque<PlatformBase*>> _platformDictionary;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "game/base/QuillExtensionMethods.h"
 #include "game/racing/Car.h"
@@ -18,6 +20,7 @@
 #include "platform/engine/Current.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
@@ -72,6 +75,9 @@ gd::Text* Caption(gd::Button* button) {
 }  // namespace
 
 void RaceMenuView::Awake() {
+  PlaceZoneBands();
+  if (gd::Image* plate = shiftGradeText ? shiftGradeText->gameObject()->GetComponent<gd::Image>() : nullptr)
+    _gradePlateAlpha = plate->alpha();
   if (gearUpButton) gearUpButtonOriginalScale = gearUpButton->transform()->localScale();
   if (auto* rect = gearUpButton ? gearUpButton->GetComponent<gd::RectTransform>() : nullptr)
     _gearUpSpot = {rect->anchorMin, rect->anchorMax, rect->pivot, rect->anchoredPosition, rect->sizeDelta};
@@ -127,6 +133,9 @@ void RaceMenuView::In() {
   UpdateSpeedText(0);
   ResetShiftBar();
   _shiftOpenedAt = -1;
+  _gearStartedAt = -1;
+  _nitrousShown = true;  // so that the flame and the lines are put away whatever state they were left in
+  ShowNitrous(false, 0);
   _idleHintShown = true;  // so that the hint is put away whatever state it was left in
   ShowIdleHint(false);
   if (shiftGradeText) shiftGradeText->gameObject()->SetActive(false);
@@ -156,11 +165,16 @@ void RaceMenuView::GearUp() {
   RaceRecord& record = RaceRecord::Current();
   if (record.started) record.requests.push_back({static_cast<float>(Now() - record.startTime), true});
   Feedback("shift-clunk", GameConfig::Instance().vibrationShort);
+  _reportedDuration = -1;
   QuillExtensionMethods::SafeInvoke(Car::OnGearUp);
+  // The car reported the gear's glide while it took the press: the buttons are back when the coach says.
+  _gearStartedAt = _reportedDuration >= 0 ? Now() : -1;
+  _gearDueAfter = _reportedDuration >= 0 ? ButtonsBackAfter(_reportedDuration) : 0;
 }
 
 void RaceMenuView::GearDown() {
   _currentGear -= 1;
+  _gearStartedAt = -1;  // the zone waits for the buttons to come back
   RaceRecord& record = RaceRecord::Current();
   if (record.started) record.requests.push_back({static_cast<float>(Now() - record.startTime), false});
   Feedback("shift-clunk", GameConfig::Instance().vibrationShort);
@@ -286,11 +300,19 @@ void RaceMenuView::ShowGrade(float lateBy) {
   label->text = grade;
   label->color = grade == "PERFECT" ? perfectColor : grade == "GOOD" ? goodColor : lateColor;
   label->gameObject()->SetActive(true);
-  // Pops in, holds, and fades: gone before the next gear's shift can come.
+  // Pops in, holds, and fades with its plate: gone before the next gear's shift can come.
+  gd::Image* plate = label->gameObject()->GetComponent<gd::Image>();
+  const float plateAlpha = plate ? _gradePlateAlpha : 0;
+  if (plate) plate->SetAlpha(plateAlpha);
   label->transform()->SetLocalScale({0.6f, 0.6f, 0.6f});
   gd::Tweens::Scale(*label->transform(), {1, 1, 1}, 0.15f);
   Tweens()
-      .To([label] { return label->alpha(); }, [label](float a) { label->SetAlpha(a); }, 0.0f, 0.4f)
+      .To([label] { return label->alpha(); },
+          [label, plate, plateAlpha](float a) {
+            label->SetAlpha(a);
+            if (plate) plate->SetAlpha(plateAlpha * a);
+          },
+          0.0f, 0.4f)
       .SetDelay(0.5f)
       .SetTarget(label)
       .OnComplete([label] { label->gameObject()->SetActive(false); });
@@ -341,16 +363,19 @@ void RaceMenuView::ChangeGearText(bool shiftAvailable) {
   const bool shiftNow = shiftAvailable && _currentGear < _shiftCount;
   if (gearCaption) gearCaption->gameObject()->SetActive(!shiftNow);
   if (gaugePlate) gaugePlate->color = shiftNow ? gaugeShiftNowColor : gaugeColor;
+  if (currentSpeedText) currentSpeedText->color = shiftNow ? shiftNowColor : gd::Color::White();  // on the plate too
+  Tweens().KillAll(label);
+  Tweens().KillAll(label->transform());  // one pulse at a time, should the buttons be opened twice
+  label->transform()->SetLocalScale({1, 1, 1});
+  label->SetAlpha(1);
   if (shiftNow) {
-    Tweens().KillAll(label);  // one blink at a time, should the buttons be opened twice
+    // Dark on the lit plate, full strength: it pulses in size rather than fading, so it never goes dim.
     label->text = "SHIFT NOW";
     label->color = shiftNowColor;
-    Tweens()
-        .To([label] { return label->alpha(); }, [label](float a) { label->SetAlpha(a); }, 0.5f, 0.25f)
+    gd::Tweens::Scale(*label->transform(), {1.08f, 1.08f, 1.08f}, 0.3f)
         .SetLoops(-1, gd::LoopType::Yoyo)
-        .SetTarget(label);
+        .SetTarget(label->transform());
   } else {
-    Tweens().KillAll(label);
     label->text = GearLabel(_currentGear);
     label->color = gd::Color::White();
   }
@@ -398,6 +423,7 @@ void RaceMenuView::ResetShiftBar() {
 }
 
 void RaceMenuView::FillShiftBar(float targetWidth, float duration) {
+  _reportedDuration = duration;
   const gd::Color color = targetWidth < kFullBarWidth ? badShiftColor : goodShiftColor;
   const float d = duration + 0.5f;
   if (shiftFill) {
@@ -412,6 +438,115 @@ void RaceMenuView::FillShiftBar(float targetWidth, float duration) {
     Tweens()
         .To([image] { return image->color; }, [image](gd::Color c) { image->color = c; }, color, d)
         .SetTarget(image);
+  }
+}
+
+// [SECTION] shift zone
+
+float RaceMenuView::ShiftZonePosition(float accelerated, float lateBy, float zoneStart) {
+  if (lateBy < 0) return std::min(zoneStart * std::clamp(accelerated, 0.0f, 1.0f), zoneStart * 0.995f);
+  return zoneStart + (1 - zoneStart) * std::min(lateBy / kShiftZoneSpan, 1.0f);
+}
+
+// The bands stand where ShiftZonePosition puts the coach's grades, so the needle is in PERFECT exactly while a shift
+// would be graded so.
+void RaceMenuView::PlaceZoneBands() {
+  const float edges[] = {ShiftZonePosition(0, 0, shiftZoneStart),
+                         ShiftZonePosition(0, kPerfectShiftWithin, shiftZoneStart),
+                         ShiftZonePosition(0, kGoodShiftWithin, shiftZoneStart), 1};
+  gd::Image* bands[] = {perfectBand, goodBand, lateBand};
+  for (int i = 0; i < 3; ++i) {
+    auto* rect = bands[i] ? bands[i]->GetComponent<gd::RectTransform>() : nullptr;
+    if (!rect) continue;
+    rect->anchorMin.x = edges[i];
+    rect->anchorMax.x = edges[i + 1];
+  }
+  if (auto* rect = shiftZoneFill ? shiftZoneFill->GetComponent<gd::RectTransform>() : nullptr)
+    rect->anchorMax.x = shiftZoneStart;
+}
+
+void RaceMenuView::UpdateShiftZone() {
+  if (!shiftZoneNeedle) return;
+  const double now = Now();
+  const bool topGear = _currentGear > _shiftCount && _shiftCount > 0;
+  float accelerated = 0, lateBy = -1;
+  if (_shiftOpenedAt >= 0)
+    lateBy = static_cast<float>(now - _shiftOpenedAt);
+  else if (_gearStartedAt >= 0)
+    accelerated = _gearDueAfter > 0 ? static_cast<float>((now - _gearStartedAt) / _gearDueAfter) : 1.0f;
+  const float at = topGear ? shiftZoneStart : ShiftZonePosition(accelerated, lateBy, shiftZoneStart);
+  shiftZoneNeedle->anchorMin.x = shiftZoneNeedle->anchorMax.x = at;
+  shiftZoneNeedle->gameObject()->SetActive(!topGear);
+  if (shiftZoneFill) shiftZoneFill->SetFillAmount(topGear ? 1 : std::min(at / shiftZoneStart, 1.0f));
+  // The band the needle is in lights up; the others stay dim but visible, so the zone reads before it comes.
+  const char* grade = lateBy >= 0 && !topGear ? ShiftGrade(lateBy) : "";
+  const std::pair<gd::Image*, const char*> bands[] = {
+      {perfectBand, "PERFECT"}, {goodBand, "GOOD"}, {lateBand, "LATE"}};
+  for (auto [band, name] : bands)
+    if (band) band->SetAlpha(std::string_view(grade) == name ? 1.0f : 0.4f);
+}
+
+// [SECTION] nitrous look
+
+void RaceMenuView::UpdateNitrousLook() {
+  const CarBase* car = _platform ? _platform->playerCar : nullptr;
+  const auto* motion = car ? car->gameObject()->GetComponent<CarBehaviourController>() : nullptr;
+  const float factor = LevelData::Instance().CarNitrous.factor;
+  const float power = motion ? motion->NitrousPower() : 1;
+  const float strength = factor > 1 ? std::clamp((power - 1) / (factor - 1), 0.0f, 1.0f) : 0;
+  ShowNitrous(strength > 0.01f && RaceRecord::Current().started, strength);
+}
+
+gd::Transform* RaceMenuView::Flame(bool make) {
+  if (!_platform || !_platform->playerCar || nitrousFlame.empty()) return nullptr;
+  gd::Transform& car = *_platform->playerCar->transform();
+  if (gd::Transform* flame = car.Find(nitrousFlame)) return flame;
+  if (!make) return nullptr;
+  // The flame is the race's own look, made on the player's car the first time it burns: a tongue lying back from
+  // the exhaust (seen from the chase camera above) and a glow facing the camera.
+  gd::Scene& scene = gameObject()->scene();
+  gd::GameObject* flame = scene.CreateObject(nitrousFlame, &car);
+  flame->transform().SetLocalPosition(nitrousFlameAt);
+  auto addQuad = [&](const char* name, gd::Vector3 euler, gd::Vector2 size, gd::Vector3 at) {
+    gd::GameObject* quad = scene.CreateObject(name, &flame->transform());
+    quad->transform().SetLocalPosition(at);
+    quad->transform().SetLocalRotation(gd::Quaternion::Euler(euler.x, euler.y, euler.z));
+    auto* sprite = quad->AddComponent<gd::SpriteRenderer>();
+    sprite->sprite = nitrousFlameSprite;
+    sprite->size = size;
+    sprite->sortingOrder = 5;
+  };
+  addQuad("Tongue", {90, 0, 180}, {1.4f, 3.6f}, {0, 0, -1.8f});
+  addQuad("Glow", {0, 0, 0}, {1.6f, 2.0f}, {0, 0.2f, 0});
+  return &flame->transform();
+}
+
+void RaceMenuView::ShowNitrous(bool shown, float strength) {
+  if (shown != _nitrousShown) {
+    _nitrousShown = shown;
+    if (speedLines) speedLines->gameObject()->SetActive(shown);
+    if (gd::Transform* flame = Flame(shown)) flame->gameObject()->SetActive(shown);
+  }
+  if (!shown) return;
+  const double now = Now();
+  // The flame flickers and grows with the burn.
+  if (gd::Transform* flame = Flame(false)) {
+    const float flicker = 0.85f + 0.15f * static_cast<float>(std::sin(now * 47.0) * std::sin(now * 29.0 + 1.3));
+    const float s = (0.5f + 0.5f * strength) * flicker;
+    flame->SetLocalScale({s, s, s * (0.9f + 0.2f * static_cast<float>(std::sin(now * 61.0)))});
+  }
+  // The lines stream down the screen's sides, each on a phase of its own.
+  if (!speedLines) return;
+  const float height = speedLines->rect().height;
+  int i = 0;
+  for (gd::Transform* child : speedLines->transform()->children()) {
+    auto* line = child->gameObject()->GetComponent<gd::RectTransform>();
+    if (!line) continue;
+    const auto phase = static_cast<float>(std::fmod(now * kSpeedLineRate + i * 0.37, 1.0));
+    line->anchoredPosition.y = height * (0.5f - phase) * 1.3f;
+    if (auto* image = line->gameObject()->GetComponent<gd::Image>())
+      image->SetAlpha(strength * std::sin(phase * 3.14159265f));
+    ++i;
   }
 }
 
@@ -432,6 +567,9 @@ gd::Routine RaceMenuView::CountDown(int startTime, float interval) {
   }
   SetButton(false);
   ShowYouMarker(true);
+  // The first shift is due at the start signal.
+  _gearStartedAt = Now();
+  _gearDueAfter = static_cast<float>(startTime) * interval;
   for (int t = startTime; t > 0; --t) {
     if (AudioManager* audio = AudioManager::Instance()) audio->Play("countdown-beep", true);
     if (countDownText) {
@@ -537,6 +675,8 @@ void RaceMenuView::FixedUpdate() {
 }
 
 void RaceMenuView::LateUpdate() {
+  UpdateShiftZone();
+  UpdateNitrousLook();
   if (!RaceRecord::Current().started || !_platform) return;
   const float line = LineOf(_platform);
   PlaceProgressMarker(playerProgressMarker, Progress(_playerLane.startFront, FrontOf(_platform->playerCar), line));

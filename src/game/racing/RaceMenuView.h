@@ -17,6 +17,7 @@
 
 namespace gd {
 class Button;
+class Transform;
 class Image;
 class RectTransform;
 class Text;
@@ -65,6 +66,10 @@ class RaceMenuView : public gd::Component {
   // How far along the strip a car's front is: 0 at its start, 1 at the line (clamped).
   static float Progress(float startFront, float front, float line);
 
+  // Where the shift zone's needle stands, as a share of its track: `accelerated` of the gear's acceleration done
+  // while the shift is not yet due (lateBy < 0), kept short of the zone; then the zone, `lateBy` seconds in.
+  static float ShiftZonePosition(float accelerated, float lateBy, float zoneStart);
+
   void Awake() override;
   void OnEnable() override;
   void Update() override;       // the keyboard presses the race buttons on the desktop
@@ -94,7 +99,7 @@ class RaceMenuView : public gd::Component {
   gd::Color notAvailableShiftColor{0.11f, 0.15f, 0.20f, 0.92f};
   gd::Color availableCaptionColor{0.04f, 0.18f, 0.09f, 1};
   gd::Color notAvailableCaptionColor{0.81f, 0.85f, 0.86f, 1};
-  gd::Color shiftNowColor{48.0f / 255, 203.0f / 255, 113.0f / 255, 1};  // the blinking "SHIFT NOW" of the gear label
+  gd::Color shiftNowColor{0.02f, 0.16f, 0.08f, 1};  // the gear label's "SHIFT NOW", dark on the lit plate
   // The gear-up and gear-down buttons' fill and caption while usable and while not (they draw no disabled look
   // of their own).
   gd::Color secondaryColor{0.27f, 0.35f, 0.39f, 1};
@@ -113,11 +118,28 @@ class RaceMenuView : public gd::Component {
   gd::Text* shiftGradeText = nullptr;
   gd::Text* idleHintText = nullptr;
   gd::Color gaugeColor{0.04f, 0.05f, 0.07f, 1};
-  gd::Color gaugeShiftNowColor{0.06f, 0.36f, 0.19f, 1};
+  gd::Color gaugeShiftNowColor{0.24f, 0.88f, 0.50f, 1};  // bright and solid: the label pulses on it
   gd::Color perfectColor{0.24f, 0.88f, 0.50f, 1};
   gd::Color goodColor{1.0f, 0.84f, 0.31f, 1};
   gd::Color lateColor{1.0f, 0.78f, 0.72f, 1};  // light enough to read on the dark panel behind it
   static constexpr double kIdleHintAfter = 1.5;
+  // The shift zone, display only: a track whose left part (up to shiftZoneStart) fills as the gear accelerates,
+  // the buttons' opening at its end, then the zone's bands (PERFECT, GOOD, LATE by the coach's ShiftGrade) that
+  // the needle crosses as a due shift waits, kShiftZoneSpan seconds across.
+  gd::RectTransform* shiftZoneNeedle = nullptr;
+  gd::Image* shiftZoneFill = nullptr;  // a horizontally filled image over the acceleration part
+  gd::Image* perfectBand = nullptr;
+  gd::Image* goodBand = nullptr;
+  gd::Image* lateBand = nullptr;
+  float shiftZoneStart = 0.7f;
+  static constexpr float kShiftZoneSpan = 0.5f;
+  // Nitrous, while it burns: a flame at the player's exhaust (made on the car, the sprite from content) and speed
+  // lines streaming down the screen (the children of speedLines).
+  gd::RectTransform* speedLines = nullptr;
+  std::string nitrousFlame = "NitrousFlame";
+  std::string nitrousFlameSprite = "NitrousFlame";
+  gd::Vector3 nitrousFlameAt{0, 0.9f, -2.6f};  // just behind the rear bumper, above the road
+  static constexpr double kSpeedLineRate = 2.2;  // passes a second
   // The player's race car's child that says "YOU" during the countdown.
   std::string youMarker = "YouMarker";
 
@@ -135,6 +157,11 @@ class RaceMenuView : public gd::Component {
   void PaintSecondary(gd::Button* button);
   void ShowGrade(float lateBy);
   void ShowIdleHint(bool shown);
+  void PlaceZoneBands();
+  void UpdateShiftZone();
+  void UpdateNitrousLook();
+  void ShowNitrous(bool shown, float strength);
+  gd::Transform* Flame(bool make);  // the player car's flame; made when asked and missing
   // When only the gear-up button can shift (the top gear's extra press), it stands in for the big button: its
   // place and size, green and pulsing, so the same spot shifts every gear; otherwise it goes back to its own.
   void PlaceGearUp(bool inShiftSpot);
@@ -165,6 +192,11 @@ class RaceMenuView : public gd::Component {
   bool _gearUpInShiftSpot = false;
   double _shiftOpenedAt = -1;  // game time the next upshift became possible; negative: it is not
   bool _idleHintShown = false;
+  double _gearStartedAt = -1;    // game time the gear's acceleration began; negative: not known
+  float _gearDueAfter = 0;       // seconds from then until the buttons are back
+  float _reportedDuration = -1;  // the glide the car last reported to the shift bar
+  bool _nitrousShown = false;
+  float _gradePlateAlpha = 1;  // the grade pop's plate as authored
 };
 
 }  // namespace game

@@ -74,6 +74,56 @@ void ReadObjects(gd::FieldReader& fields, std::string_view key, std::vector<gd::
   }
 }
 
+// The race screen's parts: its buttons and texts, the shift colours and sprites, the progress bar, the gauge, the
+// shift zone and the nitrous look.
+void ReadRaceMenuView(RaceMenuView& v, gd::FieldReader& f) {
+  f.ReadRef("shiftButton", v.shiftButton);
+  f.ReadRef("gearUpButton", v.gearUpButton);
+  f.ReadRef("gearDownButton", v.gearDownButton);
+  f.ReadRef("nitrousButton", v.nitrousButton);
+  f.ReadRef("currentShiftText", v.currentShiftText);
+  f.ReadRef("currentSpeedText", v.currentSpeedText);
+  f.ReadRef("buttonImage", v.buttonImage);
+  f.ReadRef("shiftText", v.shiftText);
+  f.ReadRef("countDownText", v.countDownText);
+  f.Read("availableShiftSprite", v.availableShiftSprite);
+  f.Read("notAvailableShiftSprite", v.notAvailableShiftSprite);
+  f.ReadRef("nitrousFill", v.nitrousFill);
+  f.ReadRef("shiftFill", v.shiftFill);
+  f.ReadRef("shiftFillImage", v.shiftFillImage);
+  f.Read("badShiftColor", v.badShiftColor);
+  f.Read("goodShiftColor", v.goodShiftColor);
+  f.Read("availableShiftColor", v.availableShiftColor);
+  f.Read("notAvailableShiftColor", v.notAvailableShiftColor);
+  f.Read("availableCaptionColor", v.availableCaptionColor);
+  f.Read("notAvailableCaptionColor", v.notAvailableCaptionColor);
+  f.Read("shiftNowColor", v.shiftNowColor);
+  f.Read("secondaryColor", v.secondaryColor);
+  f.Read("secondaryDisabledColor", v.secondaryDisabledColor);
+  f.Read("secondaryCaptionColor", v.secondaryCaptionColor);
+  f.Read("secondaryDisabledCaptionColor", v.secondaryDisabledCaptionColor);
+  f.ReadRef("progressBar", v.progressBar);
+  f.ReadRef("playerProgressMarker", v.playerProgressMarker);
+  f.ReadRef("opponentProgressMarker", v.opponentProgressMarker);
+  f.Read("youMarker", v.youMarker);
+  f.ReadRef("gearCaption", v.gearCaption);
+  f.ReadRef("gaugePlate", v.gaugePlate);
+  f.ReadRef("shiftGradeText", v.shiftGradeText);
+  f.ReadRef("idleHintText", v.idleHintText);
+  f.Read("gaugeColor", v.gaugeColor);
+  f.Read("gaugeShiftNowColor", v.gaugeShiftNowColor);
+  f.ReadRef("shiftZoneNeedle", v.shiftZoneNeedle);
+  f.ReadRef("shiftZoneFill", v.shiftZoneFill);
+  f.ReadRef("perfectBand", v.perfectBand);
+  f.ReadRef("goodBand", v.goodBand);
+  f.ReadRef("lateBand", v.lateBand);
+  f.Read("shiftZoneStart", v.shiftZoneStart);
+  f.ReadRef("speedLines", v.speedLines);
+  f.Read("nitrousFlame", v.nitrousFlame);
+  f.Read("nitrousFlameSprite", v.nitrousFlameSprite);
+  f.Read("nitrousFlameAt", v.nitrousFlameAt);
+}
+
 }  // namespace
 
 void RegisterRacingComponents(gd::ComponentRegistry& registry) {
@@ -108,43 +158,7 @@ void RegisterRacingComponents(gd::ComponentRegistry& registry) {
     f.ReadRef("purchaseArea", a.purchaseArea);
     f.ReadRef("carShowArea", a.carShowArea);
   });
-  registry.Register<RaceMenuView>("RaceMenuView", [](RaceMenuView& v, gd::FieldReader& f) {
-    f.ReadRef("shiftButton", v.shiftButton);
-    f.ReadRef("gearUpButton", v.gearUpButton);
-    f.ReadRef("gearDownButton", v.gearDownButton);
-    f.ReadRef("nitrousButton", v.nitrousButton);
-    f.ReadRef("currentShiftText", v.currentShiftText);
-    f.ReadRef("currentSpeedText", v.currentSpeedText);
-    f.ReadRef("buttonImage", v.buttonImage);
-    f.ReadRef("shiftText", v.shiftText);
-    f.ReadRef("countDownText", v.countDownText);
-    f.Read("availableShiftSprite", v.availableShiftSprite);
-    f.Read("notAvailableShiftSprite", v.notAvailableShiftSprite);
-    f.ReadRef("nitrousFill", v.nitrousFill);
-    f.ReadRef("shiftFill", v.shiftFill);
-    f.ReadRef("shiftFillImage", v.shiftFillImage);
-    f.Read("badShiftColor", v.badShiftColor);
-    f.Read("goodShiftColor", v.goodShiftColor);
-    f.Read("availableShiftColor", v.availableShiftColor);
-    f.Read("notAvailableShiftColor", v.notAvailableShiftColor);
-    f.Read("availableCaptionColor", v.availableCaptionColor);
-    f.Read("notAvailableCaptionColor", v.notAvailableCaptionColor);
-    f.Read("shiftNowColor", v.shiftNowColor);
-    f.Read("secondaryColor", v.secondaryColor);
-    f.Read("secondaryDisabledColor", v.secondaryDisabledColor);
-    f.Read("secondaryCaptionColor", v.secondaryCaptionColor);
-    f.Read("secondaryDisabledCaptionColor", v.secondaryDisabledCaptionColor);
-    f.ReadRef("progressBar", v.progressBar);
-    f.ReadRef("playerProgressMarker", v.playerProgressMarker);
-    f.ReadRef("opponentProgressMarker", v.opponentProgressMarker);
-    f.Read("youMarker", v.youMarker);
-    f.ReadRef("gearCaption", v.gearCaption);
-    f.ReadRef("gaugePlate", v.gaugePlate);
-    f.ReadRef("shiftGradeText", v.shiftGradeText);
-    f.ReadRef("idleHintText", v.idleHintText);
-    f.Read("gaugeColor", v.gaugeColor);
-    f.Read("gaugeShiftNowColor", v.gaugeShiftNowColor);
-  });
+  registry.Register<RaceMenuView>("RaceMenuView", ReadRaceMenuView);
   registry.Register<OpponentPaint>("OpponentPaint",
                                    [](OpponentPaint& p, gd::FieldReader& f) { f.Read("paintCount", p.paintCount); });
   registry.Register<CarSelectionMenu>("CarSelectionMenu", [](CarSelectionMenu& m, gd::FieldReader& f) {

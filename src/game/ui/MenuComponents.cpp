@@ -10,6 +10,7 @@
 #include "game/ui/MenuManager.h"
 #include "game/ui/PauseMenuView.h"
 #include "game/ui/PlayerView.h"
+#include "game/ui/RunProgressView.h"
 #include "game/ui/SettingToggle.h"
 #include "game/ui/ShowroomManager.h"
 #include "game/ui/ShowroomObject.h"
@@ -49,6 +50,7 @@ void RegisterMenuComponents(gd::ComponentRegistry& registry) {
   registry.Register<TutorialView>("TutorialView", TutorialView::Read);
   registry.Register<AlertMenuView>("AlertMenuView", AlertMenuView::Read);
   registry.Register<PauseMenuView>("PauseMenuView", PauseMenuView::Read);
+  registry.Register<RunProgressView>("RunProgressView", RunProgressView::Read);
   registry.Register<TechStatsView>("TechStatsView", TechStatsView::Read);
   registry.Register<SpeedometerTest>("SpeedometerTest");
   registry.Register<ShowroomManager>("ShowroomManager");

@@ -69,6 +69,16 @@ void Input::SetSafeInsets(SafeInsets insets) {
   _safeInsets = insets;
 }
 
+void Input::HostPause(int reason) {
+  if (reason < 0 || reason > kMaxHostPauseReason) {
+    Log::Error("Input::HostPause: reason " + std::to_string(reason) + " is outside 0 to " +
+               std::to_string(kMaxHostPauseReason) + "; ignored");
+    return;
+  }
+  if (_tap) _tap(InputEvent::Pause(reason));
+  if (_hostPause) _hostPause(reason);
+}
+
 void Input::KeyDown(Key key) {
   if (key == Key::Count) return;
   if (_tap && !_releasingAll) _tap(InputEvent::Keyboard(InputEvent::Kind::KeyDown, key));
@@ -206,8 +216,12 @@ void Input::BeginFrame(double unscaledTime) {
   }
 
   // Events for a finger wait behind that finger's first deferred event, so their order is kept.
-  std::vector<Event> deferred;
-  std::vector<int> waiting;
+  // The lists are kept from frame to frame (the queue swaps with the deferred list rather than taking its memory),
+  // so a tap allocates nothing once they have grown.
+  thread_local std::vector<Event> deferred;
+  thread_local std::vector<int> waiting;
+  deferred.clear();
+  waiting.clear();
   for (const Event& e : _queue) {
     bool blocked = std::find(waiting.begin(), waiting.end(), e.fingerId) != waiting.end();
     if (blocked || !Apply(e)) {
@@ -215,7 +229,7 @@ void Input::BeginFrame(double unscaledTime) {
       if (!blocked) waiting.push_back(e.fingerId);
     }
   }
-  _queue = std::move(deferred);
+  std::swap(_queue, deferred);
 
   for (Tracked& t : _tracked) {
     Touch& touch = t.touch;

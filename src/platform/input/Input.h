@@ -88,6 +88,12 @@ class Input {
   void SetScreenSize(int width, int height);
   // Negative insets are refused with an error; the last good ones stay.
   void SetSafeInsets(SafeInsets insets);
+  // The host stops play (the page was hidden, the window lost focus, the graphics context went): the handler the
+  // host set runs at once. Seen by the tap like any other call, so a replay pauses where the play did. `reason` is
+  // the host's own number (0 to kMaxHostPauseReason), passed on as it is.
+  static constexpr int kMaxHostPauseReason = 255;
+  void HostPause(int reason);
+  void SetHostPauseHandler(std::function<void(int reason)> handler) { _hostPause = std::move(handler); }
   // Keyboard, applied at the next BeginFrame like pointer events. A key pressed and released between two frames
   // still reads as pressed in the next one.
   void KeyDown(Key key);
@@ -178,6 +184,7 @@ class Input {
   std::unique_ptr<ScriptedInput> _script;
   UiInputHooks _ui;
   std::function<void(const InputEvent&)> _tap;
+  std::function<void(int)> _hostPause;
   bool _releasingAll = false;  // the tap sees ReleaseAll, not its releases
   int _screenWidth = kDefaultScreenWidth;
   int _screenHeight = kDefaultScreenHeight;

@@ -37,6 +37,7 @@ enum Tag : std::uint8_t {
   kEnd = 0x0B,       // u32 length, JSON object
   kSafeArea = 0x0C,  // varint left, bottom, right, top (pixels)
   kState = 0x0D,     // u32: the hash of the state the previous frame ended with
+  kHostPause = 0x0E, // varint reason
 };
 
 std::uint64_t ZigZag(std::int64_t v) {
@@ -192,133 +193,180 @@ bool AddWithin(std::int64_t base, std::uint64_t zigzag, std::int64_t limit, std:
   return !__builtin_add_overflow(base, UnZigZag(zigzag), &out) && out >= -limit && out <= limit;
 }
 
-// Reads the record at `s.at` into `out`; End leaves `s.at` on the end record's length.
+// Reads one record of the body: the tag, then the record kind's own reader. Each reader leaves the record in `out`
+// or names what is wrong in `error`.
+class RecordReader {
+ public:
+  using Record = InputRecording::Record;
+
+  RecordReader(std::string_view bytes, const std::string& name, BodyState& s, Record& out, std::string& error)
+      : _r(bytes, name, s.at), _s(s), _out(out), _error(error) {
+    _r.frame = s.frames;
+  }
+
+  // Reads the record at `s.at` into `out`; End leaves `s.at` on the end record's length.
+  Step Next() {
+    if (_r.atEnd()) return Fail("the file ends without its end record (truncated)", _r.offset());
+    _at = _r.offset();
+    std::uint8_t tag = 0;
+    _r.Byte(tag, _error);
+    const std::uint8_t kind = tag & static_cast<std::uint8_t>(~kRawPosition);
+    const bool raw = (tag & kRawPosition) != 0;
+    if (raw && (kind < kDown || kind > kUp)) return Fail("unknown record " + Hex(tag), _at);
+    if (kind == kEnd) {
+      _s.at = _r.offset();
+      return Step::End;
+    }
+    if (!Read(kind, raw, tag)) return Step::Error;
+    _s.at = _r.offset();
+    return Step::Record;
+  }
+
+ private:
+  bool Read(std::uint8_t kind, bool raw, std::uint8_t tag) {
+    switch (kind) {
+      case kFrameSame:
+      case kFrame: return ReadFrame(kind == kFrame);
+      case kDown:
+      case kMove:
+      case kUp: return ReadPointer(kind, raw);
+      case kReleaseAll: return Event(InputEvent::Release());
+      case kScreenSize: return ReadScreenSize();
+      case kSafeArea: return ReadSafeArea();
+      case kKeyDown:
+      case kKeyUp: return ReadKey(kind == kKeyDown);
+      case kCalendar: return ReadCalendar();
+      case kState: return ReadState();
+      case kHostPause: return ReadHostPause();
+      default: return Failed("unknown record " + Hex(tag));
+    }
+  }
+
+  Step Fail(const std::string& what, std::size_t at) {
+    _r.Fail(_error, what, at);
+    return Step::Error;
+  }
+  bool Failed(const std::string& what) { return _r.Fail(_error, what, _at); }  // false
+
+  bool Event(const InputEvent& e) {
+    _out.kind = Record::Kind::Event;
+    _out.event = e;
+    return true;
+  }
+
+  // A frame as long as the previous one, or one that says by how much it differs.
+  bool ReadFrame(bool changed) {
+    if (changed) {
+      std::uint64_t delta = 0;
+      if (!_r.Varint(delta, _error)) return false;
+      std::int64_t micros = 0;
+      if (__builtin_add_overflow(_s.frameMicros, UnZigZag(delta), &micros) || micros < 0 || micros > kMaxFrameMicros)
+        return Failed("a frame outside 0 to " + std::to_string(kMaxFrameMicros) + " microseconds");
+      _s.frameMicros = micros;
+    } else if (_s.frames == 0) {
+      return Failed("the first frame repeats a frame that is not there");
+    }
+    _out.kind = Record::Kind::Frame;
+    _out.seconds = static_cast<float>(static_cast<double>(_s.frameMicros) / 1e6);
+    ++_s.frames;
+    return true;
+  }
+
+  // Pointer down / move / up: the finger, then the position raw or in sixteenths from the previous one.
+  bool ReadPointer(std::uint8_t kind, bool raw) {
+    InputEvent e;
+    e.kind = kind == kDown ? InputEvent::Kind::PointerDown
+             : kind == kMove ? InputEvent::Kind::PointerMove
+                             : InputEvent::Kind::PointerUp;
+    std::uint64_t finger = 0;
+    if (!_r.Varint(finger, _error)) return false;
+    if (finger > static_cast<std::uint64_t>(Input::kMaxFingerId))
+      return Failed("finger " + std::to_string(finger) + " is out of range");
+    e.finger = static_cast<int>(finger);
+    if (raw) {
+      if (!_r.Float(e.position.x, _error) || !_r.Float(e.position.y, _error)) return false;
+    } else {
+      std::int64_t lastX = 0, lastY = 0;
+      Sixteenths(_s.last.x, lastX);
+      Sixteenths(_s.last.y, lastY);
+      std::uint64_t dx = 0, dy = 0;
+      if (!_r.Varint(dx, _error) || !_r.Varint(dy, _error)) return false;
+      std::int64_t x = 0, y = 0;
+      if (!AddWithin(lastX, dx, kMaxSixteenths, x) || !AddWithin(lastY, dy, kMaxSixteenths, y))
+        return Failed("a position more than " + std::to_string(kMaxSixteenths / 16) + " pixels out");
+      e.position = {static_cast<float>(static_cast<double>(x) / kPositionScale),
+                    static_cast<float>(static_cast<double>(y) / kPositionScale)};
+    }
+    _s.last = e.position;
+    return Event(e);
+  }
+
+  bool ReadScreenSize() {
+    std::uint64_t w = 0, h = 0;
+    if (!_r.Varint(w, _error) || !_r.Varint(h, _error)) return false;
+    if (w == 0 || h == 0 || w > 65536 || h > 65536)
+      return Failed("a screen of " + std::to_string(w) + "x" + std::to_string(h) + " pixels");
+    return Event(InputEvent::Screen(static_cast<int>(w), static_cast<int>(h)));
+  }
+
+  bool ReadSafeArea() {
+    std::uint64_t v[4] = {};
+    for (std::uint64_t& side : v)
+      if (!_r.Varint(side, _error)) return false;
+    if (*std::max_element(v, v + 4) > 65536)
+      return Failed("safe-area insets of " + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " +
+                    std::to_string(v[2]) + ", " + std::to_string(v[3]) + " pixels");
+    return Event(InputEvent::Insets(
+        {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])}));
+  }
+
+  bool ReadKey(bool down) {
+    std::uint8_t key = 0;
+    if (!_r.Byte(key, _error)) return false;
+    if (key >= static_cast<std::uint8_t>(Key::Count))
+      return Failed("key " + std::to_string(key) + " is not one the game knows");
+    return Event(
+        InputEvent::Keyboard(down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, static_cast<Key>(key)));
+  }
+
+  bool ReadCalendar() {
+    std::uint64_t delta = 0;
+    if (!_r.Varint(delta, _error)) return false;
+    if (!AddWithin(_s.calendar, delta, kMaxCalendarMicros, _s.calendar))
+      return Failed("a calendar reading more than " + std::to_string(kMaxCalendarMicros) + " microseconds from 1970");
+    _out.kind = Record::Kind::Calendar;
+    _out.calendar = _s.calendar;
+    return true;
+  }
+
+  bool ReadHostPause() {
+    std::uint64_t reason = 0;
+    if (!_r.Varint(reason, _error)) return false;
+    if (reason > static_cast<std::uint64_t>(Input::kMaxHostPauseReason))
+      return Failed("a host pause of reason " + std::to_string(reason) + " (at most " +
+                    std::to_string(Input::kMaxHostPauseReason) + ")");
+    return Event(InputEvent::Pause(static_cast<int>(reason)));
+  }
+
+  bool ReadState() {
+    std::uint32_t hash = 0;
+    if (!_r.U32(hash, _error)) return false;
+    if (_s.frames == 0) return Failed("a frame's state before the first frame");
+    _out.kind = Record::Kind::State;
+    _out.state = hash;
+    return true;
+  }
+
+  Reader _r;
+  BodyState& _s;
+  Record& _out;
+  std::string& _error;
+  std::size_t _at = 0;  // where the record's tag is
+};
+
 Step NextRecord(std::string_view bytes, const std::string& name, BodyState& s, InputRecording::Record& out,
                 std::string& error) {
-  using Record = InputRecording::Record;
-  Reader r(bytes, name, s.at);
-  r.frame = s.frames;
-  auto fail = [&](const std::string& what, std::size_t at) {
-    r.Fail(error, what, at);
-    return Step::Error;
-  };
-  if (r.atEnd()) return fail("the file ends without its end record (truncated)", r.offset());
-  const std::size_t at = r.offset();
-  std::uint8_t tag = 0;
-  r.Byte(tag, error);
-  const std::uint8_t kind = tag & static_cast<std::uint8_t>(~kRawPosition);
-  const bool raw = (tag & kRawPosition) != 0;
-  if (raw && (kind < kDown || kind > kUp)) return fail("unknown record " + Hex(tag), at);
-  switch (kind) {
-    case kFrameSame:
-    case kFrame: {
-      if (kind == kFrame) {
-        std::uint64_t delta = 0;
-        if (!r.Varint(delta, error)) return Step::Error;
-        std::int64_t micros = 0;
-        if (__builtin_add_overflow(s.frameMicros, UnZigZag(delta), &micros) || micros < 0 || micros > kMaxFrameMicros)
-          return fail("a frame outside 0 to " + std::to_string(kMaxFrameMicros) + " microseconds", at);
-        s.frameMicros = micros;
-      } else if (s.frames == 0) {
-        return fail("the first frame repeats a frame that is not there", at);
-      }
-      out.kind = Record::Kind::Frame;
-      out.seconds = static_cast<float>(static_cast<double>(s.frameMicros) / 1e6);
-      ++s.frames;
-      break;
-    }
-    case kDown:
-    case kMove:
-    case kUp: {
-      InputEvent& e = out.event = {};
-      e.kind = kind == kDown ? InputEvent::Kind::PointerDown
-               : kind == kMove ? InputEvent::Kind::PointerMove
-                               : InputEvent::Kind::PointerUp;
-      std::uint64_t finger = 0;
-      if (!r.Varint(finger, error)) return Step::Error;
-      if (finger > static_cast<std::uint64_t>(Input::kMaxFingerId))
-        return fail("finger " + std::to_string(finger) + " is out of range", at);
-      e.finger = static_cast<int>(finger);
-      if (raw) {
-        if (!r.Float(e.position.x, error) || !r.Float(e.position.y, error)) return Step::Error;
-      } else {
-        std::int64_t lastX = 0, lastY = 0;
-        Sixteenths(s.last.x, lastX);
-        Sixteenths(s.last.y, lastY);
-        std::uint64_t dx = 0, dy = 0;
-        if (!r.Varint(dx, error) || !r.Varint(dy, error)) return Step::Error;
-        std::int64_t x = 0, y = 0;
-        if (!AddWithin(lastX, dx, kMaxSixteenths, x) || !AddWithin(lastY, dy, kMaxSixteenths, y))
-          return fail("a position more than " + std::to_string(kMaxSixteenths / 16) + " pixels out", at);
-        e.position = {static_cast<float>(static_cast<double>(x) / kPositionScale),
-                      static_cast<float>(static_cast<double>(y) / kPositionScale)};
-      }
-      s.last = e.position;
-      out.kind = Record::Kind::Event;
-      break;
-    }
-    case kReleaseAll:
-      out.kind = Record::Kind::Event;
-      out.event = InputEvent::Release();
-      break;
-    case kScreenSize: {
-      std::uint64_t w = 0, h = 0;
-      if (!r.Varint(w, error) || !r.Varint(h, error)) return Step::Error;
-      if (w == 0 || h == 0 || w > 65536 || h > 65536)
-        return fail("a screen of " + std::to_string(w) + "x" + std::to_string(h) + " pixels", at);
-      out.kind = Record::Kind::Event;
-      out.event = InputEvent::Screen(static_cast<int>(w), static_cast<int>(h));
-      break;
-    }
-    case kSafeArea: {
-      std::uint64_t v[4] = {};
-      for (std::uint64_t& side : v)
-        if (!r.Varint(side, error)) return Step::Error;
-      if (*std::max_element(v, v + 4) > 65536)
-        return fail("safe-area insets of " + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " +
-                        std::to_string(v[2]) + ", " + std::to_string(v[3]) + " pixels", at);
-      out.kind = Record::Kind::Event;
-      out.event = InputEvent::Insets({static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                                      static_cast<int>(v[3])});
-      break;
-    }
-    case kKeyDown:
-    case kKeyUp: {
-      std::uint8_t key = 0;
-      if (!r.Byte(key, error)) return Step::Error;
-      if (key >= static_cast<std::uint8_t>(Key::Count))
-        return fail("key " + std::to_string(key) + " is not one the game knows", at);
-      out.kind = Record::Kind::Event;
-      out.event = InputEvent::Keyboard(kind == kKeyDown ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp,
-                                       static_cast<Key>(key));
-      break;
-    }
-    case kCalendar: {
-      std::uint64_t delta = 0;
-      if (!r.Varint(delta, error)) return Step::Error;
-      if (!AddWithin(s.calendar, delta, kMaxCalendarMicros, s.calendar))
-        return fail("a calendar reading more than " + std::to_string(kMaxCalendarMicros) +
-                        " microseconds from 1970", at);
-      out.kind = Record::Kind::Calendar;
-      out.calendar = s.calendar;
-      break;
-    }
-    case kState: {
-      std::uint32_t hash = 0;
-      if (!r.U32(hash, error)) return Step::Error;
-      if (s.frames == 0) return fail("a frame's state before the first frame", at);
-      out.kind = Record::Kind::State;
-      out.state = hash;
-      break;
-    }
-    case kEnd:
-      s.at = r.offset();
-      return Step::End;
-    default:
-      return fail("unknown record " + Hex(tag), at);
-  }
-  s.at = r.offset();
-  return Step::Record;
+  return RecordReader(bytes, name, s, out, error).Next();
 }
 
 }  // namespace
@@ -359,6 +407,13 @@ InputEvent InputEvent::Insets(SafeInsets insets) {
   return e;
 }
 
+InputEvent InputEvent::Pause(int reason) {
+  InputEvent e;
+  e.kind = Kind::HostPause;
+  e.reason = reason;
+  return e;
+}
+
 void InputEvent::ApplyTo(Input& input) const {
   switch (kind) {
     case Kind::PointerDown:
@@ -384,6 +439,9 @@ void InputEvent::ApplyTo(Input& input) const {
       break;
     case Kind::SafeArea:
       input.SetSafeInsets(insets);
+      break;
+    case Kind::HostPause:
+      input.HostPause(reason);
       break;
   }
 }
@@ -447,6 +505,10 @@ void InputRecorder::Event(const InputEvent& e) {
       for (int v : {in.left, in.bottom, in.right, in.top}) PutVarint(_body, static_cast<std::uint64_t>(v));
       break;
     }
+    case InputEvent::Kind::HostPause:
+      _body.push_back(static_cast<char>(kHostPause));
+      PutVarint(_body, static_cast<std::uint64_t>(std::max(e.reason, 0)));
+      break;
   }
 }
 

@@ -28,19 +28,21 @@ namespace gd {
 
 // One host-side call into Input, as a recording keeps it.
 struct InputEvent {
-  enum class Kind : std::uint8_t { PointerDown, PointerMove, PointerUp, ReleaseAll, ScreenSize, KeyDown, KeyUp, SafeArea };
+  enum class Kind : std::uint8_t { PointerDown, PointerMove, PointerUp, ReleaseAll, ScreenSize, KeyDown, KeyUp, SafeArea, HostPause };
   Kind kind = Kind::PointerDown;
   int finger = 0;              // pointer events
   Vector2 position;            // pointer events, screen pixels (bottom-left origin)
   Key key = Key::Count;        // key events
   int width = 0, height = 0;   // screen size
   SafeInsets insets;           // safe area
+  int reason = 0;              // host pause: the host's own number
 
   static InputEvent Pointer(Kind kind, int finger, Vector2 position);
   static InputEvent Keyboard(Kind kind, Key key);
   static InputEvent Screen(int width, int height);
   static InputEvent Release();
   static InputEvent Insets(SafeInsets insets);
+  static InputEvent Pause(int reason);
 
   // Makes the same call into `input`.
   void ApplyTo(Input& input) const;

@@ -1,8 +1,11 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -20,6 +23,20 @@ namespace gd {
 namespace {
 // Forget receives the pointers the scene owns, which are Component* or GameObject*.
 const void* Key(const Component* c) { return c; }
+
+// A moved transform's subtree is asked for colliders every step, and dynamic_cast fails slowly on the many
+// components that are none; the answer is kept per dynamic type.
+Collider* AsCollider(Component* c) {
+  struct Slot {
+    const std::type_info* type = nullptr;
+    bool collider = false;
+  };
+  thread_local std::array<Slot, 256> known;
+  const std::type_info* type = &typeid(*c);
+  Slot& slot = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 255];
+  if (slot.type != type) slot = {type, dynamic_cast<Collider*>(c) != nullptr};
+  return slot.collider ? static_cast<Collider*>(c) : nullptr;
+}
 
 bool Finite(const Bounds& b) {
   return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
@@ -41,7 +58,7 @@ void Physics::Register(Collider* c) {
   c->_slot = _entries.size();
   // Appended at the end; the next step sorts it into its place.
   const bool asked = !_scene || !c->gameObject() || &c->gameObject()->scene() != _scene;
-  _entries.push_back({c, c->bounds(), c->isTrigger, true, true, asked});
+  _entries.push_back({c, c->bounds(), c->isTrigger, true, true, asked, true, false});
   ++_unsorted;
 }
 
@@ -114,7 +131,7 @@ void Physics::MarkMoved() {
 void Physics::MarkMovedBelow(Transform* t) {
   GameObject* go = t->gameObject();
   for (const auto& component : go->components())
-    if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->_physics == this) _entries[c->_slot].moved = true;
+    if (Collider* c = AsCollider(component.get()); c && c->_physics == this) _entries[c->_slot].moved = true;
   for (Transform* child : t->children()) MarkMovedBelow(child);
 }
 
@@ -138,8 +155,10 @@ void Physics::UpdateBoxes() {
     _vacant = 0;
   }
   for (Entry& e : _entries) {
+    e.dynamic = e.trigger != e.collider->isTrigger;
     e.trigger = e.collider->isTrigger;
     if (!e.moved && !e.asked && !e.collider->ShapeChanged()) continue;
+    e.dynamic = true;
     e.moved = false;
     e.box = e.collider->bounds();
     bool finite = Finite(e.box);
@@ -179,27 +198,82 @@ void Physics::SortEntries() {
   _unsorted = 0;
 }
 
+namespace {
+// Longer than this along z, a collider (a platform, a finish area) is tested from a list rather than widening every
+// collider's backward sweep to its length.
+constexpr float kLongExtent = 8;
+}  // namespace
+
 void Physics::FindPairs() {
   _found.clear();
   _candidates = 0;
+  _kept = 0;
+  _dynamic.clear();
+  _long.clear();
+  _shortExtent = 0;
   const std::size_t n = _entries.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const Entry& a = _entries[i];
-    if (!a.finite) break;  // the rest are parked too
-    for (std::size_t j = i + 1; j < n && _entries[j].box.min.z <= a.box.max.z; ++j) {
-      const Entry& b = _entries[j];
-      if (!b.finite) break;
-      ++_candidates;
-      if (!a.trigger && !b.trigger) continue;
-      if (a.collider->gameObject() == b.collider->gameObject()) continue;
-      if (!a.box.Intersects(b.box)) continue;
-      if (a.collider->_id < b.collider->_id)
-        _found.push_back({a.collider->_id, b.collider->_id, a.collider, b.collider});
-      else
-        _found.push_back({b.collider->_id, a.collider->_id, b.collider, a.collider});
+    Entry& e = _entries[i];
+    if (!e.finite) break;  // the rest are parked too
+    e.isLong = e.box.max.z - e.box.min.z > kLongExtent;
+    if (e.isLong)
+      _long.push_back(i);
+    else
+      _shortExtent = std::max(_shortExtent, e.box.max.z - e.box.min.z);
+    if (e.dynamic) _dynamic.push_back(i);
+  }
+
+  // Two colliders that stood still overlap as they did at the last step, whose pairs are sorted.
+  for (const Pair& p : _pairs) {
+    if (p.a->_physics != this || p.b->_physics != this) continue;
+    const Entry& a = _entries[p.a->_slot];
+    const Entry& b = _entries[p.b->_slot];
+    if (a.dynamic || b.dynamic || !a.finite || !b.finite) continue;
+    _found.push_back(p);
+  }
+  _kept = _found.size();
+
+  // This step's new pairs, kept from step to step so that a step allocates nothing once it has grown.
+  thread_local std::vector<Pair> fresh;
+  fresh.clear();
+  auto test = [this](const Entry& a, const Entry& b) {
+    ++_candidates;
+    if (!a.trigger && !b.trigger) return;
+    if (a.collider->gameObject() == b.collider->gameObject()) return;
+    if (!a.box.Intersects(b.box)) return;
+    if (a.collider->_id < b.collider->_id)
+      fresh.push_back({a.collider->_id, b.collider->_id, a.collider, b.collider});
+    else
+      fresh.push_back({b.collider->_id, a.collider->_id, b.collider, a.collider});
+  };
+  // Each changed collider against what its z range meets. Every pair is met once: ahead in the z order whatever
+  // the other is, behind only when the other stood still (a changed one behind met it going ahead), the long
+  // ones behind from their list.
+  for (std::size_t i : _dynamic) {
+    const Entry& d = _entries[i];
+    for (std::size_t j = i + 1; j < n && _entries[j].finite && _entries[j].box.min.z <= d.box.max.z; ++j)
+      test(d, _entries[j]);
+    for (std::size_t k = i; k-- > 0 && _entries[k].box.min.z >= d.box.min.z - _shortExtent;) {
+      const Entry& e = _entries[k];
+      if (!e.dynamic && !e.isLong && e.box.max.z >= d.box.min.z) test(d, e);
+    }
+    for (std::size_t k : _long) {
+      if (k >= i) break;
+      const Entry& e = _entries[k];
+      if (!e.dynamic && e.box.max.z >= d.box.min.z) test(d, e);
     }
   }
-  std::sort(_found.begin(), _found.end());
+  // The kept pairs are in order already; the new ones are sorted and merged in from the back (inplace_merge would
+  // ask for a buffer every step).
+  std::sort(fresh.begin(), fresh.end());
+  _found.resize(_kept + fresh.size());
+  std::size_t out = _found.size(), kept = _kept, added = fresh.size();
+  while (added > 0) {
+    if (kept > 0 && fresh[added - 1] < _found[kept - 1])
+      _found[--out] = _found[--kept];
+    else
+      _found[--out] = fresh[--added];
+  }
 }
 
 void Physics::Diff() {

@@ -2,6 +2,8 @@
 //
 // Each fixed step: rigid bodies are integrated, then the trigger pass finds every overlapping pair in which at least
 // one collider is a trigger (sweep-and-prune along z, the track's axis) and compares it with the last step's pairs.
+// Only colliders whose box or trigger flag changed since the last step are swept against the rest: two that both
+// stood still overlap as they did, so a level's thousands of resting pick-ups cost no box tests.
 // All pairs are found first; enter / exit callbacks run after the pass, so callbacks may move, disable, deactivate
 // or destroy objects and add colliders freely. Each overlap gives exactly one OnTriggerEnter and one OnTriggerExit
 // to every active, enabled component of both objects: exits first, then enters, each in a stable order.
@@ -51,6 +53,8 @@ class Physics {
   std::size_t OverlapCount() const { return _pairs.size(); }
   // Pairs whose z ranges overlapped in the last step, i.e. that got a full box test. Far apart objects never do.
   std::size_t LastCandidateCount() const { return _candidates; }
+  // Pairs kept from the last step without a test, both colliders having stood still.
+  std::size_t LastKeptCount() const { return _kept; }
 
  private:
   friend class Collider;
@@ -60,9 +64,11 @@ class Physics {
     Collider* collider;  // nullptr: unregistered since the last step, dropped at the next
     Bounds box;          // the world box as of the last step that found it moved
     bool trigger;
-    bool finite;  // false while its transform holds NaN or infinity
-    bool moved;   // its transform or one above it changed since its box was last worked out
-    bool asked;   // of another scene: asked every step
+    bool finite;   // false while its transform holds NaN or infinity
+    bool moved;    // its transform or one above it changed since its box was last worked out
+    bool asked;    // of another scene: asked every step
+    bool dynamic;  // its box or trigger flag may differ from the last step's: its pairs are looked for again
+    bool isLong;   // longer along z than the short ones' sweep window: tested from a list of its own
   };
   struct Pair {
     std::uint32_t idA, idB;  // idA < idB
@@ -108,12 +114,16 @@ class Physics {
   std::size_t _unsorted = 0;    // entries appended since the last step
   std::vector<Transform*> _movedTransforms;
   std::vector<Rigidbody*> _bodies;
-  std::vector<Pair> _pairs;  // overlapping pairs as of the last step, sorted
-  std::vector<Pair> _found;  // this step's pairs while they are compared; the old set afterwards
+  std::vector<Pair> _pairs;           // overlapping pairs as of the last step, sorted
+  std::vector<Pair> _found;           // this step's pairs while they are compared; the old set afterwards
+  std::vector<std::size_t> _dynamic;  // this step's dynamic entries, by slot
+  std::vector<std::size_t> _long;     // the long entries, by slot
+  float _shortExtent = 0;             // the longest z extent of the short entries
   std::vector<Event> _events;
   std::vector<Event> _dueNow;  // exits that must be heard before a destroyed collider is freed
   std::size_t _next = 0;       // the event being delivered
   std::size_t _candidates = 0;
+  std::size_t _kept = 0;
   std::uint32_t _nextId = 0;
   bool _stepping = false;
   Delivery* _delivery = nullptr;

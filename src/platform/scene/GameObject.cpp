@@ -1,5 +1,9 @@
 #include "platform/scene/GameObject.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "platform/engine/Current.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Routine.h"
@@ -86,8 +90,19 @@ void GameObject::RefreshActivation(bool parentActive) {
       CurrentRoutines().StopOwnedBy(this);
     }
   }
-  // A copy: a lifecycle call may reparent children.
-  std::vector<Transform*> children = _transform.children();
+  // A copy: a lifecycle call may reparent children. Most objects have a few, copied on the stack, so switching a
+  // pick-up on or off allocates nothing.
+  const std::vector<Transform*>& live = _transform.children();
+  constexpr std::size_t kOnStack = 16;
+  if (live.size() <= kOnStack) {
+    std::array<Transform*, kOnStack> children;
+    const std::size_t n = live.size();
+    std::copy(live.begin(), live.end(), children.begin());
+    for (std::size_t i = 0; i < n; ++i)
+      if (children[i]->parent() == &_transform) children[i]->gameObject()->RefreshActivation(_activeInHierarchy);
+    return;
+  }
+  std::vector<Transform*> children = live;
   for (Transform* child : children)
     if (child->parent() == &_transform) child->gameObject()->RefreshActivation(_activeInHierarchy);
 }

@@ -71,13 +71,14 @@ TEST(RaceControlsLook, CaptionsReadOnTheirFillsInBothStates) {
   auto* fill = view->nitrousFill;
   EXPECT_GE(WorstContrast(CaptionOf(view->nitrousButton)->color, fill->color), 4.5f);
 
-  // "SHIFT NOW" blinks down to half its alpha over the gauge's plate, and still reads.
+  // "SHIFT NOW" on the gauge's lit plate: a solid, bright plate and a caption that stands out from it strongly.
   gd::GameObject* plate = world.Find("Canvas/RaceMenu/GaugePlate");
   ASSERT_NE(plate, nullptr);
-  gd::Color dim = view->currentShiftText->color;
+  const gd::Color lit = plate->GetComponent<gd::Image>()->color;
   EXPECT_EQ(view->currentShiftText->text, "SHIFT NOW");
-  dim.a = 0.5f;
-  EXPECT_GE(WorstContrast(dim, plate->GetComponent<gd::Image>()->color), 4.5f);
+  EXPECT_FLOAT_EQ(lit.a, 1) << "a solid plate";
+  EXPECT_GT(Luminance(lit), 0.4f) << "a bright one";
+  EXPECT_GE(WorstContrast(view->currentShiftText->color, lit), 7.0f);
 
   // In the top gear the shift button cannot shift, so it rests dark though the other buttons are back.
   view->SetShiftCount(1);
@@ -85,9 +86,6 @@ TEST(RaceControlsLook, CaptionsReadOnTheirFillsInBothStates) {
   EXPECT_FALSE(view->shiftButton->interactable);
   EXPECT_EQ(view->buttonImage->color, view->notAvailableShiftColor);
   EXPECT_EQ(view->shiftText->color, view->notAvailableCaptionColor);
-
-  // "SHIFT NOW" reads over the plate's lit colour too.
-  EXPECT_GE(WorstContrast(dim, view->gaugeShiftNowColor), 4.5f);
 
   // The main control is the one to press: the shift button is more than twice the size of a gear button (at
   // home: for the last shift the gear-up button stands in the big button's place, at its size).

@@ -2,12 +2,15 @@
 // the hooks as the player's car drives them, the gear label, the shift bar's figures, the countdown and nitrous.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "game/base/GameStatics.h"
 #include "game/racing/Car.h"
+#include "game/racing/RaceCoach.h"
 #include "game/racing/RaceMenuView.h"
 #include "game/services/AnalyticEventManager.h"
 #include "game/state/GameConfig.h"
@@ -358,25 +361,102 @@ TEST_F(RaceMenuViewTest, GearUpButtonGrowsWhileUsable) {
   EXPECT_EQ(view->gearUpButton->transform()->localScale(), (gd::Vector3{2, 2, 2}));
 }
 
-TEST_F(RaceMenuViewTest, ShiftNowBlinksInItsGreenAndStopsWhenTheShiftStarts) {
+TEST_F(RaceMenuViewTest, ShiftNowIsLitAtFullStrengthPulsingAndStopsWhenTheShiftStarts) {
+  view->gaugePlate = Widget<gd::Image>("GaugePlate", view->gameObject());
   view->In();
   RaceMenuView::OnShiftCountDetermined.Invoke(5);
   FinishShift();
   gd::Text* label = view->currentShiftText;
-  EXPECT_EQ(label->color, (gd::Color{48.0f / 255, 203.0f / 255, 113.0f / 255, 1}));
-  engine.Tick(0.25f);
-  EXPECT_FLOAT_EQ(label->alpha(), 0.5f);
-  engine.Tick(0.25f);
-  EXPECT_FLOAT_EQ(label->alpha(), 1);
-  engine.Tick(0.125f);
-  EXPECT_LT(label->alpha(), 1);
+  EXPECT_EQ(label->text, "SHIFT NOW");
+  EXPECT_EQ(label->color, view->shiftNowColor);
+  EXPECT_EQ(view->gaugePlate->color, view->gaugeShiftNowColor);
+  float biggest = 1;
+  for (int i = 0; i < 40; ++i) {
+    Frames(1);
+    ASSERT_FLOAT_EQ(label->alpha(), 1) << "never dimmed";
+    biggest = std::max(biggest, label->transform()->localScale().x);
+  }
+  EXPECT_GT(biggest, 1.05f) << "it pulses in size";
 
   view->GearUp();
   RaceMenuView::OnShifting.Invoke(false);
   EXPECT_EQ(label->color, gd::Color::White());
   EXPECT_EQ(label->text, "1ST");
+  EXPECT_EQ(view->gaugePlate->color, view->gaugeColor);
   engine.Tick(0.1f);
-  EXPECT_EQ(label->color, gd::Color::White());
+  EXPECT_EQ(label->transform()->localScale(), (gd::Vector3{1, 1, 1})) << "the pulse stopped with the shift";
+}
+
+TEST(RaceMenuViewShiftZone, NeedlePosition) {
+  struct Case {
+    float accelerated, lateBy, at;
+  };
+  const Case cases[] = {
+      {0, -1, 0},        {0.5f, -1, 0.35f},     {1, -1, 0.7f * 0.995f}, {3, -1, 0.7f * 0.995f},  // short of the zone
+      {0, 0, 0.7f},      {0, 0.25f, 0.85f},     {0, 0.5f, 1},           {0, 9, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(RaceMenuView::ShiftZonePosition(c.accelerated, c.lateBy, 0.7f), c.at, 1e-5f)
+        << c.accelerated << " " << c.lateBy;
+}
+
+// The needle crosses the gear's acceleration as the car glides (the countdown for the launch, the reported glide
+// after an upshift), reaches the zone the moment the buttons open, and lights the band of the grade a press
+// would get then; the bands' edges are the coach's grade limits.
+TEST_F(RaceMenuViewTest, ShiftZoneFollowsTheGearAndLightsTheGradeANowPressWouldGet) {
+  gd::GameObject* root = view->gameObject();
+  gd::GameObject* zone = engine.scene().CreateObject("ShiftZone", &root->transform());
+  zone->AddComponent<gd::RectTransform>();
+  view->shiftZoneNeedle = Widget<gd::RectTransform>("Needle", zone);
+  view->shiftZoneFill = Widget<gd::Image>("Revs", zone);
+  view->perfectBand = Widget<gd::Image>("PerfectBand", zone);
+  view->goodBand = Widget<gd::Image>("GoodBand", zone);
+  view->lateBand = Widget<gd::Image>("LateBand", zone);
+  view->shiftGradeText = Widget<gd::Text>("ShiftGrade", root);
+  ListenAsTheCar();  // each upshift reports a glide of 1 s
+  view->In();        // the bands are placed when the view first wakes
+  auto band = [](gd::Image* image) { return image->GetComponent<gd::RectTransform>(); };
+  auto zoneAt = [&](float lateBy) { return RaceMenuView::ShiftZonePosition(0, lateBy, view->shiftZoneStart); };
+  EXPECT_FLOAT_EQ(band(view->perfectBand)->anchorMin.x, view->shiftZoneStart);
+  EXPECT_FLOAT_EQ(band(view->perfectBand)->anchorMax.x, zoneAt(kPerfectShiftWithin));
+  EXPECT_FLOAT_EQ(band(view->goodBand)->anchorMax.x, zoneAt(kGoodShiftWithin));
+  EXPECT_FLOAT_EQ(band(view->lateBand)->anchorMax.x, 1);
+
+  auto needle = [&] { return view->shiftZoneNeedle->anchorMin.x; };
+  auto lit = [&] {
+    std::string s;
+    for (auto [image, name] : {std::pair{view->perfectBand, "P"}, {view->goodBand, "G"}, {view->lateBand, "L"}})
+      if (image->alpha() > 0.99f) s += name;
+    return s;
+  };
+  RaceMenuView::OnShiftCountDetermined.Invoke(3);
+  view->StartCountDown(3, 1);
+  Seconds(1.5);
+  EXPECT_NEAR(needle(), view->shiftZoneStart * 0.5f, 0.01f) << "half the countdown";
+  EXPECT_EQ(lit(), "");
+  Seconds(1.5);  // the start signal: the launch is due
+  Frames(1);
+  EXPECT_NEAR(needle(), view->shiftZoneStart, 0.01f);
+  EXPECT_EQ(lit(), "P");
+  Seconds(0.25);
+  EXPECT_EQ(lit(), "G");
+  ASSERT_TRUE(Press(view->shiftButton));
+  EXPECT_EQ(view->shiftGradeText->text, "GOOD") << "the pop and the zone agree";
+  Seconds(0.5);
+  EXPECT_NEAR(needle(), view->shiftZoneStart * 0.5f, 0.01f) << "half the 1 s glide";
+  EXPECT_NEAR(view->shiftZoneFill->fillAmount, 0.5f, 0.01f);
+  FinishShift();
+  Seconds(0.5);
+  EXPECT_EQ(lit(), "L");
+  EXPECT_FLOAT_EQ(needle(), 1) << "late: at the track's end";
+  ASSERT_TRUE(Press(view->shiftButton));
+  FinishShift();
+  ASSERT_TRUE(Press(view->gearUpButton));  // the top gear: nothing left to shift
+  FinishShift();
+  Frames(1);
+  EXPECT_FALSE(view->shiftZoneNeedle->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(view->shiftZoneFill->fillAmount, 1);
+  EXPECT_EQ(lit(), "");
 }
 
 TEST(RaceMenuViewGearLabel, EnglishOrdinals) {

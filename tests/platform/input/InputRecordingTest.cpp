@@ -37,7 +37,7 @@ struct Decoded {
   }
 };
 
-// A small play: a drag at fractional and awkward positions, keys, a focus loss, a resize, a notch and gesture bar,
+// A small play: a drag at fractional and awkward positions, keys, a focus loss and the host's pause, a resize, a notch and gesture bar,
 // two calendar readings, frames of equal and different lengths, the state of the first and last frames.
 std::string SamplePlay(gd::InputRecorder& rec) {
   rec.Event(InputEvent::Screen(1170, 2532));
@@ -53,6 +53,7 @@ std::string SamplePlay(gd::InputRecorder& rec) {
   rec.Event(InputEvent::Screen(1170, 2532));  // unchanged: not kept
   rec.Event(InputEvent::Insets({0, 102, 0, 141}));  // unchanged: not kept
   rec.Event(InputEvent::Release());
+  rec.Event(InputEvent::Pause(4));
   rec.Event(InputEvent::Screen(2532, 1170));
   rec.Calendar(1767225600140000);
   rec.Frame(gd::InputRecorder::Quantize(0.0213f));
@@ -83,7 +84,8 @@ TEST(InputRecording, ReadsBackWhatWasRecorded) {
             (std::vector<InputEvent>{InputEvent::Pointer(Kind::PointerMove, 1, {100.0f / 3, 1499.25f}),
                                      InputEvent::Pointer(Kind::PointerMove, 1, {560, 1490}),
                                      InputEvent::Keyboard(Kind::KeyDown, gd::Key::Enter)}));
-  EXPECT_EQ(play->frames[2].events, (std::vector<InputEvent>{InputEvent::Release(), InputEvent::Screen(2532, 1170)}));
+  EXPECT_EQ(play->frames[2].events, (std::vector<InputEvent>{InputEvent::Release(), InputEvent::Pause(4),
+                                                             InputEvent::Screen(2532, 1170)}));
   EXPECT_EQ(play->after, (std::vector<InputEvent>{InputEvent::Pointer(Kind::PointerUp, 0, {0, 0})}));
   EXPECT_EQ(play->calendar, (std::vector<std::int64_t>{1767225600123456, 1767225600140000}));
   EXPECT_EQ(play->states, (std::vector<std::uint32_t>{0xDEADBEEF, 7}));
@@ -242,6 +244,7 @@ TEST(InputRecording, NumbersOutOfRangeAreRefusedNotWrapped) {
       {"a calendar after 2262", with("\x0a" + varint(zigzag(9'300'000'000'000'000))), "a calendar reading more than"},
       {"a finger past the largest id", with("\x03" + varint(1000001) + varint(0) + varint(0)),
        "finger 1000001 is out of range"},
+      {"a host pause past the largest reason", with("\x0e" + varint(256)), "a host pause of reason 256 (at most 255)"},
   };
   for (const Case& c : cases) {
     std::string error;

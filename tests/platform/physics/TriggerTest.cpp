@@ -376,6 +376,31 @@ TEST_F(TriggerPass, BoundsFollowEveryChangeUpTheHierarchy) {
   }
 }
 
+TEST_F(TriggerPass, RestingCollidersKeepTheirPairsWithoutATest) {
+  // A row of coins, each overlapping the next, and a long platform under them all.
+  for (int i = 0; i < 50; ++i) Box("Coin" + std::to_string(i), {0, 0, 0.8f * i}, true);
+  Box("Platform", {0, -0.9f, 20}, false, {2, 1, 45});
+  Step();
+  EXPECT_EQ(engine.physics().OverlapCount(), 49u + 50u);
+  Take();
+  Step();
+  EXPECT_EQ(engine.physics().LastCandidateCount(), 0u);
+  EXPECT_EQ(engine.physics().LastKeptCount(), 99u);
+  EXPECT_TRUE(Take().empty());
+  // One coin moves off the platform's end: its two neighbours and the platform are tested again, nothing else.
+  GameObject* moved = engine.scene().Find("Coin10");
+  moved->transform().SetPosition({0, 0, 60});
+  Step();
+  EXPECT_EQ(Take(), (Calls{"Coin9-Coin10", "Coin10-Coin9", "Coin10-Coin11", "Coin11-Coin10", "Coin10-Platform",
+                           "Platform-Coin10"}));
+  EXPECT_EQ(engine.physics().OverlapCount(), 99u - 3u);
+  EXPECT_LT(engine.physics().LastCandidateCount(), 5u);
+  // A flag switched on a resting one ends what needed it: two solids report nothing.
+  engine.scene().Find("Coin0")->GetComponent<BoxCollider>()->isTrigger = false;
+  Step();
+  EXPECT_EQ(Take(), (Calls{"Coin0-Platform", "Platform-Coin0"}));
+}
+
 TEST_F(TriggerPass, FarApartAlongTheTrackAreNeverTested) {
   // A track of pick-ups every 10 units: no two z ranges meet, so the sweep tests nothing.
   for (int i = 0; i < 100; ++i) Box("Coin" + std::to_string(i), {0, 0, 10.0f * i}, true);
@@ -463,6 +488,10 @@ TEST_F(RandomScene, SweepMatchesBruteForce) {
     if (i % 4 == 0) go->transform().SetParent(&parents[static_cast<std::size_t>(i / 4) % parents.size()]->transform());
     objects.push_back(go);
   }
+  // Platforms: far longer along the track than the rest, which the sweep meets from a list of its own.
+  for (int i = 0; i < 8; ++i)
+    objects.push_back(Box("L" + std::to_string(i), {Random::Range(-4.0f, 4.0f), 0, Random::Range(0.0f, 60.0f)},
+                          i % 2 == 0, {1, 0.5f, Random::Range(9.0f, 25.0f)}));
   for (int step = 0; step < 60; ++step) {
     for (GameObject* go : objects) {
       int roll = Random::Range(0, 40);

@@ -49,6 +49,7 @@ namespace {
 constexpr int kMeshCount = 7;
 constexpr float kFontBakeHeight = 64;
 constexpr float kLabelPull = 0.6f;  // world units a world label is drawn nearer the camera
+constexpr int kUnlitUnits = 8;      // textures one unlit draw reads (u_textures in the unlit shader)
 
 struct Instance {
   float model[16];
@@ -62,6 +63,7 @@ struct UnlitVertex {
   Vector3 position;
   Vector2 uv;
   Color color;
+  float mode = 0;  // the texture's unit in its batch, plus 8 where the texture is a coverage (the font)
 };
 
 GLuint Compile(GLenum type, const char* source, std::string& error) {
@@ -162,13 +164,15 @@ struct GlRenderer::Impl {
   GLuint lit = 0, unlit = 0, blit = 0;
   GLint litViewProj = -1, litToLight = -1, litLightColor = -1, litAmbient = -1, litCameraPos = -1, litFogColor = -1,
         litFog = -1;
-  GLint unlitViewProj = -1, unlitTexture = -1, unlitCoverage = -1, unlitCameraPos = -1, unlitFogColor = -1,
-        unlitFog = -1;
+  GLint unlitViewProj = -1, unlitCameraPos = -1, unlitFogColor = -1, unlitFog = -1;
   GLint blitTexture = -1;
 
-  // Meshes: one vertex array each, with the instance attributes read from `instanceVbo`.
+  // Meshes: one vertex array each, with the instance attributes read from `instanceVbo` at an offset set per draw;
+  // and one for instanced draws whose instance attributes are fixed on a buffer of the mesh's own (`instancedVbo`),
+  // so an instanced draw needs no attribute set-up.
   struct Mesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint instancedVao = 0, instancedVbo = 0;
     GLsizei indexCount = 0;
     bool doubleSided = false;
     float radius = 1;  // bounding sphere of the unit mesh
@@ -202,10 +206,11 @@ struct GlRenderer::Impl {
   };
   std::vector<Transparent> transparent;
   std::vector<Instance> uploads;
+  // Consecutive quads of up to kUnlitUnits textures: each vertex names its texture's unit.
   struct UnlitBatch {
-    GLuint texture;
-    bool coverage;
-    int first, count;
+    std::array<GLuint, kUnlitUnits> textures{};
+    int textureCount = 0;
+    int first = 0, count = 0;
   };
   std::vector<UnlitVertex> unlitVerts;
   std::vector<UnlitBatch> unlitBatches;
@@ -228,12 +233,14 @@ struct GlRenderer::Impl {
   // Every GL object above (programs, meshes, textures, targets) is made in CreateGl and forgotten in ForgetGl: a
   // lost context takes them all, and a restored one gets them again from what is kept here on the CPU side.
   bool CreateGl(std::string& error);
+  void CreateMesh(int index);
   void ForgetGl();
   GLuint Sprite(const std::string& name, const SpriteLoader& loader);
   void EnsureTargets(int samplesWanted, float scale, bool offscreen);
   void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color, GLuint texture, bool coverage = false,
             Vector2 uvMin = {0, 0}, Vector2 uvMax = {1, 1});
-  void PushBatch(GLuint texture, bool coverage, int count);
+  // Adds vertices [first, first + count) of unlitVerts, drawn with `texture`, to the last batch or a new one.
+  void PushBatch(GLuint texture, bool coverage, int first, int count);
 
   // The frame's steps, in the order DrawFrame runs them ([SECTION] frame: the steps).
   struct View;  // the camera's place, axes, matrix, draw distance, fog and light for one frame
@@ -243,7 +250,7 @@ struct GlRenderer::Impl {
               Stats& stats);
   void DrawOpaque(const View& view, const QualityLevel& quality, Stats& stats);
   void DrawShadowsAndEffects(const View& view, Stats& stats);
-  void DrawTransparent(const Scene& scene, const View& view, Stats& stats);
+  void DrawTransparent(const Scene& scene, const View& view, bool instancing, Stats& stats);
   void Composite(bool offscreen, Stats& stats);
   void DrawUi(const Scene& scene, const SpriteLoader& loader, Stats& stats);
 
@@ -254,6 +261,8 @@ struct GlRenderer::Impl {
   void GatherSprites(const View& view, const SpriteLoader& loader);
   void GatherParticles(const Scene& scene, const View& view, const QualityLevel& quality, Stats& stats);
   void BindInstances(const Mesh& m, std::size_t firstInstance, bool instanced);
+  // Uploads `count` instances to the mesh's own buffer and draws them in one call.
+  void DrawInstanced(const Mesh& m, const Instance* instances, std::size_t count, Stats& stats);
   void DrawUnlit(const View& view, bool fog, Stats& stats);
   void UploadAndDrawUnlit(Stats& stats);
   void GatherWorldLabel(const WorldText& label, const View& view);
@@ -267,8 +276,10 @@ struct GlRenderer::Impl {
 GlRenderer::Impl::~Impl() {
   for (Mesh& m : meshes) {
     glDeleteVertexArrays(1, &m.vao);
+    glDeleteVertexArrays(1, &m.instancedVao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
+    glDeleteBuffers(1, &m.instancedVbo);
   }
   glDeleteBuffers(1, &instanceVbo);
   glDeleteVertexArrays(1, &unlitVao);
@@ -313,7 +324,7 @@ bool GlRenderer::Restore(std::string& error) {
 void GlRenderer::Impl::ForgetGl() {
   // The names belong to the lost context: nothing to delete, and deleting them in the new one could hit its own.
   lit = unlit = blit = 0;
-  for (Mesh& m : meshes) m.vao = m.vbo = m.ibo = 0;
+  for (Mesh& m : meshes) m.vao = m.vbo = m.ibo = m.instancedVao = m.instancedVbo = 0;
   instanceVbo = unlitVao = unlitVbo = emptyVao = 0;
   white = softDisc = fontTexture = 0;
   sprites.clear();  // drawn again from their descriptions when next used
@@ -322,6 +333,55 @@ void GlRenderer::Impl::ForgetGl() {
   outFbo = outColor = 0;
   sceneW = sceneH = outW = outH = 0;
   samples = -1;
+}
+
+// A primitive mesh's buffers and its two vertex arrays: the plain one, whose instance attributes are set per draw,
+// and the instanced one, whose instance attributes read the mesh's own instance buffer from its start.
+void GlRenderer::Impl::CreateMesh(int i) {
+  MeshData data = BuildMesh(static_cast<PrimitiveMesh>(i));
+  Mesh& m = meshes[static_cast<std::size_t>(i)];
+  m.indexCount = static_cast<GLsizei>(data.indices.size());
+  m.doubleSided = data.doubleSided;
+  m.boundsMin = data.boundsMin;
+  m.boundsMax = data.boundsMax;
+  m.radius = std::max(data.boundsMin.Magnitude(), data.boundsMax.Magnitude());
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshData::Vertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
+                        reinterpret_cast<const void*>(offsetof(MeshData::Vertex, normal)));
+  glGenBuffers(1, &m.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  for (GLuint a = 2; a <= 10; ++a) glVertexAttribDivisor(a, 1);
+
+  glGenVertexArrays(1, &m.instancedVao);
+  glBindVertexArray(m.instancedVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
+                        reinterpret_cast<const void*>(offsetof(MeshData::Vertex, normal)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+  glGenBuffers(1, &m.instancedVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.instancedVbo);
+  const GLuint sizes[9] = {4, 4, 4, 4, 3, 3, 3, 4, 3};
+  std::uintptr_t offset = 0;
+  for (GLuint a = 0; a < 9; ++a) {
+    glEnableVertexAttribArray(2 + a);
+    glVertexAttribPointer(2 + a, static_cast<GLint>(sizes[a]), GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<const void*>(offset));
+    glVertexAttribDivisor(2 + a, 1);
+    offset += sizes[a] * sizeof(float);
+  }
 }
 
 bool GlRenderer::Impl::CreateGl(std::string& error) {
@@ -340,8 +400,13 @@ bool GlRenderer::Impl::CreateGl(std::string& error) {
   g.litFogColor = glGetUniformLocation(g.lit, "u_fogColor");
   g.litFog = glGetUniformLocation(g.lit, "u_fog");
   g.unlitViewProj = glGetUniformLocation(g.unlit, "u_viewProj");
-  g.unlitTexture = glGetUniformLocation(g.unlit, "u_texture");
-  g.unlitCoverage = glGetUniformLocation(g.unlit, "u_coverage");
+  {
+    // The sampler table reads units 0..7, for good.
+    const GLint units[kUnlitUnits] = {0, 1, 2, 3, 4, 5, 6, 7};
+    glUseProgram(g.unlit);
+    glUniform1iv(glGetUniformLocation(g.unlit, "u_textures"), kUnlitUnits, units);
+    glUseProgram(0);
+  }
   g.unlitCameraPos = glGetUniformLocation(g.unlit, "u_cameraPos");
   g.unlitFogColor = glGetUniformLocation(g.unlit, "u_fogColor");
   g.unlitFog = glGetUniformLocation(g.unlit, "u_fog");
@@ -349,31 +414,7 @@ bool GlRenderer::Impl::CreateGl(std::string& error) {
   glGetIntegerv(GL_MAX_SAMPLES, &g.maxSamples);
 
   glGenBuffers(1, &g.instanceVbo);
-  for (int i = 0; i < kMeshCount; ++i) {
-    MeshData data = BuildMesh(static_cast<PrimitiveMesh>(i));
-    Impl::Mesh& m = g.meshes[static_cast<std::size_t>(i)];
-    m.indexCount = static_cast<GLsizei>(data.indices.size());
-    m.doubleSided = data.doubleSided;
-    m.boundsMin = data.boundsMin;
-    m.boundsMax = data.boundsMax;
-    m.radius = std::max(data.boundsMin.Magnitude(), data.boundsMax.Magnitude());
-    glGenVertexArrays(1, &m.vao);
-    glBindVertexArray(m.vao);
-    glGenBuffers(1, &m.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshData::Vertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
-                          reinterpret_cast<const void*>(offsetof(MeshData::Vertex, normal)));
-    glGenBuffers(1, &m.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    for (GLuint a = 2; a <= 10; ++a) glVertexAttribDivisor(a, 1);
-  }
+  for (int i = 0; i < kMeshCount; ++i) g.CreateMesh(i);
   glGenVertexArrays(1, &g.unlitVao);
   glBindVertexArray(g.unlitVao);
   glGenBuffers(1, &g.unlitVbo);
@@ -386,6 +427,9 @@ bool GlRenderer::Impl::CreateGl(std::string& error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
                         reinterpret_cast<const void*>(offsetof(UnlitVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
+                        reinterpret_cast<const void*>(offsetof(UnlitVertex, mode)));
   glGenVertexArrays(1, &g.emptyVao);
   glBindVertexArray(0);
 
@@ -432,21 +476,38 @@ GLuint GlRenderer::Impl::Sprite(const std::string& name, const SpriteLoader& loa
 // [SECTION] quads: the unlit batches that shadows, lines, sprites, particles, labels and the UI share
 // ============================================================================================================
 
-void GlRenderer::Impl::PushBatch(GLuint texture, bool coverage, int count) {
-  if (!unlitBatches.empty() && unlitBatches.back().texture == texture && unlitBatches.back().coverage == coverage) {
-    unlitBatches.back().count += count;
-    return;
+void GlRenderer::Impl::PushBatch(GLuint texture, bool coverage, int first, int count) {
+  // The quads keep their order: a texture the last batch has no room for starts the next one.
+  int unit = -1;
+  if (!unlitBatches.empty()) {
+    UnlitBatch& b = unlitBatches.back();
+    for (int i = 0; i < b.textureCount && unit < 0; ++i)
+      if (b.textures[static_cast<std::size_t>(i)] == texture) unit = i;
+    if (unit < 0 && b.textureCount < kUnlitUnits) {
+      unit = b.textureCount++;
+      b.textures[static_cast<std::size_t>(unit)] = texture;
+    }
   }
-  unlitBatches.push_back({texture, coverage, static_cast<int>(unlitVerts.size()) - count, count});
+  if (unit < 0) {
+    UnlitBatch b;
+    b.textures[0] = texture;
+    b.textureCount = 1;
+    b.first = first;
+    unlitBatches.push_back(b);
+    unit = 0;
+  }
+  unlitBatches.back().count += count;
+  const float mode = static_cast<float>(unit + (coverage ? 8 : 0));
+  for (int i = first; i < first + count; ++i) unlitVerts[static_cast<std::size_t>(i)].mode = mode;
 }
 
 void GlRenderer::Impl::Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color, GLuint texture, bool coverage,
                             Vector2 uvMin, Vector2 uvMax) {
   // a bottom-left, b bottom-right, c top-right, d top-left; v runs down the image.
-  UnlitVertex va{a, {uvMin.x, uvMax.y}, color}, vb{b, {uvMax.x, uvMax.y}, color};
-  UnlitVertex vc{c, {uvMax.x, uvMin.y}, color}, vd{d, {uvMin.x, uvMin.y}, color};
+  UnlitVertex va{a, {uvMin.x, uvMax.y}, color, 0}, vb{b, {uvMax.x, uvMax.y}, color, 0};
+  UnlitVertex vc{c, {uvMax.x, uvMin.y}, color, 0}, vd{d, {uvMin.x, uvMin.y}, color, 0};
   unlitVerts.insert(unlitVerts.end(), {va, vb, vc, va, vc, vd});
-  PushBatch(texture, coverage, 6);
+  PushBatch(texture, coverage, static_cast<int>(unlitVerts.size()) - 6, 6);
 }
 
 // ============================================================================================================
@@ -682,28 +743,32 @@ void GlRenderer::Impl::DrawOpaque(const View& view, const QualityLevel& quality,
   glUniform3f(litFogColor, view.clear.r, view.clear.g, view.clear.b);
   glUniform2f(litFog, view.fogStart, view.fogEnd);
 
-  // One upload for the frame: the opaque instances mesh by mesh, then the see-through ones.
-  uploads.clear();
-  for (auto& list : opaque) uploads.insert(uploads.end(), list.begin(), list.end());
-  for (auto& tr : transparent) uploads.push_back(tr.instance);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploads.size() * sizeof(Instance)), uploads.data(),
-               GL_STREAM_DRAW);
+  // Without instancing, one upload for the frame: the opaque instances mesh by mesh, then the see-through ones.
+  // Instanced draws upload to each mesh's own buffer instead.
+  if (!quality.instancing) {
+    uploads.clear();
+    for (auto& list : opaque) uploads.insert(uploads.end(), list.begin(), list.end());
+    for (auto& tr : transparent) uploads.push_back(tr.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploads.size() * sizeof(Instance)), uploads.data(),
+                 GL_STREAM_DRAW);
+  }
 
   std::size_t first = 0;
+  int culling = -1;  // unknown
   for (int i = 0; i < kMeshCount; ++i) {
     const auto& list = opaque[static_cast<std::size_t>(i)];
     const Mesh& m = meshes[static_cast<std::size_t>(i)];
     if (!list.empty()) {
-      if (m.doubleSided)
-        glDisable(GL_CULL_FACE);
-      else
-        glEnable(GL_CULL_FACE);
+      if (culling != (m.doubleSided ? 0 : 1)) {
+        culling = m.doubleSided ? 0 : 1;
+        if (culling)
+          glEnable(GL_CULL_FACE);
+        else
+          glDisable(GL_CULL_FACE);
+      }
       if (quality.instancing) {
-        BindInstances(m, first, true);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr,
-                                static_cast<GLsizei>(list.size()));
-        ++stats.drawCalls;
+        DrawInstanced(m, list.data(), list.size(), stats);
       } else {
         BindInstances(m, first, false);
         for (const Instance& in : list) {
@@ -719,11 +784,18 @@ void GlRenderer::Impl::DrawOpaque(const View& view, const QualityLevel& quality,
   transparentBase = first;  // see-through instances follow the opaque ones in the buffer
 }
 
+void GlRenderer::Impl::DrawInstanced(const Mesh& m, const Instance* instances, std::size_t count, Stats& stats) {
+  glBindBuffer(GL_ARRAY_BUFFER, m.instancedVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Instance)), instances, GL_STREAM_DRAW);
+  glBindVertexArray(m.instancedVao);
+  glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
+  ++stats.drawCalls;
+}
+
 void GlRenderer::Impl::DrawUnlit(const View& view, bool fog, Stats& stats) {
   if (unlitVerts.empty()) return;
   glUseProgram(unlit);
   glUniformMatrix4fv(unlitViewProj, 1, GL_FALSE, view.viewProj.data());
-  glUniform1i(unlitTexture, 0);
   glUniform3f(unlitCameraPos, view.position.x, view.position.y, view.position.z);
   glUniform3f(unlitFogColor, view.clear.r, view.clear.g, view.clear.b);
   glUniform2f(unlitFog, fog ? view.fogStart : 0, fog ? view.fogEnd : 0);
@@ -735,13 +807,21 @@ void GlRenderer::Impl::UploadAndDrawUnlit(Stats& stats) {
   glBindBuffer(GL_ARRAY_BUFFER, unlitVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unlitVerts.size() * sizeof(UnlitVertex)), unlitVerts.data(),
                GL_STREAM_DRAW);
-  glActiveTexture(GL_TEXTURE0);
+  // A unit keeps its texture from one batch to the next when both read it there.
+  std::array<GLuint, kUnlitUnits> bound;
+  bound.fill(~GLuint{0});
   for (const UnlitBatch& b : unlitBatches) {
-    glBindTexture(GL_TEXTURE_2D, b.texture);
-    glUniform1f(unlitCoverage, b.coverage ? 1.0f : 0.0f);
+    for (int i = 0; i < b.textureCount; ++i) {
+      const GLuint texture = b.textures[static_cast<std::size_t>(i)];
+      if (bound[static_cast<std::size_t>(i)] == texture) continue;
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+      glBindTexture(GL_TEXTURE_2D, texture);
+      bound[static_cast<std::size_t>(i)] = texture;
+    }
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
     ++stats.drawCalls;
   }
+  glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::Impl::DrawShadowsAndEffects(const View& view, Stats& stats) {
@@ -757,19 +837,30 @@ void GlRenderer::Impl::DrawShadowsAndEffects(const View& view, Stats& stats) {
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::Impl::DrawTransparent(const Scene& scene, const View& view, Stats& stats) {
+void GlRenderer::Impl::DrawTransparent(const Scene& scene, const View& view, bool instancing, Stats& stats) {
   if (!transparent.empty()) {
     transparentOrder.resize(transparent.size());
     for (std::size_t i = 0; i < transparentOrder.size(); ++i) transparentOrder[i] = i;
     std::stable_sort(transparentOrder.begin(), transparentOrder.end(),
                      [&](std::size_t a, std::size_t b) { return transparent[a].depth > transparent[b].depth; });
     glUseProgram(lit);
-    for (std::size_t i : transparentOrder) {
-      const Mesh& m = meshes[static_cast<std::size_t>(transparent[i].mesh)];
-      BindInstances(m, transparentBase + i, false);
-      SetInstanceConstants(transparent[i].instance);
-      glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
-      ++stats.drawCalls;
+    if (instancing) {
+      // Far to near still: a run of one mesh is one instanced draw, whose instances blend in their order.
+      for (std::size_t at = 0; at < transparentOrder.size();) {
+        const int mesh = transparent[transparentOrder[at]].mesh;
+        uploads.clear();
+        for (; at < transparentOrder.size() && transparent[transparentOrder[at]].mesh == mesh; ++at)
+          uploads.push_back(transparent[transparentOrder[at]].instance);
+        DrawInstanced(meshes[static_cast<std::size_t>(mesh)], uploads.data(), uploads.size(), stats);
+      }
+    } else {
+      for (std::size_t i : transparentOrder) {
+        const Mesh& m = meshes[static_cast<std::size_t>(transparent[i].mesh)];
+        BindInstances(m, transparentBase + i, false);
+        SetInstanceConstants(transparent[i].instance);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr);
+        ++stats.drawCalls;
+      }
     }
   }
 
@@ -888,19 +979,18 @@ void GlRenderer::Impl::DrawUi(const Scene& scene, const SpriteLoader& loader, St
   if (ui.vertices().empty()) return;
   unlitVerts.clear();
   unlitBatches.clear();
-  for (const UiVertex& v : ui.vertices()) unlitVerts.push_back({{v.position.x, v.position.y, 0}, v.uv, v.color});
+  for (const UiVertex& v : ui.vertices()) unlitVerts.push_back({{v.position.x, v.position.y, 0}, v.uv, v.color, 0});
   for (const UiBatch& b : ui.batches()) {
     GLuint texture = b.texture == UiTexture::Font     ? fontTexture
                      : b.texture == UiTexture::Sprite ? Sprite(b.sprite, loader)
                                                       : white;
-    unlitBatches.push_back({texture, b.texture == UiTexture::Font, b.firstVertex, b.vertexCount});
+    PushBatch(texture, b.texture == UiTexture::Font, b.firstVertex, b.vertexCount);
   }
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(unlit);
   Mat4 ortho = Mat4::Ortho(static_cast<float>(width), static_cast<float>(height));
   glUniformMatrix4fv(unlitViewProj, 1, GL_FALSE, ortho.data());
-  glUniform1i(unlitTexture, 0);
   glUniform2f(unlitFog, 0, 0);
   UploadAndDrawUnlit(stats);
   glDisable(GL_BLEND);
@@ -918,7 +1008,7 @@ void GlRenderer::DrawFrame(const Scene& scene, const Camera* camera) {
     g.Gather(scene, view, quality, _spriteLoader, _stats);
     g.DrawOpaque(view, quality, _stats);
     g.DrawShadowsAndEffects(view, _stats);
-    g.DrawTransparent(scene, view, _stats);
+    g.DrawTransparent(scene, view, quality.instancing, _stats);
   }
   g.Composite(_offscreen, _stats);
   g.DrawUi(scene, _spriteLoader, _stats);

@@ -57,14 +57,17 @@ const char* const kUnlitVertex = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_mode;
 uniform mat4 u_viewProj;
 out vec3 v_world;
 out vec2 v_uv;
 out vec4 v_color;
+flat out int v_mode;
 void main() {
   v_world = a_position;
   v_uv = a_uv;
   v_color = a_color;
+  v_mode = int(a_mode + 0.5);
   gl_Position = u_viewProj * vec4(a_position, 1.0);
 }
 )";
@@ -74,15 +77,27 @@ precision highp float;
 in vec3 v_world;
 in vec2 v_uv;
 in vec4 v_color;
-uniform sampler2D u_texture;
-uniform float u_coverage;
+flat in int v_mode;  // the texture's unit in the batch's table (low 3 bits); 8: its red channel is a coverage
+uniform sampler2D u_textures[8];
 uniform vec3 u_cameraPos;
 uniform vec3 u_fogColor;
 uniform vec2 u_fog;
 out vec4 o_color;
 void main() {
-  vec4 t = texture(u_texture, v_uv);
-  t = mix(t, vec4(1.0, 1.0, 1.0, t.r), u_coverage);
+  // One draw reads up to eight textures. The derivatives are taken before the branch on the unit, so each fetch
+  // picks the same mipmap level a plain texture() would.
+  vec2 dx = dFdx(v_uv), dy = dFdy(v_uv);
+  int unit = v_mode & 7;
+  vec4 t;
+  if (unit == 0) t = textureGrad(u_textures[0], v_uv, dx, dy);
+  else if (unit == 1) t = textureGrad(u_textures[1], v_uv, dx, dy);
+  else if (unit == 2) t = textureGrad(u_textures[2], v_uv, dx, dy);
+  else if (unit == 3) t = textureGrad(u_textures[3], v_uv, dx, dy);
+  else if (unit == 4) t = textureGrad(u_textures[4], v_uv, dx, dy);
+  else if (unit == 5) t = textureGrad(u_textures[5], v_uv, dx, dy);
+  else if (unit == 6) t = textureGrad(u_textures[6], v_uv, dx, dy);
+  else t = textureGrad(u_textures[7], v_uv, dx, dy);
+  if (v_mode >= 8) t = vec4(1.0, 1.0, 1.0, t.r);
   vec4 c = t * v_color;
   float fog = u_fog.y > u_fog.x ? clamp((distance(v_world, u_cameraPos) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0) : 0.0;
   o_color = vec4(mix(c.rgb, u_fogColor, fog), c.a);

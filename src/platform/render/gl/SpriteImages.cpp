@@ -130,8 +130,9 @@ bool ReadSpriteColor(const nlohmann::json& d, const char* key, Color fallback, C
 // The kind, the icon's symbol and the checker's squares.
 bool ReadSpriteKind(const nlohmann::json& d, SpriteRecipe& r, std::string& error) {
   r.kind = d.value("kind", std::string());
-  if (r.kind != "ring" && r.kind != "disc" && r.kind != "badge" && r.kind != "icon" && r.kind != "checker") {
-    error = "\"kind\": expected \"ring\", \"disc\", \"badge\", \"icon\" or \"checker\"";
+  if (r.kind != "ring" && r.kind != "disc" && r.kind != "badge" && r.kind != "icon" && r.kind != "checker" &&
+      r.kind != "flame") {
+    error = "\"kind\": expected \"ring\", \"disc\", \"badge\", \"icon\", \"checker\" or \"flame\"";
     return false;
   }
   if (r.kind == "checker" && d.contains("cells")) {
@@ -188,7 +189,30 @@ bool ReadSpriteRecipe(const nlohmann::json& d, SpriteRecipe& r, std::string& err
   return true;
 }
 
+// A flame standing on its base: round at the bottom, a tongue narrowing to the tip at the top, the fill's colour at
+// its core going to the border's at its edge and thinning out towards the tip.
+void PaintFlame(const SpriteRecipe& r, RgbaImage& out) {
+  const float halfW = out.width * 0.5f, h = static_cast<float>(out.height);
+  for (int y = 0; y < out.height; ++y) {
+    const float t = 1 - (static_cast<float>(y) + 0.5f) / h;  // 0 at the base, 1 at the tip
+    const float width = std::sqrt(std::clamp(t / 0.2f, 0.0f, 1.0f)) * std::pow(1 - t, 1.1f) * (halfW - 1);
+    for (int x = 0; x < out.width; ++x) {
+      const float off = std::fabs(static_cast<float>(x) + 0.5f - halfW);
+      const float coverage = Coverage(off - width);
+      if (coverage <= 0) continue;
+      const float edge = width > 0 ? std::clamp(off / width, 0.0f, 1.0f) : 1;
+      Color c = Color::Lerp(r.fill, r.border, std::clamp(edge * 0.85f + t * 0.7f, 0.0f, 1.0f));
+      c.a *= 1 - 0.6f * t * t;
+      Blend(out, x, y, c, coverage);
+    }
+  }
+}
+
 void PaintSprite(const SpriteRecipe& r, float half, float cx, float cy, RgbaImage& out) {
+  if (r.kind == "flame") {
+    PaintFlame(r, out);
+    return;
+  }
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) {
       float px = (static_cast<float>(x) + 0.5f - cx) / half, py = (static_cast<float>(y) + 0.5f - cy) / half;

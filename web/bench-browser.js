@@ -1,0 +1,141 @@
+// The browser bench: serves the build, lets the game's bot play it in Debian's headless Chromium as a phone
+// (390 x 844 CSS pixels, 3 device pixels each, touch) and prints, for each phase of the level (start screen, run,
+// result platform, race, end screen): the main loop's requestAnimationFrame callback p50 / p99, and the WebGL draw
+// calls and all GL calls of a frame; then the download, raw / gzip / brotli (the copies `make web` writes).
+// Two plays: one times the callbacks untouched, the other counts the GL calls through a wrapper (which costs time
+// of its own, so its timings are not used).
+//   node web/bench-browser.js build/web/site [--seconds 90] [--dpr 3]
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const {chromium} = require('playwright-core');
+const {serve} = require('./serve');
+
+const args = process.argv.slice(2);
+const site = path.resolve(args.find((a) => !a.startsWith('--')) || path.join(__dirname, '..', 'build', 'web', 'site'));
+const option = (name, fallback) => {
+  const at = args.indexOf(name);
+  return at >= 0 ? Number(args[at + 1]) : fallback;
+};
+const kSeconds = option('--seconds', 90);  // of each play, wall time
+const kDpr = option('--dpr', 3);
+const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+const kPhases = ['start screen', 'run', 'platform', 'car chosen', 'race', 'finish screen'];
+
+// Runs in the page before its scripts: wraps requestAnimationFrame (and, when counting, every WebGL 2 call) so each
+// callback's time and GL calls are kept with the phase the game was in.
+function instrument(counting) {
+  const bench = {frames: [], gl: 0, draws: 0, on: false};
+  window.__bench = bench;
+  if (counting) {
+    const proto = WebGL2RenderingContext.prototype;
+    for (const name of Object.getOwnPropertyNames(proto)) {
+      const d = Object.getOwnPropertyDescriptor(proto, name);
+      if (!d || typeof d.value !== 'function' || name === 'constructor') continue;
+      const f = d.value;
+      const draw = name.startsWith('draw');
+      proto[name] = function (...a) {
+        ++bench.gl;
+        if (draw) ++bench.draws;
+        return f.apply(this, a);
+      };
+    }
+  }
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => raf((t) => {
+    bench.gl = 0;
+    bench.draws = 0;
+    const start = performance.now();
+    callback(t);
+    const ms = performance.now() - start;
+    if (!bench.on || !window.Module || !Module._gd_bench_frame) return;
+    const frame = JSON.parse(Module.ccall('gd_bench_frame', 'string', [], []));
+    bench.frames.push([ms, bench.gl, bench.draws, frame.phase, frame.drawCalls]);
+  });
+}
+
+function percentile(values, p) {
+  if (!values.length) return NaN;
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(p * (sorted.length - 1) + 0.5))];
+}
+
+async function play(browser, url, counting) {
+  const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: kDpr,
+                                            hasTouch: true, isMobile: true});
+  try {
+    const page = await context.newPage();
+    await page.addInitScript(instrument, counting);
+    await page.goto(url, {timeout: 180000});
+    await page.waitForFunction(() => document.body.dataset.state !== 'loading', null, {timeout: 180000});
+    const state = await page.evaluate(() => document.body.dataset.state);
+    if (state !== 'running') throw new Error(`the page shows "${state}"`);
+    await page.waitForFunction(() => { const s = window.gearDash.status(); return s && !s.splash; }, null,
+                               {timeout: 180000, polling: 100});
+    await page.evaluate(() => { Module.ccall('gd_bench_bot', null, ['number'], [1]); window.__bench.on = true; });
+    // Until the second level's run has begun, or the time is up.
+    const started = Date.now();
+    while (Date.now() - started < kSeconds * 1000) {
+      await page.waitForTimeout(1000);
+      const level = await page.evaluate(() => window.gearDash.status().level);
+      const frames = await page.evaluate(() => window.__bench.frames.length);
+      if (level >= 1 && frames > 0) {
+        const last = await page.evaluate(() => window.__bench.frames[window.__bench.frames.length - 1][3]);
+        if (last === 'run') break;
+      }
+    }
+    return await page.evaluate(() => window.__bench.frames);
+  } finally {
+    await context.close();
+  }
+}
+
+function sizes() {
+  let raw = 0, gz = 0, br = 0;
+  for (const f of ['geardash.wasm', 'geardash.js', 'geardash.data', 'index.html', 'page.js', 'sw.js']) {
+    const file = path.join(site, f);
+    if (!fs.existsSync(file)) continue;
+    raw += fs.statSync(file).size;
+    gz += fs.existsSync(file + '.gz') ? fs.statSync(file + '.gz').size : 0;
+    br += fs.existsSync(file + '.br') ? fs.statSync(file + '.br').size : 0;
+  }
+  return {raw, gz, br};
+}
+
+async function main() {
+  if (!fs.existsSync(path.join(site, 'geardash.js'))) throw new Error(`no build in ${site}; run make web`);
+  const server = await new Promise((resolve, reject) => serve(site, '127.0.0.1', 0, resolve).on('error', reject));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({
+    executablePath: chromiumPath, headless: true, timeout: 180000,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+  });
+  try {
+    const timed = await play(browser, url, false);
+    const counted = await play(browser, url, true);
+    const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+    console.log(`\nBrowser, 390x844 at DPR ${kDpr}, the bot playing (load ${load})\n`);
+    console.log('| phase          | frames | rAF p50  | rAF p99  | draws p50 | draws max | GL calls p50 |');
+    console.log('|----------------|--------|----------|----------|-----------|-----------|--------------|');
+    for (const phase of kPhases) {
+      const t = timed.filter((f) => f[3] === phase).map((f) => f[0]);
+      const c = counted.filter((f) => f[3] === phase);
+      if (!t.length && !c.length) continue;
+      const draws = c.map((f) => f[2]);
+      console.log(`| ${phase.padEnd(14)} | ${String(t.length).padStart(6)} | ${percentile(t, 0.5).toFixed(2).padStart(5)} ms` +
+                  ` | ${percentile(t, 0.99).toFixed(2).padStart(5)} ms | ${String(percentile(draws, 0.5)).padStart(9)}` +
+                  ` | ${String(Math.max(...draws)).padStart(9)} | ${String(percentile(c.map((f) => f[1]), 0.5)).padStart(12)} |`);
+    }
+    const s = sizes();
+    console.log(`\ndownload: ${(s.raw / 1e6).toFixed(2)} MB raw, ${(s.gz / 1e3).toFixed(0)} KB gzip, ` +
+                `${(s.br / 1e3).toFixed(0)} KB brotli`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+main().catch((e) => {
+  console.error(`bench-browser: ${e.message}`);
+  process.exit(1);
+});
