@@ -112,6 +112,7 @@ GEARDASH_NATIVE ?= $(firstword $(wildcard build/asan/geardash build/debug/gearda
 test-web: web
 	cd web && npm ci --no-audit --no-fund --loglevel=error
 	node web/serve-test.js
+	node web/page-test.js
 	@if [ -z "$(GEARDASH_NATIVE)" ]; then $(MAKE) build-debug; fi
 	node web/browser-test.js build/web/site --native $(or $(GEARDASH_NATIVE),build/debug/geardash)
 

@@ -5,10 +5,18 @@
 #include "game/level/PoolReturns.h"
 #include "game/services/AudioManager.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Current.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
 
 namespace game {
+
+void PickupSpin::Step(gd::GameObject* part) const {
+  if (!on || !part) return;
+  const float dt = gd::CurrentTime().deltaTime;
+  part->transform().Rotate({degreesPerSecond.x * dt, degreesPerSecond.y * dt, degreesPerSecond.z * dt});
+}
 
 void CollectibleBase::Activate() {
   _active = true;

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 
 namespace gd {
 class BoxCollider;
 class Collider;
+class GameObject;
 }  // namespace gd
 
 namespace game {
@@ -21,6 +23,15 @@ enum class CollectibleType : std::int32_t {
   NUTRITIVE = 0,
   REDUCTIVE = 1,
   KEY = 2,
+};
+
+// A pick-up's visible part turning on each fixed step while the pick-up is handed out (keys spin; money does not).
+struct PickupSpin {
+  gd::Vector3 degreesPerSecond;  // Euler degrees about the part's own axes
+  bool on = false;
+
+  // One fixed step of game time's turn of `part` (nothing while off or without a part).
+  void Step(gd::GameObject* part) const;
 };
 
 class CollectibleBase : public gd::Component {

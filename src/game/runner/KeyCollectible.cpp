@@ -1,10 +1,8 @@
 #include "game/runner/KeyCollectible.h"
 
 #include "game/state/PlayerData.h"
-#include "platform/engine/Current.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/scene/GameObject.h"
-#include "platform/time/Time.h"
 
 namespace game {
 
@@ -15,23 +13,19 @@ void ShowEffectObject(gd::ParticleEffect* effect, bool shown) {
 }  // namespace
 
 void KeyCollectible::OnEnable() {
-  _isRotateAllowed = true;
+  _spin.on = true;
   ShowEffectObject(collectEffect, false);
   if (collectibleTransform) collectibleTransform->SetActive(true);
   SetTrigger(true);
 }
 
 void KeyCollectible::OnDisable() {
-  _isRotateAllowed = false;
+  _spin.on = false;
   ShowEffectObject(collectEffect, false);
   if (collectibleTransform) collectibleTransform->SetActive(true);
 }
 
-void KeyCollectible::FixedUpdate() {
-  if (!_isRotateAllowed || !collectibleTransform) return;
-  float dt = gd::CurrentTime().deltaTime;
-  collectibleTransform->transform().Rotate({-kSpinDegreesPerSecond * dt, 0, 0});
-}
+void KeyCollectible::FixedUpdate() { _spin.Step(collectibleTransform); }
 
 void KeyCollectible::OnTriggerEnter(gd::Collider* other) {
   if (!Runner(other) || !Armed()) return;

@@ -27,7 +27,7 @@ class KeyCollectible : public CollectibleBase {
   gd::ParticleEffect* collectEffect = nullptr;     // its object is shown only for a collection
 
  private:
-  bool _isRotateAllowed = false;
+  PickupSpin _spin{{-kSpinDegreesPerSecond, 0, 0}};
 };
 
 }  // namespace game

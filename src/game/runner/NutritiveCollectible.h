@@ -1,4 +1,5 @@
-// A money pick-up: the runner's touch adds its value to the level's money and the saved money.
+// A money pick-up: the runner's touch adds its value to the level's money and the saved money. Money does not spin
+// (keys do, KeyCollectible).
 #pragma once
 
 #include "game/runner/CollectibleBase.h"
@@ -12,21 +13,14 @@ namespace game {
 
 class NutritiveCollectible : public CollectibleBase {
  public:
-  static constexpr float kSpinDegreesPerSecond = 50;
-
   game::CollectibleType CollectibleType() const override { return game::CollectibleType::NUTRITIVE; }
 
   void OnEnable() override;
   void OnDisable() override;
-  void FixedUpdate() override;
   void OnTriggerEnter(gd::Collider* other) override;
 
   gd::GameObject* collectibleMesh = nullptr;         // the visible part
   gd::ParticleEffect* moneyCollectEffect = nullptr;  // played on collection
-
- private:
-  // Money does not spin: nothing allows it; the step is kept beside the key's.
-  bool _isRotateAllowed = false;
 };
 
 }  // namespace game

@@ -41,9 +41,10 @@ std::vector<BackgroundWriter::Outcome> BackgroundWriter::TakeOutcomes() {
   return std::exchange(_outcomes, {});
 }
 
-void BackgroundWriter::NotifyOn(MainThreadQueue* queue, std::function<void()> notify) {
+void BackgroundWriter::NotifyOn(MainThreadQueue* queue, const void* owner, std::function<void()> notify) {
   std::lock_guard<std::mutex> lock(_mutex);
   _queue = queue;
+  _owner = owner;
   _notify = std::move(notify);
 }
 
@@ -63,7 +64,7 @@ void BackgroundWriter::Run() {
     _writing = false;
     _outcomes.push_back(std::move(outcome));
     // Posted under the lock, so NotifyOn(nullptr) is a clean cut: no post reaches a queue after it.
-    if (_queue && _notify) _queue->Post(_notify);
+    if (_queue && _notify) _queue->Post(_owner, _notify);
     _idle.notify_all();
   }
 }

@@ -40,9 +40,9 @@ class BackgroundWriter {
   void Wait();
   // The outcomes of the writes finished since the last call, oldest first.
   std::vector<Outcome> TakeOutcomes();
-  // After each finished write, `notify` is posted to `queue` (nullptr: nothing is posted). Safe to change at any
-  // time: once it returns, the writer no longer touches the previous queue.
-  void NotifyOn(MainThreadQueue* queue, std::function<void()> notify);
+  // After each finished write, `notify` is posted to `queue` as `owner`'s work (nullptr: nothing is posted). Safe to
+  // change at any time: once it returns, the writer no longer touches the previous queue.
+  void NotifyOn(MainThreadQueue* queue, const void* owner, std::function<void()> notify);
 
  private:
   void Run();
@@ -59,6 +59,7 @@ class BackgroundWriter {
   bool _stopping = false;
   std::vector<Outcome> _outcomes;
   MainThreadQueue* _queue = nullptr;
+  const void* _owner = nullptr;
   std::function<void()> _notify;
   std::thread _thread;  // last: starts once the members above exist
 };

@@ -80,4 +80,21 @@ bool WriteLocalStorage(const std::map<std::string, std::string, std::less<>>& va
 
 }  // namespace gd::browser
 
+#else
+
+namespace gd::browser {
+
+bool ReadLocalStorage(std::map<std::string, std::string, std::less<>>& values, std::string& error) {
+  values.clear();
+  error = "this build has no browser localStorage";
+  return false;
+}
+
+bool WriteLocalStorage(const std::map<std::string, std::string, std::less<>>&, std::string& error) {
+  error = "this build has no browser localStorage";
+  return false;
+}
+
+}  // namespace gd::browser
+
 #endif

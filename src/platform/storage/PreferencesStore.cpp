@@ -25,14 +25,7 @@ PreferencesStore::~PreferencesStore() {
 }
 
 void PreferencesStore::Load() {
-#ifdef __EMSCRIPTEN__
-  // In the browser the preferences live in localStorage, one item per key; every item there is a string already.
-  std::string refused;
-  if (!browser::ReadLocalStorage(_values, refused))
-    Log::Warning("PreferencesStore: the browser's localStorage cannot be read (" + refused +
-                 "); starting with empty preferences");
-  return;
-#endif
+  if (browser::kLocalStorage) return LoadLocalStorage();
   std::string text, why;
   ReadFailure failure = ReadFailure::None;
   nlohmann::json doc;
@@ -65,6 +58,21 @@ void PreferencesStore::Load() {
     values[key] = value.get<std::string>();
   }
   _values = std::move(values);
+}
+
+// In the browser the preferences live in localStorage, one item per key; every item there is a string already.
+void PreferencesStore::LoadLocalStorage() {
+  std::string refused;
+  if (!browser::ReadLocalStorage(_values, refused))
+    Log::Warning("PreferencesStore: the browser's localStorage cannot be read (" + refused +
+                 "); starting with empty preferences");
+}
+
+bool PreferencesStore::SaveLocalStorage() {
+  std::string refused;
+  _lastSaveFailed = !browser::WriteLocalStorage(_values, refused);
+  if (_lastSaveFailed) Log::Error("PreferencesStore: saving to the browser's localStorage failed: " + refused);
+  return !_lastSaveFailed;
 }
 
 void PreferencesStore::MoveAside(const std::string& why) {
@@ -110,16 +118,7 @@ void PreferencesStore::DeleteAll() { _values.clear(); }
 
 bool PreferencesStore::Save() {
   if (_file.empty()) return true;
-#ifdef __EMSCRIPTEN__
-  std::string refused;
-  if (!browser::WriteLocalStorage(_values, refused)) {
-    Log::Error("PreferencesStore: saving to the browser's localStorage failed: " + refused);
-    _lastSaveFailed = true;
-    return false;
-  }
-  _lastSaveFailed = false;
-  return true;
-#endif
+  if (browser::kLocalStorage) return SaveLocalStorage();
   if (!_unreadable.empty()) {
     _lastSaveFailed = true;
     Log::Error("PreferencesStore: not saving " + _file.string() + ": it could not be read at start-up (" + _unreadable +
@@ -153,13 +152,13 @@ void PreferencesStore::TakeOutcomes() {
   }
 }
 
+// The outcomes posted to a queue are the store's work: the store forgets them when it leaves that queue (its
+// destructor does), so they never run against a store that is gone.
 void PreferencesStore::SetMainThread(MainThreadQueue* queue) {
+  MainThreadQueue* previous = _mainThread;
   _mainThread = queue;
-  if (!_writer) return;
-  std::weak_ptr<int> alive = _alive;
-  _writer->NotifyOn(queue, [this, alive] {
-    if (!alive.expired()) TakeOutcomes();
-  });
+  if (_writer) _writer->NotifyOn(queue, this, [this] { TakeOutcomes(); });
+  if (previous && previous != queue) previous->Forget(this);
 }
 
 PreferencesStore& PreferencesStore::Current() {

@@ -72,6 +72,9 @@ class PreferencesStore {
 
  private:
   void Load();
+  // The web build's store: the page's localStorage, read at once and written at once.
+  void LoadLocalStorage();
+  bool SaveLocalStorage();
   void MoveAside(const std::string& why);
   void TakeOutcomes();
 
@@ -80,7 +83,6 @@ class PreferencesStore {
   BeforeRenameHook _beforeRename;
   std::unique_ptr<BackgroundWriter> _writer;  // started by the first save
   MainThreadQueue* _mainThread = nullptr;
-  std::shared_ptr<int> _alive = std::make_shared<int>();  // what the outcomes posted to the queue check
   bool _lastSaveFailed = false;
   std::string _unreadable;
 };

@@ -1,10 +1,14 @@
 #include "platform/time/MainThreadQueue.h"
 
+#include <algorithm>
+
 namespace gd {
 
-void MainThreadQueue::Post(std::function<void()> work) {
+void MainThreadQueue::Post(std::function<void()> work) { Post(nullptr, std::move(work)); }
+
+void MainThreadQueue::Post(const void* owner, std::function<void()> work) {
   std::lock_guard<std::mutex> lock(_mutex);
-  _queue.push_back(std::move(work));
+  _queue.push_back({owner, std::move(work)});
 }
 
 void MainThreadQueue::Drain() {
@@ -13,9 +17,18 @@ void MainThreadQueue::Drain() {
     if (_queue.empty()) return;
     _running.swap(_queue);
   }
-  for (auto& w : _running)
-    if (w) w();
+  // By index, and each taken out before it runs: a work may Forget an owner whose later work is still here.
+  for (std::size_t i = 0; i < _running.size(); ++i)
+    if (std::function<void()> run = std::move(_running[i].run)) run();
   _running.clear();
+}
+
+void MainThreadQueue::Forget(const void* owner) {
+  if (!owner) return;
+  for (Work& w : _running)
+    if (w.owner == owner) w.run = nullptr;
+  std::lock_guard<std::mutex> lock(_mutex);
+  std::erase_if(_queue, [owner](const Work& w) { return w.owner == owner; });
 }
 
 bool MainThreadQueue::Empty() {

@@ -216,7 +216,8 @@ TEST_F(PreferencesStoreTest, ABackgroundSaveEndsOnTheMainThreadQueue) {
     EXPECT_TRUE(store.Save());
     ASSERT_TRUE(posted());
   }
-  queue.Drain();  // runs nothing against the store that is gone
+  EXPECT_TRUE(queue.Empty());  // the store took its outcome back as it went
+  queue.Drain();
   EXPECT_EQ(PreferencesStore(blocked).GetString("k"), "w");
   EXPECT_EQ(Log::Count(LogLevel::Error), 1u);
 }

@@ -195,5 +195,30 @@ TEST(MainThreadQueue, WorkPostedFromAnotherThreadRunsAtTheNextFrame) {
   EXPECT_EQ(ran, 1);
 }
 
+// An owner that goes takes its work with it: what it posted and has not run is dropped, also later in the drain
+// that makes it go; the others' work runs, in order.
+TEST(MainThreadQueue, AnOwnerThatGoesTakesItsWorkWithIt) {
+  MainThreadQueue queue;
+  const int owner = 0, other = 0;
+  std::string ran;
+  queue.Post(&other, [&] { ran += "a"; });
+  queue.Post(&owner, [&] { ran += "X"; });
+  queue.Forget(&owner);
+  queue.Post([&] { ran += "b"; });
+  queue.Drain();
+  EXPECT_EQ(ran, "ab");
+
+  ran.clear();
+  queue.Post(&other, [&] {
+    ran += "c";
+    queue.Forget(&owner);
+  });
+  queue.Post(&owner, [&] { ran += "Y"; });
+  queue.Post(&other, [&] { ran += "d"; });
+  queue.Drain();
+  EXPECT_EQ(ran, "cd");
+  EXPECT_TRUE(queue.Empty());
+}
+
 }  // namespace
 }  // namespace gd
