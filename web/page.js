@@ -1,7 +1,29 @@
 // The page around the game: the loading bar, the message when the browser cannot run it, sound after the first
 // gesture, and window.gearDash, the game's status for the browser test.
+// Where analytics go beyond the page's own storage: the site names its collector in the page
+// (<meta name="geardash-analytics" content="URL">); none by default. ?analytics=URL may point this visit at a
+// collector of the page's own origin only: a link from anywhere must never send a player's events to a host the
+// site did not name. The game accepts http(s) URLs only. Node's tests take it as a module (web/page-test.js).
+function gearDashCollector(metaContent, override, pageHref) {
+  'use strict';
+  var url = metaContent || '';
+  if (!override) return {url: url, ignored: false};
+  var page, named;
+  try {
+    page = new URL(pageHref);
+    named = new URL(override, pageHref);
+  } catch (e) {
+    return {url: url, ignored: true};
+  }
+  // An opaque origin ("null": file:, data:) is nobody's own.
+  if (named.origin === 'null' || named.origin !== page.origin) return {url: url, ignored: true};
+  return {url: named.href, ignored: false};
+}
+if (typeof module === 'object' && module.exports) module.exports = {gearDashCollector: gearDashCollector};
+
 (function () {
   'use strict';
+  if (typeof document === 'undefined') return;  // loaded by node for the collector alone
   var loading = document.getElementById('loading');
   var fill = document.getElementById('fill');
   var statusLine = document.getElementById('status');
@@ -99,22 +121,11 @@
     if (log.length > 200) log.shift();
   }
 
-  // Where analytics go beyond the page's own storage: the site names its collector in the page
-  // (<meta name="geardash-analytics" content="URL">); none by default. ?analytics=URL may point this visit at a
-  // collector of the page's own origin only: a link from anywhere must never send a player's events to a host the
-  // site did not name. The game accepts http(s) URLs only.
   var analyticsMeta = document.querySelector('meta[name="geardash-analytics"]');
-  var analyticsUrl = (analyticsMeta && analyticsMeta.content) || '';
-  var analyticsOverride = new URLSearchParams(location.search).get('analytics');
-  if (analyticsOverride) {
-    var overrideOrigin = null;
-    try { overrideOrigin = new URL(analyticsOverride, location.href).origin; } catch (e) { overrideOrigin = null; }
-    if (overrideOrigin === location.origin) {
-      analyticsUrl = new URL(analyticsOverride, location.href).href;
-    } else {
-      console.warn('geardash: ?analytics= names another origin than the page\'s own; it is ignored');
-    }
-  }
+  var collector = gearDashCollector(analyticsMeta && analyticsMeta.content,
+                                    new URLSearchParams(location.search).get('analytics'), location.href);
+  if (collector.ignored) console.warn('geardash: ?analytics= names another origin than the page\'s own; it is ignored');
+  var analyticsUrl = collector.url;
 
   var canvas = document.getElementById('canvas');
   var contentBytes = null;

@@ -28,6 +28,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
+#include "platform/core/Url.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/services/Services.h"
 #include "platform/storage/PreferencesStore.h"
@@ -139,7 +140,8 @@ std::optional<int> HeadlessRun::Prepare() {
       source.location = DefaultRemoteSettings(_options);
       gd::Services::SetRemoteSettingsSource(std::move(source));
       if (!_replay->remoteSettings().empty())
-        gd::Log::Message("geardash: the recorded play read remote settings from " + _replay->remoteSettings() +
+        gd::Log::Message("geardash: the recorded play read remote settings from " +
+                         gd::LoggableUrl(_replay->remoteSettings()) +
                          "; this replay reads the shipped settings (--remote-settings names another source)");
     }
   }
@@ -183,7 +185,8 @@ std::optional<int> HeadlessRun::Boot() {
   const std::string framesText =
       _replay ? "the recorded play's " + std::to_string(_replay->frameCount()) + " frames" : _frames.Describe();
   gd::Log::Message("geardash: headless run, seed " + std::to_string(_options.seed) + ", " + framesText +
-                   ", data in " + bootOptions.dataDir + (_options.bot ? ", played by the bot" : ""));
+                   ", data in " + (bootOptions.dataDir.empty() ? std::string("memory only") : bootOptions.dataDir) +
+                   (_options.bot ? ", played by the bot" : ""));
   if (_options.bot)
     _bot = std::make_unique<Bot>(engine,
                                  BotOptions{.skill = _options.botSkill, .seed = _options.seed, .human = _options.botHuman});

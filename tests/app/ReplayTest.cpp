@@ -60,6 +60,7 @@ TEST_F(Replay, PlaysEveryRecordedFrameAndChecksTheEnd) {
       << out;
   EXPECT_NE(out.find("replay " + (_dir / "ok.gdrec").string() + " reached the recorded end"), std::string::npos) << out;
   EXPECT_NE(out.find("\"frames\":120"), std::string::npos) << out;
+  EXPECT_NE(out.find("frames, data in memory only"), std::string::npos) << "no --data-dir: no path to name\n" << out;
 
   // An end the replay does not reach: each differing field is named and the exit code says so.
   EXPECT_EQ(RunGeardash("--headless --replay " +
@@ -92,17 +93,41 @@ TEST_F(Replay, NamesTheFirstFrameWhoseStateDiffers) {
 TEST_F(Replay, NeverReadsTheRemoteSettingsTheRecordingNames) {
   const std::string secret = (_dir / "secret.txt").string();
   std::ofstream(secret) << "TOP-SECRET-LINE\n";
-  for (const std::string& source : {secret, std::string("http://127.0.0.1:9/settings.json")}) {
+  struct Case {
+    std::string source, shown;
+  };
+  const Case cases[] = {
+      {secret, secret},
+      {"http://127.0.0.1:9/settings.json", "http://127.0.0.1:9/settings.json"},
+      // A header from an older build or a hand-made file may still hold credentials: they are never shown.
+      {"http://alice:s3cret@127.0.0.1:9/settings.json?token=t0ken", "http://127.0.0.1:9/settings.json"},
+  };
+  for (const Case& c : cases) {
     std::string out;
-    EXPECT_EQ(RunGeardash("--headless --replay " + Write("rs.gdrec", {{"frames", 120}}, 0, source), &out), 0) << out;
-    EXPECT_EQ(out.find("TOP-SECRET"), std::string::npos) << out;
+    EXPECT_EQ(RunGeardash("--headless --replay " + Write("rs.gdrec", {{"frames", 120}}, 0, c.source), &out), 0) << out;
+    for (const char* hidden : {"TOP-SECRET", "alice", "s3cret", "t0ken"})
+      EXPECT_EQ(out.find(hidden), std::string::npos) << hidden << "\n" << out;
     // Named once, by the line that says it is not read.
-    EXPECT_EQ(out.find(source), out.rfind(source)) << out;
-    EXPECT_NE(out.find("the recorded play read remote settings from " + source +
+    EXPECT_EQ(out.find(c.shown), out.rfind(c.shown)) << out;
+    EXPECT_NE(out.find("the recorded play read remote settings from " + c.shown +
                        "; this replay reads the shipped settings"),
               std::string::npos)
         << out;
   }
+}
+
+// --record keeps only the loggable form of the source (a recording is shared): no user, password or query.
+TEST(PlayRecorder, TheHeaderKeepsOnlyTheSourcesLoggableForm) {
+  app::PlayRecorder recorder("window");
+  app::BootOptions boot;
+  boot.assetsDir = std::string(GD_SOURCE_DIR) + "/assets";
+  app::GameBoot game(boot);
+  ASSERT_TRUE(game.Boot());
+  recorder.Attach(game, "https://alice:s3cret@settings.example:8443/rs.json?token=t0ken#x");
+  std::string error;
+  auto play = gd::InputRecording::Parse(recorder.Bytes(), "r.gdrec", error);
+  ASSERT_TRUE(play) << error;
+  EXPECT_EQ(play->header.value("remoteSettings", std::string()), "https://settings.example:8443/rs.json");
 }
 
 // A pause the host made (a hidden page, a lost GL context) is in the recording: the replay pauses where the play
