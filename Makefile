@@ -76,9 +76,9 @@ analytics-cluster: deps-cluster
 analytics-test: deps-cluster build-asan
 	scripts/analytics/integration-test build/asan/geardash
 
-# The balance report: the bot plays every authored level x skills 0, 0.5, 1 x 30, 60, 120 fps x 5 seeds (and a
-# career per skill and seed) on the release build, in parallel; read back from the local ClickHouse when it runs,
-# else from the runs' files; written to build/report/report.html.
+# The balance report: the bot's human profiles (careless, median, expert: skills 0, 0.5, 1) play every authored
+# level x 30, 60, 120 fps x 5 seeds (and a career per skill and seed) on the release build, in parallel; read back
+# from the local ClickHouse when it runs, else from the runs' files; written to build/report/report.html.
 report: deps build-release
 	rm -rf build/report/runs
 	@url=$$(scripts/analytics-db url 2>/dev/null || true); \

@@ -249,6 +249,9 @@ TEST_F(PickupsRun, AnUnaffordableGateRefusesAndTheFourthRefusalRestartsTheLevel)
     Reach(0, *m);
     ExpectTally();
   }
+  // The shipped first gate is payable when it is reached; this one is priced just out of reach.
+  gate.gate->gatePrice = static_cast<float>(expected.balance + 25);
+  gate.gate->SetPriceTag();
   ASSERT_GT(gate.gate->gatePrice, static_cast<float>(expected.balance)) << "the first gate is out of reach";
   EXPECT_TRUE(gate.gate->redTag->activeSelf());
   const Tally before = expected;

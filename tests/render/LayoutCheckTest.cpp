@@ -330,6 +330,10 @@ class Walker {
     json texts = json::array(), buttons = json::array();
     for (const gd::gl::DrawnText& t : _renderer.drawnTexts()) {
       if (t.color.a < 0.1f) continue;  // fading out or not yet in
+      // A text part way through a fade (a shift's grade) is read as it shows whole: where in its fade the shot
+      // lands is chance.
+      gd::Color whole = t.color;
+      whole.a = 1;
       auto [inkTop, inkBottom] = Ink(t.bounds, background, t.world ? labels : frame, w, h);
       const gd::Transform* root = t.object ? &t.object->transform() : nullptr;
       while (root && root->parent()) root = root->parent();
@@ -339,7 +343,7 @@ class Walker {
                        {"world", t.world},
                        {"depth", t.depth},
                        {"root", reinterpret_cast<std::uintptr_t>(root)},
-                       {"contrast", Contrast(t.bounds, t.color, background, w, h)},
+                       {"contrast", Contrast(t.bounds, whole, background, w, h)},
                        {"inkTop", inkTop},
                        {"inkBottom", inkBottom}});
     }

@@ -133,31 +133,34 @@ def car_ref(name):
 # from BRANDS so that every badge appears on the road.
 # Sections: (pattern, args, reductive ratio, static spacing or None, [gates]).
 # Cars: (free model, (keyed model, keys), (premium model, keys)); opponent: (model, par share of the parts).
+# The par is about the share of the parts the median human profile buys (the balance report's gate take rates),
+# lower where the median race came out within a tenth of a second: so close a race goes to the frame rate that
+# lands the taps sooner. Level 1's keyed car costs both its keys: with one, a careless runner won every race.
 
 LEVELS = [
     dict(lenght=6, keys=[(50, 50)],
          sections=[("TRIANGLE", [5], 0.0, None, ["FC ENGINE 10 100 d"]),
                    ("RECTANGLE", [4, 3], 0.1, None, ["FL TURBO 15 150", "FR INTAKE 12 100 L"])],
-         cars=("Pebble", ("Sprout", 1), ("Tuk", 3)), opponent=("Sprout", 0.0)),
+         cars=("Pebble", ("Sprout", 1), ("Tuk", 3)), opponent=("Sprout", 0.5)),
     dict(lenght=7, keys=[(30, 20), (70, 80)],
          sections=[("RECTANGLE", [5, 2], 0.1, None, ["CL WEIGHT 12 75", "FC ENGINE 12 175 d"]),
                    ("TRIANGLE", [6], 0.15, None, ["ML TURBO 14 125", "MR TYRE 15 100 L"])],
-         cars=("Pebble", ("Sprout", 1), ("Tuk", 3)), opponent=("Sprout", 0.0)),
+         cars=("Pebble", ("Sprout", 2), ("Tuk", 3)), opponent=("Sprout", 0.3)),
     dict(lenght=8, keys=[(20, 50), (60, 15), (90, 85)],
          sections=[("NONE", [10], 0.2, None, ["CL ENGINE 10 125", "CR INTAKE 14 125"]),
                    ("TRIANGLE", [5], 0.1, None, ["MC TRANSMISSION 20 150 d"]),
                    ("RECTANGLE", [6, 3], 0.2, 3.0, ["FL NITROUS 15 100 L", "FR TURBO 16 175"])],
-         cars=("Sprout", ("Tuk", 2), ("Ranger", 5)), opponent=("Tuk", 0.0)),
+         cars=("Sprout", ("Tuk", 2), ("Ranger", 5)), opponent=("Tuk", 0.25)),
     dict(lenght=9, keys=[(25, 30), (55, 70), (85, 50)],
          sections=[("RECTANGLE", [4, 5], 0.25, None, ["CR ENGINE 12 150", "FL WEIGHT 15 100 L"]),
                    ("TRIANGLE", [7], 0.15, None, ["MR TURBO 15 150", "ML INTAKE 15 125"]),
                    ("NONE", [12], 0.3, None, ["FC TYRE 18 100", "FR SPEED 10 50 L"])],
-         cars=("Sprout", ("Tuk", 2), ("Ranger", 5)), opponent=("Tuk", 0.2)),
+         cars=("Sprout", ("Tuk", 2), ("Ranger", 5)), opponent=("Tuk", 0.45)),
     dict(lenght=10, keys=[(15, 75), (45, 25), (75, 60)],
          sections=[("TRIANGLE", [6], 0.2, None, ["CR ENGINE 14 175 d", "CL TURBO 12 125"]),
                    ("RECTANGLE", [5, 3], 0.25, 2.5, ["MC NITROUS 20 150", "FL TRANSMISSION 15 125 L"]),
                    ("NONE", [14], 0.3, None, ["MR INTAKE 16 150", "FC WEIGHT 14 100"])],
-         cars=("Tuk", ("Ranger", 3), ("Drifter", 6)), opponent=("Ranger", 0.2)),
+         cars=("Tuk", ("Ranger", 3), ("Drifter", 6)), opponent=("Ranger", 0.3)),
     dict(lenght=11, keys=[(10, 50), (40, 85), (65, 15), (90, 50)],
          sections=[("RECTANGLE", [5, 4], 0.3, None, ["CL ENGINE 12 175", "CR TYRE 15 100 L"]),
                    ("TRIANGLE", [7], 0.25, None, ["MC TURBO 16 200 d"]),
@@ -175,14 +178,14 @@ LEVELS = [
                    ("TRIANGLE", [7], 0.3, None, ["MR TURBO 18 200", "ML INTAKE 16 175"]),
                    ("NONE", [16], 0.4, None, ["FC WEIGHT 18 175", "FR ENGINE -8 50 L"]),
                    ("RECTANGLE", [5, 5], 0.35, None, ["MC TRANSMISSION 22 200", "FL NITROUS 20 175"])],
-         cars=("Ranger", ("Drifter", 3), ("Comet", 7)), opponent=("Drifter", 0.2)),
+         cars=("Ranger", ("Drifter", 3), ("Comet", 7)), opponent=("Drifter", 0.3)),
     dict(lenght=14, keys=[(10, 25), (30, 75), (55, 50), (80, 20), (95, 80)],
          sections=[("TRIANGLE", [7], 0.3, None, ["CR ENGINE 16 250", "CC INTAKE 14 175"]),
                    ("NONE", [16], 0.4, None, ["MC TURBO 18 225 d"]),
                    ("RECTANGLE", [6, 3], 0.35, 3.0, ["FL WEIGHT 16 175", "FR TYRE 18 150 L"]),
                    ("TRIANGLE", [8], 0.35, None, ["ML NITROUS 22 200", "MR TRANSMISSION 18 200"]),
                    ("RECTANGLE", [4, 5], 0.4, None, ["CC ENGINE 14 250", "CL SPEED 12 75 L"])],
-         cars=("Drifter", ("Comet", 4), ("Viper", 8)), opponent=("Comet", 0.2)),
+         cars=("Drifter", ("Comet", 4), ("Viper", 8)), opponent=("Comet", 0.3)),
     dict(lenght=15, keys=[(15, 50), (35, 15), (55, 85), (75, 50), (92, 30)],
          sections=[("RECTANGLE", [6, 3], 0.35, None, ["CL ENGINE 16 275 d", "CR TURBO 15 225"]),
                    ("NONE", [18], 0.4, None, ["ML INTAKE 18 200", "MR WEIGHT 16 175 L"]),
@@ -196,14 +199,14 @@ LEVELS = [
                    ("NONE", [18], 0.45, None, ["FR NITROUS 22 250", "FC TRANSMISSION 20 250"]),
                    ("RECTANGLE", [8, 3], 0.4, 2.5, ["CC TYRE 20 175", "FL SPEED 10 75 L"]),
                    ("TRIANGLE", [7], 0.45, None, ["MR ENGINE 16 300", "ML TURBO 14 250"])],
-         cars=("Comet", ("Viper", 4), ("Falcon", 9)), opponent=("Viper", 0.2)),
+         cars=("Comet", ("Viper", 4), ("Falcon", 9)), opponent=("Viper", 0.3)),
     dict(lenght=17, keys=[(10, 40), (28, 80), (46, 20), (64, 60), (82, 35), (96, 65)],
          sections=[("RECTANGLE", [5, 5], 0.4, None, ["CR ENGINE 18 325 d", "CL TURBO 16 275 L"]),
                    ("TRIANGLE", [8], 0.4, None, ["MR INTAKE 18 250", "MC WEIGHT 18 225"]),
                    ("NONE", [20], 0.45, None, ["FL NITROUS 24 275", "FR TYRE 20 200 L"]),
                    ("RECTANGLE", [7, 3], 0.45, 2.5, ["CR TRANSMISSION 22 275", "CC ENGINE -10 50 L"]),
                    ("TRIANGLE", [9], 0.45, None, ["ML ENGINE 16 300", "FC TURBO 18 300"])],
-         cars=("Comet", ("Viper", 4), ("Falcon", 9)), opponent=("Viper", 0.2)),
+         cars=("Comet", ("Viper", 4), ("Falcon", 9)), opponent=("Viper", 0.3)),
     dict(lenght=18, keys=[(8, 50), (25, 20), (42, 80), (58, 50), (75, 25), (92, 75)],
          sections=[("TRIANGLE", [8], 0.4, None, ["CR ENGINE 20 350", "CL INTAKE 16 275"]),
                    ("NONE", [20], 0.45, None, ["MC TURBO 20 325 d", "FC SPEED 12 75 L"]),
@@ -211,7 +214,7 @@ LEVELS = [
                    ("TRIANGLE", [9], 0.45, None, ["ML TRANSMISSION 24 300", "MR TYRE 20 225 L"]),
                    ("RECTANGLE", [8, 3], 0.5, 2.5, ["CC ENGINE 16 325", "CL TURBO 14 275 L"]),
                    ("NONE", [16], 0.5, None, ["MC INTAKE 18 300", "FR ENGINE -12 50 L"])],
-         cars=("Viper", ("Falcon", 5), ("Stinger", 10)), opponent=("Falcon", 0.2)),
+         cars=("Viper", ("Falcon", 5), ("Stinger", 10)), opponent=("Falcon", 0.15)),
     dict(lenght=19, keys=[(8, 30), (22, 70), (38, 50), (54, 15), (70, 85), (86, 50), (97, 30)],
          sections=[("RECTANGLE", [6, 5], 0.45, None, ["CL ENGINE 20 375 d", "CR TURBO 18 325"]),
                    ("TRIANGLE", [9], 0.45, None, ["MR INTAKE 20 325", "ML WEIGHT 18 275 L"]),
@@ -219,7 +222,7 @@ LEVELS = [
                    ("RECTANGLE", [8, 3], 0.5, 2.5, ["CL TYRE 22 250", "CC ENGINE 14 300 L"]),
                    ("TRIANGLE", [8], 0.5, None, ["MC TURBO 18 350", "FR SPEED 14 100 L"]),
                    ("RECTANGLE", [5, 4], 0.5, None, ["ML ENGINE 18 375", "MR INTAKE 16 325"])],
-         cars=("Viper", ("Falcon", 5), ("Stinger", 10)), opponent=("Stinger", 0.2)),
+         cars=("Viper", ("Falcon", 5), ("Stinger", 10)), opponent=("Stinger", 0.25)),
     dict(lenght=20, keys=[(6, 50), (20, 20), (34, 80), (48, 50), (62, 25), (76, 75), (90, 50)],
          sections=[("TRIANGLE", [9], 0.45, None, ["CL ENGINE 22 400", "CR INTAKE 18 350 d"]),
                    ("RECTANGLE", [7, 4], 0.5, 2.5, ["MC TURBO 20 375", "ML WEIGHT 18 300 L"]),
@@ -227,7 +230,7 @@ LEVELS = [
                    ("TRIANGLE", [8], 0.55, None, ["CC TYRE 22 275", "CL ENGINE -14 50 L"]),
                    ("RECTANGLE", [8, 3], 0.55, None, ["MR ENGINE 20 425", "FL TURBO 18 375"]),
                    ("NONE", [20], 0.55, None, ["MC INTAKE 20 375", "FR WEIGHT 18 325 L"])],
-         cars=("Falcon", ("Stinger", 5), ("Nova", 11)), opponent=("Nova", 0.2)),
+         cars=("Falcon", ("Stinger", 5), ("Nova", 11)), opponent=("Nova", 0.45)),
 ]
 # Levels past the authored ones replay records already played; the X-tier top car shows in the last level only as
 # the premium choice and in the showroom.
@@ -335,7 +338,9 @@ def time_cut_cap(index):
     return 0.07 + 0.07 * index / (len(LEVELS) - 1)
 
 
-MONEY_TAKEN = 0.75
+# A runner in one lane passes about a third of a pattern's pick-ups; the balance report measures 27% at the median
+# for every human profile (75% left a typical run able to pay for under one gate).
+MONEY_TAKEN = 0.3
 PRICE_OVER_MONEY = 1.8
 
 

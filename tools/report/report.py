@@ -4,9 +4,10 @@
   report.py sweep  --geardash build/live-release/geardash --out build/report [--jobs 4] [--analytics URL]
   report.py render --runs build/report --out build/report/report.html [--clickhouse http://127.0.0.1:18123/]
 
-The sweep plays every authored level (--level N, one play) at bot skills 0, 0.5 and 1, at 30, 60 and 120 frames per
-second, with 5 seeds; and one career per skill and seed at 60 fps (from the first level, 3 plays per authored
-level), for the funnel and the money and keys carried from level to level. Each run has a data folder of its own;
+The sweep plays every authored level (--level N, one play) as the bot's human player model at three skills, at 30,
+60 and 120 frames per second, with 5 seeds; and one career per skill and seed at 60 fps (from the first level, 3
+plays per authored level), for the funnel and the money and keys carried from level to level. The skill axis is the
+human profile: skill 1 is "expert", 0.5 "median", 0 "careless" (--bot-profile; PROFILES below). Each run has a data folder of its own;
 `--dump-level` writes each authored level's layout for the maps.
 
 Render reads the bot's "level_result" lines (docs/analytics.md): from ClickHouse when --clickhouse is given (the
@@ -28,6 +29,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from progress import Progress  # noqa: E402
 
 SKILLS = [0.0, 0.5, 1.0]
+# The report's skill axis, played by the human player model: each skill is one of the bot's named profiles.
+PROFILES = {0.0: "careless", 0.5: "median", 1.0: "expert"}
+SKILL_OF_PROFILE = {p: s for s, p in PROFILES.items()}
 FPS = [30, 60, 120]
 SEEDS = [1, 2, 3, 4, 5]
 PART_KINDS = ["ENGINE", "TRANSMISSION", "SPEED", "TURBO", "INTAKE", "WEIGHT", "TYRE", "NITROUS"]
@@ -67,13 +71,14 @@ def sweep(opts):
             for fps in FPS if fps_flag else [60]:
                 for seed in SEEDS:
                     name = f"level{level:02d}-skill{skill}-fps{fps}-seed{seed}"
-                    flags = ["--level", str(level), "--levels", "1", "--bot-skill", str(skill), "--seed", str(seed)]
+                    flags = ["--level", str(level), "--levels", "1", "--bot-profile", PROFILES[skill],
+                             "--seed", str(seed)]
                     flags += ["--fps", str(fps)] if fps_flag else []
                     jobs.append((opts.geardash, os.path.join(opts.out, "runs", name), flags + extra))
     for skill in SKILLS:
         for seed in SEEDS:
             name = f"career-skill{skill}-seed{seed}"
-            flags = ["--levels", str(3 * levels), "--bot-skill", str(skill), "--seed", str(seed)]
+            flags = ["--levels", str(3 * levels), "--bot-profile", PROFILES[skill], "--seed", str(seed)]
             jobs.append((opts.geardash, os.path.join(opts.out, "runs", name), flags + extra))
     dumps = os.path.join(opts.out, "levels")
     os.makedirs(dumps, exist_ok=True)
@@ -125,6 +130,9 @@ def plays_from_lines(lines, run):
                 play["lateShiftCost"] = line.get("lateShiftCost")
         elif client == "bot" and name == "level_result":
             row = dict(line, run=run, **play)
+            # A human profile's row carries the profile's own look-ahead skill; the axis is the profile.
+            if row.get("profile") in SKILL_OF_PROFILE:
+                row["skill"] = SKILL_OF_PROFILE[row["profile"]]
             row.setdefault("app", "")
             row.setdefault("content", "")
             rows.append(row)
@@ -434,7 +442,7 @@ def level_map(dump, sx=12.0, sz=4.0):
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 TARGETS = os.path.join(ROOT, "tools", "content", "balance-targets.json")
-SKILL_NAMES = {1.0: "full skill", 0.5: "skill 0.5", 0.0: "skill 0"}
+SKILL_NAMES = {1.0: "full skill (expert)", 0.5: "skill 0.5 (median)", 0.0: "skill 0 (careless)"}
 
 
 class TargetsError(Exception):
@@ -901,7 +909,7 @@ figure {{ margin: 0; text-align: center; font-size: 11px; }} figcaption {{ margi
 </style></head><body>
 <h1>Gear Dash balance report</h1>
 <p>Build {esc(", ".join(apps))} · content {esc(", ".join(contents))} · {results} level results of the grid.
-The bot at skills {", ".join(map(str, SKILLS))}; frame rates {", ".join(f"{f}" for f in fps_seen) or "60"} fps;
+The bot as the human player model at skills {", ".join(f"{s} ({PROFILES[s]})" for s in SKILLS)}; frame rates {", ".join(f"{f}" for f in fps_seen) or "60"} fps;
 seeds {SEEDS[0]}..{SEEDS[-1]}. Read: {esc(source)}. The figures are also in the CSV beside this page.</p>
 <section><h2>Findings</h2><p>Against the target curve (tools/content/balance-targets.json); the worst first.</p>
 <ol class="findings">{items}</ol></section>

@@ -393,6 +393,18 @@ gd::Vector3 LevelGenerator::CalculateGatePosition(SectionSpace sectionSpace, con
 
 void LevelGenerator::GenerateKeys(float startPositionOnAxisZ, float finishPositionOnAxisZ, float platformWidth) {
   const LevelGenerationData& data = *LevelData::Instance().CurrentLevelGenerationData;
+  if (data.keys.empty()) return;
+  // The blocks a key may clear, found by their place along the track rather than by a walk over every pick-up per
+  // key. Keys and the money that replaces a block are never blocks, so the list holds for every key.
+  std::vector<Penalty> penalties;
+  const std::vector<CollectibleBase*>& pool = _levelPoolManager->collectibleBases();
+  for (std::size_t i = 0; i < pool.size(); ++i) {
+    CollectibleBase* block = pool[i];
+    if (!block->Active() || block->CollectibleType() != CollectibleType::REDUCTIVE) continue;
+    const gd::Vector3 at = block->gameObject()->transform().position();
+    penalties.push_back({at.z, at.x, i});
+  }
+  std::stable_sort(penalties.begin(), penalties.end(), [](const Penalty& a, const Penalty& b) { return a.z < b.z; });
   for (const KeyPositionInfo& key : data.keys) {
     CollectibleBase* collectible = _levelPoolManager->GetAvailableCollectible(CollectibleType::KEY);
     if (!collectible) continue;
@@ -400,24 +412,30 @@ void LevelGenerator::GenerateKeys(float startPositionOnAxisZ, float finishPositi
     float x = key.widthPercent / 100 * platformWidth - 0.5f * platformWidth;
     float z = startPositionOnAxisZ + (finishPositionOnAxisZ - startPositionOnAxisZ) * (key.lengthPercent / 100);
     t.SetPosition({x, t.position().y, z});
-    ClearPenaltiesAround(x, z);
+    ClearPenaltiesAround(x, z, penalties);
   }
 }
 
-void LevelGenerator::ClearPenaltiesAround(float x, float z) {
+void LevelGenerator::ClearPenaltiesAround(float x, float z, const std::vector<Penalty>& penalties) {
   const int value = GameConfig::Instance().collectibleValue;
-  // A copy: handing out money may grow the pool's list.
-  const std::vector<CollectibleBase*> handedOut = _levelPoolManager->collectibleBases();
-  for (CollectibleBase* block : handedOut) {
-    if (!block->Active() || block->CollectibleType() != CollectibleType::REDUCTIVE) continue;
-    const gd::Vector3 at = block->gameObject()->transform().position();
-    if (std::fabs(at.x - x) >= kKeyClearAcross || std::fabs(at.z - z) >= kKeyClearAlong) continue;
-    block->Deactivate();
+  // The blocks near the key in the pool's list order, the order in which they are swapped for money.
+  thread_local std::vector<Penalty> near;
+  near.clear();
+  // The window is twice as wide as the test so that rounding at its edges loses no block.
+  auto first = std::lower_bound(penalties.begin(), penalties.end(), z - 2 * kKeyClearAlong,
+                                [](const Penalty& p, float v) { return p.z < v; });
+  for (auto it = first; it != penalties.end() && it->z <= z + 2 * kKeyClearAlong; ++it)
+    if (std::fabs(it->x - x) < kKeyClearAcross && std::fabs(it->z - z) < kKeyClearAlong) near.push_back(*it);
+  std::sort(near.begin(), near.end(), [](const Penalty& a, const Penalty& b) { return a.index < b.index; });
+  const std::vector<CollectibleBase*>& pool = _levelPoolManager->collectibleBases();
+  for (const Penalty& penalty : near) {
+    if (!pool[penalty.index]->Active()) continue;
+    _levelPoolManager->ReturnCollectible(penalty.index);
     CollectibleBase* money = _levelPoolManager->GetAvailableCollectible(CollectibleType::NUTRITIVE);
     if (!money) continue;
     money->SetValue(value);
     gd::Transform& t = money->gameObject()->transform();
-    t.SetPosition({at.x, t.position().y, at.z});
+    t.SetPosition({penalty.x, t.position().y, penalty.z});
   }
 }
 

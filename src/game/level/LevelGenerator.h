@@ -91,7 +91,13 @@ class LevelGenerator : public gd::Component {
   void FillDictionary(int classicPlatformCount, int finishPlatformCount);
   void WarmPools();
   void GenerateKeys(float startPositionOnAxisZ, float finishPositionOnAxisZ, float platformWidth);
-  void ClearPenaltiesAround(float x, float z);
+  // A handed-out penalty block: where it stands and its place in the pool's list.
+  struct Penalty {
+    float z, x;
+    std::size_t index;
+  };
+  // `penalties` sorted by z; the cleared ones stay in it (they are inactive and skipped).
+  void ClearPenaltiesAround(float x, float z, const std::vector<Penalty>& penalties);
   void GenerateCollectibles(float startPositionOnAxisZ, float finishPositionOnAxisZ);
   void CreateCollectiblesInSpecifiedLocations(SectionSpace sectionSpace, const LevelSection& sectionData);
   void CreateCollectiblesByLocations(const Rows& locations, float startPos, float finishPos,

@@ -209,6 +209,26 @@ void LevelPoolManager::DeactivateWholePool() {
   for (Gate* gate : _gates) gate->Deactivate();
 }
 
+void LevelPoolManager::ReturnCollectible(std::size_t index) {
+  if (index >= _collectibleBases.size()) return;
+  CollectibleBase* collectible = _collectibleBases[index];
+  const std::uint64_t before = PoolReturns();
+  Cursor* cursors[] = {&_platformCursors[0],    &_platformCursors[1],    &_platformCursors[2],
+                       &_collectibleCursors[0], &_collectibleCursors[1], &_collectibleCursors[2],
+                       &_gateCursor,            &_obstacleCursors[0],    &_obstacleCursors[1]};
+  bool current[std::size(cursors)];
+  for (std::size_t i = 0; i < std::size(cursors); ++i) current[i] = cursors[i]->returns == before;
+  const auto own = static_cast<std::size_t>(collectible->CollectibleType());
+  collectible->Deactivate();
+  // Anything else given back on the way could lie before a cursor: then every kind looks again from the start.
+  if (PoolReturns() != before + 1) return;
+  for (std::size_t i = 0; i < std::size(cursors); ++i) {
+    if (!current[i]) continue;
+    cursors[i]->returns = PoolReturns();
+    if (own < 3 && cursors[i] == &_collectibleCursors[own]) cursors[i]->next = std::min(cursors[i]->next, index);
+  }
+}
+
 void LevelPoolManager::DeactivateObstacles() {
   for (ObstacleBase* obstacle : _obstacleBases) obstacle->Deactivate();
 }

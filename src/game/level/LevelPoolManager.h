@@ -52,6 +52,10 @@ class LevelPoolManager : public gd::Component {
   // Every platform, obstacle, pick-up and gate back to the pool, in that order and list order.
   void DeactivateWholePool();
   void DeactivateObstacles();
+  // Gives back the pick-up at `index` of collectibleBases(). Unlike a return the pool does not see, it keeps every
+  // hand-out going on from where it stopped (its own kind's from `index` at the latest), so clearing pick-ups
+  // between hand-outs does not make each next hand-out search the list from its start.
+  void ReturnCollectible(std::size_t index);
 
   // Sizes of the pools, to check that warm generations make nothing new.
   std::size_t PlatformCount() const { return _platformBases.size(); }

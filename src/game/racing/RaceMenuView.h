@@ -121,7 +121,7 @@ class RaceMenuView : public gd::Component {
   gd::Color gaugeShiftNowColor{0.24f, 0.88f, 0.50f, 1};  // bright and solid: the label pulses on it
   gd::Color perfectColor{0.24f, 0.88f, 0.50f, 1};
   gd::Color goodColor{1.0f, 0.84f, 0.31f, 1};
-  gd::Color lateColor{1.0f, 0.44f, 0.26f, 1};
+  gd::Color lateColor{1.0f, 0.78f, 0.72f, 1};  // light enough to read on the dark panel behind it
   static constexpr double kIdleHintAfter = 1.5;
   // The shift zone, display only: a track whose left part (up to shiftZoneStart) fills as the gear accelerates,
   // the buttons' opening at its end, then the zone's bands (PERFECT, GOOD, LATE by the coach's ShiftGrade) that

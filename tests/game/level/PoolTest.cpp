@@ -1,7 +1,9 @@
 // The object pools: reuse before copying, kinds kept apart, and the cached records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "LevelTestSupport.h"
 #include "game/level/LevelPoolManager.h"
@@ -80,6 +82,33 @@ TEST_F(PoolTest, AnIdleObjectOfAnotherKindIsNeverHandedOut) {
   EXPECT_EQ(pool->GetAvailableCollectible(CollectibleType::KEY), key);
   EXPECT_EQ(pool->PlatformCount(), 2u);
   EXPECT_EQ(pool->CollectibleCount(), 2u);
+}
+
+TEST_F(PoolTest, AReturnedPickUpIsTheFirstIdleOfItsKindAgainAndOtherKindsGoOn) {
+  std::vector<CollectibleBase*> blocks, money;
+  for (int i = 0; i < 3; ++i) {
+    blocks.push_back(pool->GetAvailableCollectible(CollectibleType::REDUCTIVE));
+    money.push_back(pool->GetAvailableCollectible(CollectibleType::NUTRITIVE));
+  }
+  const auto indexOf = [&](CollectibleBase* c) {
+    const auto& list = pool->collectibleBases();
+    return static_cast<std::size_t>(std::find(list.begin(), list.end(), c) - list.begin());
+  };
+  // Two blocks back, the later first: the earlier is the next one handed out, then the later.
+  pool->ReturnCollectible(indexOf(blocks[2]));
+  pool->ReturnCollectible(indexOf(blocks[0]));
+  EXPECT_FALSE(blocks[0]->Active());
+  CollectibleBase* fresh = pool->GetAvailableCollectible(CollectibleType::NUTRITIVE);
+  EXPECT_EQ(pool->CollectibleCount(), 7u);  // no idle money: a new copy
+  EXPECT_EQ(fresh, pool->collectibleBases().back());
+  EXPECT_EQ(pool->GetAvailableCollectible(CollectibleType::REDUCTIVE), blocks[0]);
+  EXPECT_EQ(pool->GetAvailableCollectible(CollectibleType::REDUCTIVE), blocks[2]);
+  EXPECT_EQ(pool->CollectibleCount(), 7u);
+  // A return the pool does not see still makes every kind look again.
+  money[1]->Deactivate();
+  EXPECT_EQ(pool->GetAvailableCollectible(CollectibleType::NUTRITIVE), money[1]);
+  pool->ReturnCollectible(pool->CollectibleCount());  // past the end: nothing happens
+  EXPECT_EQ(pool->CollectibleCount(), 7u);
 }
 
 TEST_F(PoolTest, NewCopiesHangUnderThePoolKeepingTheTemplatesWorldPose) {
