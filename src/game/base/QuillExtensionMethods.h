@@ -71,7 +71,9 @@ std::vector<std::ranges::range_value_t<R>> Shuffle(const R& source) {
 template <std::ranges::input_range R>
 std::vector<std::ranges::range_value_t<R>> PickRandom(const R& source, int count) {
   std::vector<std::ranges::range_value_t<R>> out = Shuffle(source);
-  out.resize(std::min(out.size(), static_cast<std::size_t>(std::max(count, 0))));
+  // Only ever shortened: erase, not resize, whose growing branch GCC 12 at -O2 warns about (-Warray-bounds).
+  const std::size_t keep = std::min(out.size(), static_cast<std::size_t>(std::max(count, 0)));
+  out.erase(out.begin() + static_cast<std::ptrdiff_t>(keep), out.end());
   return out;
 }
 
