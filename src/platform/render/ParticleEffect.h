@@ -5,6 +5,7 @@
 // `playOnAwake` plays it each time it is enabled; deactivating the object stops and clears it.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/Vector.h"
@@ -27,6 +28,9 @@ class ParticleEffect : public Component {
   int particleCount() const { return static_cast<int>(_ages.size()); }
   const std::vector<float>& particleAges() const { return _ages; }  // seconds each live particle has lived
   float time() const { return _time; }  // seconds since Play, wrapped by duration when looping
+  // What scatters this effect's particles when drawn: its place in the order effects were made, so the same play
+  // draws the same picture (a memory address would not).
+  std::uint32_t drawSeed() const { return _drawSeed; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -45,6 +49,12 @@ class ParticleEffect : public Component {
   float _time = 0;
   float _emitDebt = 0;  // fractional particles owed to the emission rate
   bool _playing = false;
+  std::uint32_t _drawSeed = NextDrawSeed();
+
+  static std::uint32_t NextDrawSeed() {
+    static std::uint32_t made = 0;
+    return ++made;
+  }
 };
 
 }  // namespace gd

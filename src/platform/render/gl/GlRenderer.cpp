@@ -678,7 +678,7 @@ void GlRenderer::Impl::GatherParticles(const Scene& scene, const View& view, con
     Vector3 origin = fx->transform()->position();
     if (Vector3::Distance(origin, view.position) > view.drawDistance) continue;
     float keep = std::clamp(quality.particleFraction, 0.0f, 1.0f);
-    std::uint32_t effectSeed = Hash(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(fx) >> 4));
+    std::uint32_t effectSeed = Hash(fx->drawSeed());
     float accumulated = 0;
     for (float age : ages) {
       accumulated += keep;
