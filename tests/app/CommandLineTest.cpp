@@ -147,6 +147,32 @@ TEST(GeardashProgram, TheLastLevelIndexRunsWithoutOverflow) {
   EXPECT_NE(out.find("ran 60 frames"), std::string::npos) << out;
 }
 
+// A headless run is the same run every time: two plays of one seed leave the same files, byte for byte, the player
+// record's first login (stamped while the game boots, so the simulated calendar must be in place by then) included.
+TEST(GeardashProgram, TwoHeadlessRunsOfOneSeedLeaveTheSameFiles) {
+  const std::string base = std::string(::testing::TempDir()) + "gd_cli_same_" + std::to_string(::getpid());
+  auto files = [](const std::string& dir) {
+    std::string all;
+    for (const char* name : {"prefs.json", "analytics.jsonl"}) {
+      std::FILE* f = std::fopen((dir + "/" + name).c_str(), "rb");
+      if (!f) return std::string("missing ") + name;
+      char buf[4096];
+      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) all.append(buf, n);
+      std::fclose(f);
+    }
+    return all;
+  };
+  for (const char* run : {"a", "b"}) {
+    std::string out;
+    ASSERT_EQ(RunGeardash("--headless --bot --levels 1 --log-level silent --data-dir " + base + run, &out), 0) << out;
+  }
+  const std::string a = files(base + "a");
+  EXPECT_EQ(a, files(base + "b"));
+  EXPECT_NE(a.find("2026-01-01T00:00:00"), std::string::npos) << "the first login is on the simulated calendar";
+  std::filesystem::remove_all(base + "a");
+  std::filesystem::remove_all(base + "b");
+}
+
 // A summary that cannot be written, or a last save that failed, is not a success.
 TEST(GeardashProgram, LostOutputAndFailedSavesMakeTheExitCodeNonZero) {
   const std::string dir = std::string(::testing::TempDir()) + "gd_cli_full";
