@@ -168,6 +168,20 @@ async function reachStart(page, step) {
   return status(page);
 }
 
+// START's place once the start screen shows with no splash over it, and still does a moment later.
+async function settledStart(page, step) {
+  for (let tries = 0; tries < 20; ++tries) {
+    await waitFor(page, step + ': START shows, no splash over it', kWaitSeconds, () => {
+      const s = window.gearDash.status();
+      return s.start !== null && !s.splash;
+    });
+    await page.waitForTimeout(300);
+    const s = await status(page);
+    if (s.start !== null && !s.splash) return s.start;
+  }
+  fail(step, 'START kept being covered');
+}
+
 // Taps a button that shows, and says whether it did.
 async function tapIfShown(page, name) {
   const at = await button(page, name);
@@ -215,9 +229,12 @@ async function hideMidRace(page, timeline) {
 // level's start screen. The tutorial's OK is tapped wherever it shows. Returns the start status.
 async function playLevel(page, cdp, startStatus, timeline) {
   const level = startStatus.level;
+  // The start screen the caller saw may have had a splash laid over it since (a level's loading screen comes a
+  // frame after the screen under it): START is taken where it shows once nothing covers it.
+  const startAt = await settledStart(page, `level ${level}: the start screen`);
   await timeline.mark(page, `level ${level}: the start screen`);
   await checkSafeArea(page, 'the start screen');
-  await page.touchscreen.tap(startStatus.start.x, startStatus.start.y);
+  await page.touchscreen.tap(startAt.x, startAt.y);
   await waitFor(page, 'tap start: the start screen closes', kWaitSeconds, () => window.gearDash.status().start === null);
   const before = await status(page);
   await waitFor(page, 'the run begins', kWaitSeconds, (z) => window.gearDash.status().runnerZ > z + 2, before.runnerZ);
