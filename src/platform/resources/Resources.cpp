@@ -130,7 +130,8 @@ std::shared_ptr<const void> Resources::LoadAsset(const fs::path& base, std::stri
   fs::path file;
   std::string why;
   if (!ResolvePath(base, WithExtension(path, kind), file, why)) {
-    errors.Add("resource \"" + std::string(path) + "\": " + why);
+    // Named with the folder it resolves against, so the line says where as well as what.
+    errors.Add(base.generic_string() + ": resource \"" + std::string(path) + "\": " + why);
     return nullptr;
   }
   std::string key = cacheKind + "|" + file.generic_string();

@@ -136,6 +136,8 @@ TEST_F(PathEscapeTest, RefusedWithAnErrorThatSaysWhy) {
     ASSERT_EQ(errors.messages.size(), 1u) << c.path;
     EXPECT_NE(errors.messages[0].find("resource \"" + c.path + "\""), std::string::npos) << errors.messages[0];
     EXPECT_NE(errors.messages[0].find(c.why), std::string::npos) << errors.messages[0];
+    // Where as well as what: the line opens with the folder the path resolves against.
+    EXPECT_EQ(errors.messages[0].rfind((folder.path() / "Resources").generic_string(), 0), 0u) << errors.messages[0];
   }
   ContentErrors errors;
   EXPECT_TRUE(resources.List("../", Resources::kJson, &errors).empty());
