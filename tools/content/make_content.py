@@ -284,11 +284,11 @@ def opponent_spec(model, scale, gears_of):
     """The opponent: `model`'s values scaled, on the gearbox of the car `gears_of` (the level's free car) slowed by
     the lag. Power figures only compare on one gearbox: a tier's speed ratios differ, so a figure on another
     tier's gears would not say which car is faster."""
-    spec = car_spec(model, scale)
+    car = car_spec(model, scale)
     times, ratios = GEARS[next(c[1] for c in CARS if c[0] == gears_of)]
-    spec["gearTransmissionTimes"] = [round(t + shift_lag(gears_of), 3) for t in times]
-    spec["speedRatioByGear"] = ratios
-    return spec
+    car["gearTransmissionTimes"] = [round(t + shift_lag(gears_of), 3) for t in times]
+    car["speedRatioByGear"] = ratios
+    return car
 
 
 _LAGS = {}
