@@ -55,7 +55,7 @@ TEST_F(TriggerPass, OnlyPairsWithATriggerReport) {
 
 TEST_F(TriggerPass, TouchingFacesCountAndSameObjectCollidersDoNot) {
   GameObject* a = Box("A", {0, 0, 0}, true);
-  a->AddComponent<BoxCollider>()->isTrigger = true;  // a second volume on the same object never pairs with the first
+  a->AddComponent<BoxCollider>()->SetTrigger(true);  // a second volume on the same object never pairs with the first
   Box("B", {0, 0, 1}, false);                        // faces at z 0.5 touch
   Step();
   EXPECT_EQ(Take(), (Calls{"A+B", "B+A", "A+B", "B+A"}));
@@ -90,8 +90,8 @@ TEST_F(TriggerPass, EndingAnOverlapGivesOneExit) {
        {"Pickup-Player"}},
       // Player and pickup both solid now.
       {"trigger flag off",
-       [](GameObject* p) { ColliderOf(p)->isTrigger = false; },
-       [](GameObject* p) { ColliderOf(p)->isTrigger = true; },
+       [](GameObject* p) { ColliderOf(p)->SetTrigger(false); },
+       [](GameObject* p) { ColliderOf(p)->SetTrigger(true); },
        {"Pickup-Player", "Player-Pickup"}},
   };
   for (const Case& c : cases) {
@@ -301,8 +301,8 @@ TEST_F(TriggerPass, RotatedAndScaledBoxes) {
     go->transform().SetLocalPosition(c.position);
     go->transform().SetLocalEulerAngles(c.euler);
     auto* box = go->AddComponent<BoxCollider>();
-    box->center = c.center;
-    box->size = c.size;
+    box->SetCenter(c.center);
+    box->SetSize(c.size);
     Bounds b = box->bounds();
     for (auto [got, want] : {std::pair{b.center(), c.wantCenter}, std::pair{b.size(), c.wantSize}}) {
       EXPECT_NEAR(got.x, want.x, 1e-4f);
@@ -335,7 +335,7 @@ TEST_F(TriggerPass, BoundsFollowEveryChangeUpTheHierarchy) {
   other->transform().SetPosition({0, 10, 0});
   GameObject* go = scene.CreateObject("Box", &mid->transform());
   auto* box = go->AddComponent<BoxCollider>();
-  box->size = {1, 1, 2};
+  box->SetSize({1, 1, 2});
   const std::pair<const char*, std::function<void()>> changes[] = {
       {"the top moves",
        [&] {
@@ -356,11 +356,11 @@ TEST_F(TriggerPass, BoundsFollowEveryChangeUpTheHierarchy) {
       {"the box changes parent", [&] { go->transform().SetParent(&other->transform(), false); }},
       {"the centre",
        [&] {
-         box->center = {0, 1, 0};
+         box->SetCenter({0, 1, 0});
        }},
       {"the size",
        [&] {
-         box->size = {2, 2, 2};
+         box->SetSize({2, 2, 2});
        }},
   };
   for (const auto& [name, change] : changes) {
@@ -369,7 +369,7 @@ TEST_F(TriggerPass, BoundsFollowEveryChangeUpTheHierarchy) {
     change();
     const Bounds after = box->bounds();
     EXPECT_FALSE(before.center() == after.center() && before.size() == after.size());
-    const Vector3 want = go->transform().TransformPoint(box->center);
+    const Vector3 want = go->transform().TransformPoint(box->center());
     EXPECT_NEAR(after.center().x, want.x, 1e-4f);
     EXPECT_NEAR(after.center().y, want.y, 1e-4f);
     EXPECT_NEAR(after.center().z, want.z, 1e-4f);
@@ -396,7 +396,7 @@ TEST_F(TriggerPass, RestingCollidersKeepTheirPairsWithoutATest) {
   EXPECT_EQ(engine.physics().OverlapCount(), 99u - 3u);
   EXPECT_LT(engine.physics().LastCandidateCount(), 5u);
   // A flag switched on a resting one ends what needed it: two solids report nothing.
-  engine.scene().Find("Coin0")->GetComponent<BoxCollider>()->isTrigger = false;
+  engine.scene().Find("Coin0")->GetComponent<BoxCollider>()->SetTrigger(false);
   Step();
   EXPECT_EQ(Take(), (Calls{"Coin0-Platform", "Platform-Coin0"}));
 }
@@ -460,7 +460,7 @@ class RandomScene : public TriggerPass {
       for (GameObject* b : objects) {
         BoxCollider* ca = ColliderOf(a);
         BoxCollider* cb = ColliderOf(b);
-        if (a == b || !ca->isActiveAndEnabled() || !cb->isActiveAndEnabled() || !(ca->isTrigger || cb->isTrigger))
+        if (a == b || !ca->isActiveAndEnabled() || !cb->isActiveAndEnabled() || !(ca->isTrigger() || cb->isTrigger()))
           continue;
         if (ca->bounds().Intersects(cb->bounds())) expected.insert({a->name(), b->name()});
       }
@@ -497,11 +497,11 @@ TEST_F(RandomScene, SweepMatchesBruteForce) {
       int roll = Random::Range(0, 40);
       BoxCollider* c = ColliderOf(go);
       if (roll == 0)
-        c->isTrigger = !c->isTrigger;
+        c->SetTrigger(!c->isTrigger());
       else if (roll == 1)
         c->SetEnabled(!c->enabled());
       else if (roll == 2)
-        c->size = {Random::Range(0.2f, 2.5f), c->size.y, Random::Range(0.2f, 3.0f)};
+        c->SetSize({Random::Range(0.2f, 2.5f), c->size().y, Random::Range(0.2f, 3.0f)});
       else if (roll < 20)  // the rest stand still, as most of a level does
         go->transform().Translate({Random::Range(-0.3f, 0.3f), 0, Random::Range(-1.0f, 1.5f)}, Space::World);
     }
