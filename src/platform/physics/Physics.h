@@ -90,7 +90,8 @@ class Physics {
   struct PairNode {
     Pair pair;
     std::uint32_t slotA, slotB;
-    std::uint32_t nextA, prevA, nextB, prevB;  // nextA: the next pair of slotA; a free node keeps the free list in nextA
+    std::uint32_t nextA, prevA, nextB,
+        prevB;  // nextA: the next pair of slotA; a free node keeps the free list in nextA
   };
   // One delivery: every active, enabled component of self's object hears about `other`.
   struct Event {
@@ -133,10 +134,10 @@ class Physics {
 
   Scene* _scene;
   Vector3 _gravity{0, -9.81f, 0};
-  std::vector<Entry> _entries;         // by slot; a slot is freed at the step after its collider left
-  std::vector<std::uint32_t> _free;    // free slots
+  std::vector<Entry> _entries;          // by slot; a slot is freed at the step after its collider left
+  std::vector<std::uint32_t> _free;     // free slots
   std::vector<std::uint32_t> _changed;  // slots to look at in the next step (registered or left)
-  std::vector<std::uint32_t> _asked;   // slots of other scenes' colliders
+  std::vector<std::uint32_t> _asked;    // slots of other scenes' colliders
   std::size_t _registered = 0;
   // The grid: _cells[i] holds the slots whose z range meets [(_base + i) * kCell, (_base + i + 1) * kCell).
   std::vector<std::vector<std::uint32_t>> _cells;
@@ -147,8 +148,8 @@ class Physics {
   std::size_t _pairCount = 0;
   std::vector<Transform*> _movedTransforms;
   std::vector<Rigidbody*> _bodies;
-  std::vector<Pair> _old;    // this step: the last step's pairs of the changed colliders
-  std::vector<Pair> _fresh;  // this step: their pairs now
+  std::vector<Pair> _old;     // this step: the last step's pairs of the changed colliders
+  std::vector<Pair> _fresh;   // this step: their pairs now
   std::vector<Pair> _ending;  // the pairs of a collider being destroyed
   std::vector<Event> _events;
   std::vector<Event> _dueNow;  // exits that must be heard before a destroyed collider is freed
