@@ -325,10 +325,8 @@ float Bot::ChooseLane(game::PlayerCharacter& character) {
   const float lookAhead = 10 + 25 * HumanSkill();
   const int balance = game::LevelData::Instance().Balance();
 
-  struct Item {
-    float x, half, z, weight;
-  };
-  std::vector<Item> items;
+  std::vector<LaneItem>& items = _laneItems;
+  items.clear();
   if (game::LevelPoolManager* pools = _sight.pools) {
     for (game::CollectibleBase* c : pools->collectibleBases()) {
       if (!c->Active() || !c->isActiveAndEnabled()) continue;
@@ -361,7 +359,7 @@ float Bot::ChooseLane(game::PlayerCharacter& character) {
   float best = current, bestScore = -1e9f, currentScore = -1e9f;
   for (float x = -limit; x <= limit + 1e-3f; x += kLaneStep) {
     float score = -0.05f * std::fabs(x - p.x);
-    for (const Item& item : items) {
+    for (const LaneItem& item : items) {
       // Nearer things count more; what is already close can only be reached if the lane is close too.
       const float dz = std::max(item.z - p.z, 0.0f);
       const float reach = 0.5f + dz * 0.6f;
