@@ -196,9 +196,9 @@ void Physics::UpdateBoxes() {
 namespace {
 // The grid's cells along z. Pick-ups and gates are about a unit deep, so a cell holds a row or two of them.
 constexpr float kCell = 2;
-// Longer than this many cells (a finish area, a result arena), a collider goes on the wide list rather than into
-// every cell it covers.
-constexpr std::int64_t kMostCells = 8;
+// A collider goes into every cell it covers, up to this many (a platform, a finish area); a longer one goes on the
+// wide list, which every looked-at collider is tested against.
+constexpr std::int64_t kMostCells = 64;
 // The most cells the grid spans (about 130 km of track); colliders beyond go on the wide list too.
 constexpr std::int64_t kMostWindow = std::int64_t{1} << 16;
 
