@@ -11,6 +11,7 @@
 #include "game/runner/CollectibleBase.h"
 #include "game/runner/Gate.h"
 #include "game/services/AnalyticsEventNames.h"
+#include "game/services/JsonText.h"
 #include "game/services/PlayerSettings.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
@@ -245,12 +246,41 @@ void AnalyticEventManager::WriteGameLine(std::string_view name, const nlohmann::
   _envelope->WriteLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
+std::string& AnalyticEventManager::BeginGameLine(std::string_view name) {
+  _line.assign("{\"time\":");
+  json_text::AppendTimestampNow(_line);
+  _line += ",\"client\":\"game\",\"name\":";
+  json_text::AppendString(_line, name);
+  return _line;
+}
+
+void AnalyticEventManager::EndGameLine() {
+  _line += '}';
+  _envelope->WriteLine(_line);
+}
+
 void AnalyticEventManager::MoneyEarned(std::string_view source, int amount) {
-  WriteGameLine("money_earned", {{"origin", source}, {"amount", amount}, {"balance", PlayerData::Instance().money}});
+  if (!_envelope) return;
+  std::string& line = BeginGameLine("money_earned");
+  line += ",\"origin\":";
+  json_text::AppendString(line, source);
+  line += ",\"amount\":";
+  json_text::AppendInt(line, amount);
+  line += ",\"balance\":";
+  json_text::AppendInt(line, PlayerData::Instance().money);
+  EndGameLine();
 }
 
 void AnalyticEventManager::MoneySpent(std::string_view sink, int amount) {
-  WriteGameLine("money_spent", {{"sink", sink}, {"amount", amount}, {"balance", PlayerData::Instance().money}});
+  if (!_envelope) return;
+  std::string& line = BeginGameLine("money_spent");
+  line += ",\"sink\":";
+  json_text::AppendString(line, sink);
+  line += ",\"amount\":";
+  json_text::AppendInt(line, amount);
+  line += ",\"balance\":";
+  json_text::AppendInt(line, PlayerData::Instance().money);
+  EndGameLine();
 }
 
 void AnalyticEventManager::GateRefused(const Gate& gate) {
@@ -260,9 +290,15 @@ void AnalyticEventManager::GateRefused(const Gate& gate) {
     for (std::size_t i = 0; i < gates.size(); ++i)
       if (gates[i] == &gate) ++_gateRefusals[i];
   }
-  WriteGameLine("gate_refused", {{"part", ToString(gate.CurrentCarPieceType())},
-                                 {"price", gate.Price()},
-                                 {"balance", LevelData::Instance().Balance()}});
+  if (!_envelope) return;
+  std::string& line = BeginGameLine("gate_refused");
+  line += ",\"part\":";
+  json_text::AppendString(line, ToString(gate.CurrentCarPieceType()));
+  line += ",\"price\":";
+  json_text::AppendDouble(line, gate.Price());
+  line += ",\"balance\":";
+  json_text::AppendInt(line, LevelData::Instance().Balance());
+  EndGameLine();
 }
 
 void AnalyticEventManager::CarChosen(int carId, int keys) {
