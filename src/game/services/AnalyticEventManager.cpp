@@ -259,11 +259,13 @@ void AnalyticEventManager::EndGameLine() {
   _envelope->WriteLine(_line);
 }
 
-void AnalyticEventManager::MoneyEarned(std::string_view source, int amount) {
+void AnalyticEventManager::MoneyLine(std::string_view name, std::string_view key, std::string_view what, int amount) {
   if (!_envelope) return;
-  std::string& line = BeginGameLine("money_earned");
-  line += ",\"origin\":";
-  json_text::AppendString(line, source);
+  std::string& line = BeginGameLine(name);
+  line += ",\"";
+  line += key;
+  line += "\":";
+  json_text::AppendString(line, what);
   line += ",\"amount\":";
   json_text::AppendInt(line, amount);
   line += ",\"balance\":";
@@ -271,17 +273,11 @@ void AnalyticEventManager::MoneyEarned(std::string_view source, int amount) {
   EndGameLine();
 }
 
-void AnalyticEventManager::MoneySpent(std::string_view sink, int amount) {
-  if (!_envelope) return;
-  std::string& line = BeginGameLine("money_spent");
-  line += ",\"sink\":";
-  json_text::AppendString(line, sink);
-  line += ",\"amount\":";
-  json_text::AppendInt(line, amount);
-  line += ",\"balance\":";
-  json_text::AppendInt(line, PlayerData::Instance().money);
-  EndGameLine();
+void AnalyticEventManager::MoneyEarned(std::string_view source, int amount) {
+  MoneyLine("money_earned", "origin", source, amount);
 }
+
+void AnalyticEventManager::MoneySpent(std::string_view sink, int amount) { MoneyLine("money_spent", "sink", sink, amount); }
 
 void AnalyticEventManager::GateRefused(const Gate& gate) {
   if (LevelPoolManager* pools = Pools()) {

@@ -125,6 +125,8 @@ class AnalyticEventManager {
   // pick-up takes nothing from the heap. Begin returns the text after the name; End closes it and sends it.
   std::string& BeginGameLine(std::string_view name);
   void EndGameLine();
+  // money_earned / money_spent: where from or to (under `key`), the amount, the balance after it.
+  void MoneyLine(std::string_view name, std::string_view key, std::string_view what, int amount);
   void ReportRunStart();
   void ReportRunEnd();
   void ReportRaceResult();
