@@ -331,7 +331,7 @@ float Bot::ChooseLane(game::PlayerCharacter& character) {
     for (game::CollectibleBase* c : pools->collectibleBases()) {
       if (!c->Active() || !c->isActiveAndEnabled()) continue;
       const auto* collider = c->gameObject()->GetComponent<gd::BoxCollider>();
-      if (!collider || !collider->enabled() || !collider->isTrigger) continue;
+      if (!collider || !collider->enabled() || !collider->isTrigger()) continue;
       const gd::Vector3 at = c->transform()->position();
       if (at.z < p.z - 0.3f || at.z > p.z + lookAhead) continue;
       float weight = 1;
@@ -345,7 +345,7 @@ float Bot::ChooseLane(game::PlayerCharacter& character) {
     for (game::Gate* g : pools->gates()) {
       if (!g->Active() || !g->isActiveAndEnabled()) continue;
       const auto* collider = g->gameObject()->GetComponent<gd::BoxCollider>();
-      if (!collider || !collider->isTrigger) continue;  // sold
+      if (!collider || !collider->isTrigger()) continue;  // sold
       const gd::Vector3 at = g->transform()->position();
       if (at.z < p.z - 0.3f || at.z > p.z + lookAhead) continue;
       const bool affordable = g->Price() <= static_cast<float>(balance);

@@ -343,7 +343,7 @@ void AnalyticEventManager::ReportRunEnd() {
     const Gate& gate = *gates[i];
     if (!gate.Active()) continue;
     const auto* box = gate.GetComponent<gd::BoxCollider>();
-    const bool bought = box && !box->isTrigger;  // a sold gate stops being a trigger
+    const bool bought = box && !box->isTrigger();  // a sold gate stops being a trigger
     WriteGameLine("gate", {{"action", bought ? "bought" : "skipped"},
                            {"part", ToString(gate.CurrentCarPieceType())},
                            {"quality", ToString(gate.PieceQuality())},
