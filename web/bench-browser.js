@@ -4,7 +4,8 @@
 // calls and all GL calls of a frame; then the download, raw / gzip / brotli (the copies `make web` writes).
 // Two plays: one times the callbacks untouched, the other counts the GL calls through a wrapper (which costs time
 // of its own, so its timings are not used).
-//   node web/bench-browser.js build/web/site [--seconds 90] [--dpr 3] [--profile N]
+//   node web/bench-browser.js build/web/site [--seconds 90] [--dpr 3] [--no-count] [--profile N]
+// --no-count: the timed play alone (no GL call counts), for comparing builds.
 // --profile N: a third play under Chromium's sampling profiler instead, printing the N functions that took the most
 // of the main thread's time in the frames (self time; wasm functions carry names in a build linked with
 // --profiling-funcs) and the share of wasm, WebGL and other work.
@@ -156,7 +157,7 @@ async function main() {
       return;
     }
     const timed = await play(browser, url, false);
-    const counted = await play(browser, url, true);
+    const counted = args.includes('--no-count') ? [] : await play(browser, url, true);
     const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
     console.log(`\nBrowser, 390x844 at DPR ${kDpr}, the bot playing (load ${load})\n`);
     console.log('| phase          | frames | rAF p50  | rAF p99  | draws p50 | draws max | GL calls p50 |');
