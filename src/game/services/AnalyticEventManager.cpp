@@ -11,6 +11,7 @@
 #include "game/runner/CollectibleBase.h"
 #include "game/runner/Gate.h"
 #include "game/services/AnalyticsEventNames.h"
+#include "game/services/JsonText.h"
 #include "game/services/PlayerSettings.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
@@ -245,13 +246,64 @@ void AnalyticEventManager::WriteGameLine(std::string_view name, const nlohmann::
   _envelope->WriteLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
-void AnalyticEventManager::MoneyEarned(std::string_view source, int amount) {
-  WriteGameLine("money_earned", {{"origin", source}, {"amount", amount}, {"balance", PlayerData::Instance().money}});
+namespace {
+// ,"key":value in a game line's kept text.
+void Key(std::string& line, std::string_view key) {
+  line += ",\"";
+  line += key;
+  line += "\":";
+}
+void Member(std::string& line, std::string_view key, std::string_view text) {
+  Key(line, key);
+  json_text::AppendString(line, text);
+}
+void Member(std::string& line, std::string_view key, int value) {
+  Key(line, key);
+  json_text::AppendInt(line, value);
+}
+void Member(std::string& line, std::string_view key, double value) {
+  Key(line, key);
+  json_text::AppendDouble(line, value);
+}
+// An enumeration by its name, as ToString names it, without making a string.
+template <class E>
+void NameMember(std::string& line, std::string_view key, E value) {
+  for (auto& [name, v] : Names(E{}))
+    if (v == value) return Member(line, key, std::string_view(name));
+  Key(line, key);
+  line += '"';
+  json_text::AppendInt(line, static_cast<std::int64_t>(value));
+  line += '"';
+}
+}  // namespace
+
+std::string& AnalyticEventManager::BeginGameLine(std::string_view name) {
+  _line.assign("{\"time\":");
+  json_text::AppendTimestampNow(_line);
+  _line += ",\"client\":\"game\",\"name\":";
+  json_text::AppendString(_line, name);
+  return _line;
 }
 
-void AnalyticEventManager::MoneySpent(std::string_view sink, int amount) {
-  WriteGameLine("money_spent", {{"sink", sink}, {"amount", amount}, {"balance", PlayerData::Instance().money}});
+void AnalyticEventManager::EndGameLine() {
+  _line += '}';
+  _envelope->WriteLine(_line);
 }
+
+void AnalyticEventManager::MoneyLine(std::string_view name, std::string_view key, std::string_view what, int amount) {
+  if (!_envelope) return;
+  std::string& line = BeginGameLine(name);
+  Member(line, key, what);
+  Member(line, "amount", amount);
+  Member(line, "balance", PlayerData::Instance().money);
+  EndGameLine();
+}
+
+void AnalyticEventManager::MoneyEarned(std::string_view source, int amount) {
+  MoneyLine("money_earned", "origin", source, amount);
+}
+
+void AnalyticEventManager::MoneySpent(std::string_view sink, int amount) { MoneyLine("money_spent", "sink", sink, amount); }
 
 void AnalyticEventManager::GateRefused(const Gate& gate) {
   if (LevelPoolManager* pools = Pools()) {
@@ -260,9 +312,12 @@ void AnalyticEventManager::GateRefused(const Gate& gate) {
     for (std::size_t i = 0; i < gates.size(); ++i)
       if (gates[i] == &gate) ++_gateRefusals[i];
   }
-  WriteGameLine("gate_refused", {{"part", ToString(gate.CurrentCarPieceType())},
-                                 {"price", gate.Price()},
-                                 {"balance", LevelData::Instance().Balance()}});
+  if (!_envelope) return;
+  std::string& line = BeginGameLine("gate_refused");
+  NameMember(line, "part", gate.CurrentCarPieceType());
+  Member(line, "price", static_cast<double>(gate.Price()));
+  Member(line, "balance", LevelData::Instance().Balance());
+  EndGameLine();
 }
 
 void AnalyticEventManager::CarChosen(int carId, int keys) {
@@ -299,11 +354,16 @@ void AnalyticEventManager::ReportRunStart() {
 
 // The run's end: its duration, then one line per gate of the level, bought or skipped.
 void AnalyticEventManager::ReportRunEnd() {
+  if (!_envelope) return;
   const LevelData& level = LevelData::Instance();
-  WriteGameLine("run_end", {{"duration", Milli(GameTime() - static_cast<double>(_gameStartTime))},
-                            {"moneyCollected", level.LevelBalance()},
-                            {"money", PlayerData::Instance().money},
-                            {"keys", PlayerData::Instance().keyCount}});
+  {
+    std::string& line = BeginGameLine("run_end");
+    Member(line, "duration", Milli(GameTime() - static_cast<double>(_gameStartTime)));
+    Member(line, "moneyCollected", level.LevelBalance());
+    Member(line, "money", PlayerData::Instance().money);
+    Member(line, "keys", PlayerData::Instance().keyCount);
+    EndGameLine();
+  }
   LevelPoolManager* pools = Pools();
   if (!pools) return;
   const std::vector<Gate*>& gates = pools->gates();
@@ -311,14 +371,16 @@ void AnalyticEventManager::ReportRunEnd() {
     const Gate& gate = *gates[i];
     if (!gate.Active()) continue;
     const auto* box = gate.GetComponent<gd::BoxCollider>();
-    const bool bought = box && !box->isTrigger;  // a sold gate stops being a trigger
-    WriteGameLine("gate", {{"action", bought ? "bought" : "skipped"},
-                           {"part", ToString(gate.CurrentCarPieceType())},
-                           {"quality", ToString(gate.PieceQuality())},
-                           {"brand", ToString(gate.PieceBrand())},
-                           {"price", gate.Price()},
-                           {"value", gate.Value()},
-                           {"refusals", i < _gateRefusals.size() ? _gateRefusals[i] : 0}});
+    const bool bought = box && !box->isTrigger();  // a sold gate stops being a trigger
+    std::string& line = BeginGameLine("gate");
+    Member(line, "action", std::string_view(bought ? "bought" : "skipped"));
+    NameMember(line, "part", gate.CurrentCarPieceType());
+    NameMember(line, "quality", gate.PieceQuality());
+    NameMember(line, "brand", gate.PieceBrand());
+    Member(line, "price", static_cast<double>(gate.Price()));
+    Member(line, "value", static_cast<double>(gate.Value()));
+    Member(line, "refusals", i < _gateRefusals.size() ? _gateRefusals[i] : 0);
+    EndGameLine();
   }
 }
 
@@ -326,25 +388,29 @@ void AnalyticEventManager::ReportRunEnd() {
 // lateness against the moment the buttons allowed it.
 void AnalyticEventManager::ReportRaceResult() {
   const RaceRecord& record = RaceRecord::Current();
-  if (!record.started) return;
+  if (!record.started || !_envelope) return;
   const bool won = LevelData::Instance().IsLevelCompleted;
   const RaceSummary summary = Summarise(record, won);
-  nlohmann::ordered_json lateness = nlohmann::ordered_json::array();
+  std::string& line = BeginGameLine("race_result");
+  Member(line, "outcome", std::string_view(won ? "won" : "lost"));
+  Member(line, "margin", Milli(won ? summary.margin : -summary.margin));
+  Member(line, "duration", Milli(summary.playerTime));
+  Member(line, "opponentTime", Milli(summary.opponentTime));
+  Member(line, "lateShiftCost", Milli(summary.coach.lateShiftCost));
+  line += ",\"shiftLateness\":[";
   float ready = 0;  // when the buttons were back for the next upshift
   std::size_t gear = 0;
   for (const ShiftRequest& request : record.requests) {
     if (!request.up || gear >= record.player.times.size()) continue;
-    lateness.push_back(Milli(std::max(0.0f, request.at - ready)));
+    if (gear > 0) line += ',';
+    json_text::AppendDouble(line, Milli(std::max(0.0f, request.at - ready)));
     ready = std::max(request.at, ready) + ButtonsBackAfter(record.player.times[gear]);
     ++gear;
   }
-  WriteGameLine("race_result", {{"outcome", won ? "won" : "lost"},
-                                {"margin", Milli(won ? summary.margin : -summary.margin)},
-                                {"duration", Milli(summary.playerTime)},
-                                {"opponentTime", Milli(summary.opponentTime)},
-                                {"lateShiftCost", Milli(summary.coach.lateShiftCost)},
-                                {"shiftLateness", lateness},
-                                {"nitrous", record.nitrous.used}});
+  line += ']';
+  line += ",\"nitrous\":";
+  line += record.nitrous.used ? "true" : "false";
+  EndGameLine();
 }
 
 }  // namespace game
