@@ -30,7 +30,7 @@ void BM_EngineFrame(benchmark::State& state) {
   for (int i = 0; i < 500; ++i) {
     gd::GameObject* go = engine.scene().CreateObject("Object" + std::to_string(i));
     go->transform().SetPosition({gd::Random::Range(-3.0f, 3.0f), 0, i * 0.8f});
-    go->AddComponent<gd::BoxCollider>()->isTrigger = i % 3 == 0;
+    go->AddComponent<gd::BoxCollider>()->SetTrigger(i % 3 == 0);
     if (i % 5 == 0) {
       auto* body = go->AddComponent<gd::Rigidbody>();
       body->useGravity = false;

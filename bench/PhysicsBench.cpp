@@ -23,7 +23,7 @@ struct Scene500 {
       gd::GameObject* go = engine.scene().CreateObject("O" + std::to_string(i));
       go->transform().SetPosition({gd::Random::Range(-3.0f, 3.0f), 0, i * 0.8f});
       auto* c = go->AddComponent<gd::BoxCollider>();
-      c->isTrigger = i % 3 == 0;
+      c->SetTrigger(i % 3 == 0);
       if (i % 5 == 0) {
         auto* b = go->AddComponent<gd::Rigidbody>();
         b->useGravity = false;

@@ -4,18 +4,25 @@
 //   gd_bench_game --scale [runs]  only the scale table (default 5 runs of each size, medians shown)
 //   gd_bench_game --scale-content DIR   writes the scale table's content folders into DIR (to profile one size
 //                                       with --scale-one DIR/contentN) and lists them
+//   gd_bench_game --allocations [levels]  each run or race frame after the first level that allocates: its events
+//                                 and where its allocations come from (call stacks, the most frequent first)
 // Scratch files go to a folder of their own under TMPDIR, so runs side by side do not meet.
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <map>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -117,6 +124,88 @@ void Row(const char* what, double value, const char* unit, const char* goal, boo
 }
 
 
+// [SECTION] where frames allocate
+
+// The call stacks of one frame's allocations, gathered by the allocation hook into fixed room (the hook runs inside
+// operator new) and kept in full only for the frames that are reported.
+struct StackRecorder {
+  static constexpr int kDepth = 24, kStacks = 64, kSkip = 3;  // the hook, the counter's Allocate, operator new
+  struct Stack {
+    void* frames[kDepth];
+    int depth;
+    std::uint64_t count;
+    std::size_t bytes;
+  };
+  Stack stacks[kStacks];
+  int used = 0;
+  std::uint64_t dropped = 0;  // allocations past the room, counted only
+  bool on = false;
+
+  void Record(std::size_t size) {
+    if (!on) return;
+    void* raw[kDepth + kSkip];
+    const int n = backtrace(raw, kDepth + kSkip);
+    const int depth = std::max(0, n - kSkip);
+    for (int i = 0; i < used; ++i)
+      if (stacks[i].depth == depth && std::equal(raw + kSkip, raw + n, stacks[i].frames)) {
+        ++stacks[i].count;
+        stacks[i].bytes += size;
+        return;
+      }
+    if (used == kStacks) {
+      ++dropped;
+      return;
+    }
+    Stack& s = stacks[used++];
+    std::copy(raw + kSkip, raw + n, s.frames);
+    s.depth = depth;
+    s.count = 1;
+    s.bytes = size;
+  }
+};
+StackRecorder g_recorder;
+void RecordAllocation(std::size_t size) { g_recorder.Record(size); }
+
+// One line per address: the function's name and where in the source, through addr2line for the program's own code.
+std::string Describe(void* address) {
+  static std::map<void*, std::string> known;
+  if (auto it = known.find(address); it != known.end()) return it->second;
+  std::string text;
+  Dl_info info{};
+  if (dladdr(address, &info) && info.dli_fname) {
+    // A return address points after the call; one byte back names the calling line.
+    const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
+    char command[512];
+    std::snprintf(command, sizeof command, "addr2line -f -C -e '%s' 0x%zx 2>/dev/null", info.dli_fname,
+                  static_cast<std::size_t>(offset));
+    if (FILE* pipe = popen(command, "r")) {
+      char function[4096] = {}, where[1024] = {};
+      if (std::fgets(function, sizeof function, pipe) && std::fgets(where, sizeof where, pipe)) {
+        function[std::strcspn(function, "\n")] = 0;
+        where[std::strcspn(where, "\n")] = 0;
+        std::string name = function;
+        if (name.size() > 140) name = name.substr(0, 137) + "...";
+        const std::string file = where;
+        const auto src = file.rfind("/src/");
+        text = name + "  " + (src == std::string::npos ? file : file.substr(src + 1));
+      }
+      pclose(pipe);
+    }
+    if (text.empty() || text[0] == '?') text = std::string(info.dli_sname ? info.dli_sname : "?") + " in " + info.dli_fname;
+  }
+  return known[address] = text;
+}
+
+// One recorded stack of one reported frame.
+struct FrameStack {
+  int frame;  // the reported frame's number
+  std::vector<void*> stack;
+  std::uint64_t allocations;
+  std::size_t bytes;
+  unsigned events;
+  int level;
+};
+
 // A scratch folder of this run's own under TMPDIR (or /tmp); removed by the destructor.
 struct Scratch {
   std::filesystem::path dir;
@@ -148,7 +237,10 @@ struct Play {
 
 // Boots the game in `dataDir` (the player record says tutorial done, benchmark measured) and lets the bot play
 // `levels` levels, sorting each frame into its phase.
-Play PlayLevels(const std::string& assetsDir, const std::filesystem::path& dataDir, int levels) {
+// With `stacks`, every run or race frame after the first level that allocates is printed with its events, and its
+// call stacks are summed into `stacks`.
+Play PlayLevels(const std::string& assetsDir, const std::filesystem::path& dataDir, int levels,
+                std::vector<FrameStack>* stacks = nullptr) {
   Play play;
   std::ofstream(dataDir / "prefs.json")
       << nlohmann::json{{"player_data", R"({"tutorialCompleted":true,"isPerformanceMeasured":true})"}}.dump();
@@ -180,9 +272,13 @@ Play PlayLevels(const std::string& assetsDir, const std::filesystem::path& dataD
     bot.BeforeFrame();
     const std::uint64_t allocationsBefore = gd::memory::AllocationCount();
     const double cpuStart = ThreadCpuMicros();
+    g_recorder.used = 0;
+    g_recorder.dropped = 0;
+    g_recorder.on = stacks != nullptr;
     const auto start = Clock::now();
     engine.Tick(kFrame);
     const auto end = Clock::now();
+    g_recorder.on = false;
     const double cpuMicros = ThreadCpuMicros() - cpuStart;
     const double micros = std::chrono::duration<double, std::micro>(end - start).count();
     const std::uint64_t allocations = gd::memory::AllocationCount() - allocationsBefore;
@@ -236,6 +332,19 @@ Play PlayLevels(const std::string& assetsDir, const std::filesystem::path& dataD
     if (!series) continue;
     series->frames.push_back({micros, cpuMicros, frameEvents, play.played + 1});
     series->allocations.push_back(allocations);
+    if (stacks && allocations > 0 && play.played >= 1 && (series == &play.run || series == &play.race)) {
+      std::printf("level %d, %s frame %zu: %llu allocations (%s)\n", play.played + 1, series->name,
+                  series->frames.size(), static_cast<unsigned long long>(allocations), EventsText(frameEvents).c_str());
+      static int reported = 0;
+      ++reported;
+      for (int i = 0; i < g_recorder.used; ++i) {
+        const StackRecorder::Stack& recorded = g_recorder.stacks[i];
+        stacks->push_back({reported, std::vector<void*>(recorded.frames, recorded.frames + recorded.depth),
+                           recorded.count, recorded.bytes, frameEvents, play.played + 1});
+      }
+      if (g_recorder.dropped) std::printf("  (%llu allocations past the recorder's room)\n",
+                                          static_cast<unsigned long long>(g_recorder.dropped));
+    }
   }
   return play;
 }
@@ -434,10 +543,71 @@ void ScaleTable(const char* self, int runs) {
     std::fflush(stdout);
   }
 }
+// The stacks grouped by the game's own calls nearest the allocation (the library frames above them left out), the
+// group seen in most frames first.
+void AllocationReport(int levels) {
+  Scratch scratch;
+  std::vector<FrameStack> stacks;
+  gd::memory::SetAllocationHook(&RecordAllocation);
+  const Play play = PlayLevels(GD_SOURCE_DIR "/assets", scratch.dir, levels, &stacks);
+  gd::memory::SetAllocationHook(nullptr);
+  struct Group {
+    std::uint64_t allocations = 0, frames = 0;
+    std::size_t bytes = 0;
+    unsigned events = 0;
+    int firstLevel = 0, lastFrame = 0;
+    std::vector<std::string> path;  // the whole stack of its first sighting, up to the engine's tick
+  };
+  std::map<std::string, Group> groups;
+  for (const FrameStack& s : stacks) {
+    std::vector<std::string> lines;
+    std::string key;
+    int own = 0;
+    for (void* address : s.stack) {
+      const std::string text = Describe(address);
+      lines.push_back(text);
+      const bool ours = text.rfind("game::", 0) == 0 || text.rfind("gd::", 0) == 0 || text.rfind("app::", 0) == 0;
+      if (ours && own < 3) {
+        key += (own ? " < " : "") + text.substr(0, text.find('('));
+        ++own;
+      }
+      if (text.rfind("gd::Engine::Tick", 0) == 0) break;
+    }
+    Group& g = groups[key];
+    if (g.frames == 0) {
+      g.firstLevel = s.level;
+      g.path = lines;
+    }
+    g.allocations += s.allocations;
+    g.bytes += s.bytes;
+    g.events |= s.events;
+    if (g.lastFrame != s.frame) ++g.frames;
+    g.lastFrame = s.frame;
+  }
+  std::vector<const std::pair<const std::string, Group>*> order;
+  for (const auto& entry : groups) order.push_back(&entry);
+  std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+    return a->second.frames != b->second.frames ? a->second.frames > b->second.frames
+                                                : a->second.allocations > b->second.allocations;
+  });
+  std::printf("\n%zu places allocate in run and race frames after the first level (%d levels played)\n",
+              order.size(), play.played);
+  for (const auto* entry : order) {
+    const Group& g = entry->second;
+    std::printf("\n%llu frames, %llu allocations, %zu bytes, first in level %d; events: %s\n  %s\n",
+                static_cast<unsigned long long>(g.frames), static_cast<unsigned long long>(g.allocations), g.bytes,
+                g.firstLevel, EventsText(g.events).c_str(), entry->first.c_str());
+    for (const std::string& line : g.path) std::printf("    %s\n", line.c_str());
+  }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   gd::Log::SetPrintLevel(gd::LogLevel::Silent);
+  if (argc > 1 && std::string(argv[1]) == "--allocations") {
+    AllocationReport(argc > 2 ? std::max(2, std::atoi(argv[2])) : 15);
+    return 0;
+  }
   if (argc > 2 && std::string(argv[1]) == "--scale-one") return ScaleOne(argv[2]);
   if (argc > 2 && std::string(argv[1]) == "--scale-content") return WriteScaleContent(argv[2]);
   if (argc > 1 && std::string(argv[1]) == "--scale") {

@@ -325,15 +325,13 @@ float Bot::ChooseLane(game::PlayerCharacter& character) {
   const float lookAhead = 10 + 25 * HumanSkill();
   const int balance = game::LevelData::Instance().Balance();
 
-  struct Item {
-    float x, half, z, weight;
-  };
-  std::vector<Item> items;
+  std::vector<LaneItem>& items = _laneItems;
+  items.clear();
   if (game::LevelPoolManager* pools = _sight.pools) {
     for (game::CollectibleBase* c : pools->collectibleBases()) {
       if (!c->Active() || !c->isActiveAndEnabled()) continue;
       const auto* collider = c->gameObject()->GetComponent<gd::BoxCollider>();
-      if (!collider || !collider->enabled() || !collider->isTrigger) continue;
+      if (!collider || !collider->enabled() || !collider->isTrigger()) continue;
       const gd::Vector3 at = c->transform()->position();
       if (at.z < p.z - 0.3f || at.z > p.z + lookAhead) continue;
       float weight = 1;
@@ -347,7 +345,7 @@ float Bot::ChooseLane(game::PlayerCharacter& character) {
     for (game::Gate* g : pools->gates()) {
       if (!g->Active() || !g->isActiveAndEnabled()) continue;
       const auto* collider = g->gameObject()->GetComponent<gd::BoxCollider>();
-      if (!collider || !collider->isTrigger) continue;  // sold
+      if (!collider || !collider->isTrigger()) continue;  // sold
       const gd::Vector3 at = g->transform()->position();
       if (at.z < p.z - 0.3f || at.z > p.z + lookAhead) continue;
       const bool affordable = g->Price() <= static_cast<float>(balance);
@@ -361,7 +359,7 @@ float Bot::ChooseLane(game::PlayerCharacter& character) {
   float best = current, bestScore = -1e9f, currentScore = -1e9f;
   for (float x = -limit; x <= limit + 1e-3f; x += kLaneStep) {
     float score = -0.05f * std::fabs(x - p.x);
-    for (const Item& item : items) {
+    for (const LaneItem& item : items) {
       // Nearer things count more; what is already close can only be reached if the lane is close too.
       const float dz = std::max(item.z - p.z, 0.0f);
       const float reach = 0.5f + dz * 0.6f;

@@ -181,6 +181,11 @@ class Bot {
   std::array<std::uint64_t, kStreamCount> _drawn{};
   // The steering thumb's decisions (time, lane) not yet acted on: it acts on each a latency after it was made.
   std::vector<std::pair<double, float>> _pendingLanes;
+  // What the lane choice weighs, kept between choices so a decision allocates nothing once warm.
+  struct LaneItem {
+    float x, half, z, weight;
+  };
+  std::vector<LaneItem> _laneItems;
   int _taps = 0;
   std::string_view _lastTap;  // names are literals
   double _lastTapTime = -1;

@@ -51,7 +51,7 @@ struct LevelReport::State {
       if (!gate->Active()) continue;
       ++gates;
       auto* box = gate->GetComponent<gd::BoxCollider>();
-      if (box && !box->isTrigger) bought.push_back(game::ToString(gate->CurrentCarPieceType()));  // sold
+      if (box && !box->isTrigger()) bought.push_back(game::ToString(gate->CurrentCarPieceType()));  // sold
     }
   }
 

@@ -221,10 +221,10 @@ TEST_F(PickupsRun, TheCentreLaneChangesTheBalancesAtEachPickUpAndGate) {
     Reach(0, m);
     ExpectTally();
     if (m.gate) {
-      EXPECT_FALSE(m.gate->GetComponent<gd::BoxCollider>()->isTrigger) << "sold";
+      EXPECT_FALSE(m.gate->GetComponent<gd::BoxCollider>()->isTrigger()) << "sold";
       EXPECT_EQ(m.gate->priceText->text, Gate::PriceLabel(m.gate->gatePrice));
     } else {
-      EXPECT_FALSE(m.pickup->GetComponent<gd::BoxCollider>()->isTrigger) << "collected";
+      EXPECT_FALSE(m.pickup->GetComponent<gd::BoxCollider>()->isTrigger()) << "collected";
     }
   }
   EXPECT_GT(expected.power, 0);
@@ -265,7 +265,7 @@ TEST_F(PickupsRun, AnUnaffordableGateRefusesAndTheFourthRefusalRestartsTheLevel)
     EXPECT_EQ(LevelData::Instance().Balance(), before.balance);
     EXPECT_EQ(PlayerData::Instance().money, before.money);
     EXPECT_EQ(LevelData::Instance().CollectedPower(), before.power);
-    EXPECT_TRUE(gate.gate->GetComponent<gd::BoxCollider>()->isTrigger) << "still armed";
+    EXPECT_TRUE(gate.gate->GetComponent<gd::BoxCollider>()->isTrigger()) << "still armed";
     EXPECT_EQ(restarts, 0);
     gd::Transform* runner = world->Character()->transform();
     runner->SetPosition({0, runner->position().y, gate.box.min.z - 1.5f});
@@ -290,7 +290,7 @@ TEST_F(PickupsRun, AnUnaffordableGateRefusesAndTheFourthRefusalRestartsTheLevel)
     if (!c->Active()) continue;
     ++handedOut;
     EXPECT_TRUE(c->gameObject()->activeSelf());
-    EXPECT_TRUE(c->GetComponent<gd::BoxCollider>()->isTrigger) << "armed for the new attempt";
+    EXPECT_TRUE(c->GetComponent<gd::BoxCollider>()->isTrigger()) << "armed for the new attempt";
   }
   EXPECT_GT(handedOut, 0);
   EXPECT_EQ(TestWorld::Errors(), Strings{});
@@ -308,7 +308,7 @@ TEST_F(PickupsRun, ARestartRightAfterACollectionKeepsThePickUpsOfTheNewAttempt) 
   };
   const int before = handedOut();
   Reach(0, lane.front());
-  ASSERT_FALSE(lane.front().pickup->GetComponent<gd::BoxCollider>()->isTrigger);
+  ASSERT_FALSE(lane.front().pickup->GetComponent<gd::BoxCollider>()->isTrigger());
   world->Raise(CharacterEventType::ON_RESTART);  // within the 0.75 s of the collection
   ASSERT_EQ(restarts, 1);
 
@@ -317,7 +317,7 @@ TEST_F(PickupsRun, ARestartRightAfterACollectionKeepsThePickUpsOfTheNewAttempt) 
   for (CollectibleBase* c : pool->collectibleBases()) {
     if (!c->Active()) continue;
     EXPECT_TRUE(c->gameObject()->activeSelf());
-    EXPECT_TRUE(c->GetComponent<gd::BoxCollider>()->isTrigger);
+    EXPECT_TRUE(c->GetComponent<gd::BoxCollider>()->isTrigger());
     for (gd::Transform* child : c->transform()->children()) {
       if (!child->gameObject()->name().starts_with("Collectible")) continue;
       EXPECT_TRUE(child->gameObject()->activeSelf()) << "the visible part is shown";

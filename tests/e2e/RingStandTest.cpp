@@ -100,7 +100,7 @@ TEST(RingStand, NoTriggerOnTheResultPlatformMovesWhileThePlayerChooses) {
   std::vector<gd::BoxCollider*> boxes;
   race.Platform()->gameObject()->GetComponentsInChildren<gd::BoxCollider>(boxes);
   for (gd::BoxCollider* box : boxes)
-    if (box->isTrigger && box->enabled()) triggers.push_back({box, box->bounds()});
+    if (box->isTrigger() && box->enabled()) triggers.push_back({box, box->bounds()});
   ASSERT_GE(triggers.size(), 4u) << "three rings and the race start";
   // A ring graphic rises when entered: stand in one meanwhile.
   world.Character()->transform()->SetPosition(race.Ring(1)->position());

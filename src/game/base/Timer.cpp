@@ -34,19 +34,15 @@ Timer& Timer::Instance() {
 
 void Timer::Awake() { gameObject()->MarkPersistent(); }
 
-gd::RoutineHandle Timer::TimerWait(const gd::Component& owner, float timeInSeconds, std::function<void()> callback) {
-  if (callback) callback = owner.Guarded(std::move(callback));
-  return StartRoutine(WaitForAction(timeInSeconds, std::move(callback)));
+float Timer::FiniteWait(float seconds) {
+  if (std::isfinite(seconds)) return seconds;
+  gd::Log::Warning("Timer.WaitForAction: the wait " + std::to_string(seconds) +
+                   " is not a finite number of seconds; the call runs on the next frame");
+  return 0;
 }
 
 gd::Routine Timer::WaitForAction(float seconds, std::function<void()> callback) {
-  // A wait that is not a number would never end and the call would be lost; run it on the next frame instead.
-  if (!std::isfinite(seconds)) {
-    gd::Log::Warning("Timer.WaitForAction: the wait " + std::to_string(seconds) +
-                     " is not a finite number of seconds; the call runs on the next frame");
-    seconds = 0;
-  }
-  co_await gd::WaitForSeconds{seconds};
+  co_await gd::WaitForSeconds{FiniteWait(seconds)};
   if (callback) callback();
 }
 

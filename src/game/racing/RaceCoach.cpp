@@ -49,12 +49,28 @@ float CoachRun::SpeedAt(float t) const {
   return ended ? ended->to : 0.0f;
 }
 
-CoachRun::CoachRun(const GearTables& car, float onTimeFrom, float distance)
-    : _started(true),
-      _car(car),
-      _onTimeFrom(onTimeFrom),
-      _distance(distance),
-      _gears(static_cast<int>(std::min(car.speeds.size(), car.times.size()))) {
+CoachRun::CoachRun(const GearTables& car, float onTimeFrom, float distance) { Reset(car, onTimeFrom, distance); }
+
+void CoachRun::Clear() {
+  std::vector<float> speeds = std::move(_car.speeds), times = std::move(_car.times);
+  std::vector<Glide> glides = std::move(_glides);
+  *this = CoachRun();
+  speeds.clear();
+  times.clear();
+  glides.clear();
+  _car.speeds = std::move(speeds);
+  _car.times = std::move(times);
+  _glides = std::move(glides);
+}
+
+void CoachRun::Reset(const GearTables& car, float onTimeFrom, float distance) {
+  Clear();
+  _started = true;
+  _car.speeds.assign(car.speeds.begin(), car.speeds.end());
+  _car.times.assign(car.times.begin(), car.times.end());
+  _onTimeFrom = onTimeFrom;
+  _distance = distance;
+  _gears = static_cast<int>(std::min(car.speeds.size(), car.times.size()));
   _glides.reserve(static_cast<std::size_t>(_gears) * 2 + 8);  // the race's steps then make no allocation
   if (!(distance > 0)) _arrival = 0.0f;
 }
@@ -104,9 +120,19 @@ float CoachRun::Finish(const std::vector<ShiftRequest>& requests, const NitrousU
   return _arrival;
 }
 
+namespace {
+// The models the end screen finishes, kept from one race to the next (main thread only).
+CoachRun& Scratch(int i) {
+  static CoachRun runs[2];
+  return runs[i];
+}
+}  // namespace
+
 float CoachRaceTime(const GearTables& car, const std::vector<ShiftRequest>& requests, float onTimeFrom,
                     const NitrousUse& nitrous, float distance) {
-  return CoachRun(car, onTimeFrom, distance).Finish(requests, nitrous);
+  CoachRun& run = Scratch(0);
+  run.Reset(car, onTimeFrom, distance);
+  return run.Finish(requests, nitrous);
 }
 
 float ButtonsBackAfter(float duration) {
@@ -127,15 +153,21 @@ std::vector<float> OnTimeShifts(const GearTables& car) {
 
 CoachVerdict Coach(const GearTables& player, const std::vector<ShiftRequest>& requests, const NitrousUse& nitrous,
                    float distance, float opponentTime) {
-  return Coach(CoachRun(player, std::numeric_limits<float>::infinity(), distance), CoachRun(player, 0, distance),
-               requests, nitrous, opponentTime);
+  Scratch(0).Reset(player, std::numeric_limits<float>::infinity(), distance);
+  Scratch(1).Reset(player, 0, distance);
+  return Coach(Scratch(0), Scratch(1), requests, nitrous, opponentTime);
 }
 
-CoachVerdict Coach(CoachRun asDriven, CoachRun onTime, const std::vector<ShiftRequest>& requests,
+CoachVerdict Coach(const CoachRun& asDriven, const CoachRun& onTime, const std::vector<ShiftRequest>& requests,
                    const NitrousUse& nitrous, float opponentTime) {
+  // Finished in copies (the caller's models stay where they are), made in kept room.
+  CoachRun& driven = Scratch(0);
+  CoachRun& timely = Scratch(1);
+  if (&driven != &asDriven) driven = asDriven;
+  if (&timely != &onTime) timely = onTime;
   CoachVerdict verdict;
-  const float drivenTime = asDriven.Finish(requests, nitrous);
-  verdict.onTimeTime = onTime.Finish({}, nitrous);
+  const float drivenTime = driven.Finish(requests, nitrous);
+  verdict.onTimeTime = timely.Finish({}, nitrous);
   verdict.lateShiftCost = std::max(drivenTime - verdict.onTimeTime, 0.0f);
   verdict.onTimeWins = verdict.onTimeTime < opponentTime;
   return verdict;

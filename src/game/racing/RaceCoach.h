@@ -43,6 +43,10 @@ class CoachRun {
  public:
   CoachRun() = default;
   CoachRun(const GearTables& car, float onTimeFrom, float distance);
+  // As a new run of that car, or as a default one (Clear), keeping the lists' room: a race's start and its end
+  // screen then make their models without taking from the heap.
+  void Reset(const GearTables& car, float onTimeFrom, float distance);
+  void Clear();
   // Steps up to `until` seconds after the start signal (or until the car is at the line).
   void AdvanceTo(float until, const std::vector<ShiftRequest>& requests, const NitrousUse& nitrous);
   // Seconds from the start signal to the line, stepping on as far as needed; infinity when it never gets there.
@@ -92,7 +96,7 @@ struct CoachVerdict {
 CoachVerdict Coach(const GearTables& player, const std::vector<ShiftRequest>& requests, const NitrousUse& nitrous,
                    float distance, float opponentTime);
 // The same from the two runs the race advanced: as driven (on time from never) and on time from the start.
-CoachVerdict Coach(CoachRun asDriven, CoachRun onTime, const std::vector<ShiftRequest>& requests,
+CoachVerdict Coach(const CoachRun& asDriven, const CoachRun& onTime, const std::vector<ShiftRequest>& requests,
                    const NitrousUse& nitrous, float opponentTime);
 
 // The grade of one upshift by how long after the buttons opened it came (the moment the coach counts as on time):

@@ -116,7 +116,7 @@ void RaceMenuView::In() {
   // A new race: the gear label counts from 0 again, not from where the last race ended.
   _currentGear = 0;
   _platform = gameObject()->scene().FindObjectOfType<ResultPlatformController>();
-  RaceRecord::Current() = RaceRecord();
+  RaceRecord::Current().Reset();
   _nitrousPressedAt = -1;
   PlaceProgressMarker(playerProgressMarker, 0);
   PlaceProgressMarker(opponentProgressMarker, 0);
@@ -306,11 +306,12 @@ void RaceMenuView::ShowGrade(float lateBy) {
   if (plate) plate->SetAlpha(plateAlpha);
   label->transform()->SetLocalScale({0.6f, 0.6f, 0.6f});
   gd::Tweens::Scale(*label->transform(), {1, 1, 1}, 0.15f);
+  _gradeFade = {label, plate, plateAlpha};
   Tweens()
       .To([label] { return label->alpha(); },
-          [label, plate, plateAlpha](float a) {
-            label->SetAlpha(a);
-            if (plate) plate->SetAlpha(plateAlpha * a);
+          [this](float a) {
+            _gradeFade.label->SetAlpha(a);
+            if (_gradeFade.plate) _gradeFade.plate->SetAlpha(_gradeFade.plateAlpha * a);
           },
           0.0f, 0.4f)
       .SetDelay(0.5f)
@@ -606,9 +607,13 @@ float LineOf(const ResultPlatformController* platform) {
   return platform->finishTrigger->bounds().min.z;
 }
 
-GearTables TablesOf(const CarBase* car) {
-  if (!car) return {};
-  return {car->carComponents.speedByGear, car->carComponents.gearTransmissionTimes};
+// Into the record's own lists, which keep their room from the last race.
+void CopyTables(const CarBase* car, GearTables& tables) {
+  tables.speeds.clear();
+  tables.times.clear();
+  if (!car) return;
+  tables.speeds.assign(car->carComponents.speedByGear.begin(), car->carComponents.speedByGear.end());
+  tables.times.assign(car->carComponents.gearTransmissionTimes.begin(), car->carComponents.gearTransmissionTimes.end());
 }
 
 }  // namespace
@@ -638,14 +643,14 @@ void RaceMenuView::StartSignal() {
   const CarBase* player = _platform->playerCar;
   const CarBase* opponent = _platform->opponentCar;
   const float line = LineOf(_platform);
-  record.player = TablesOf(player);
-  record.opponent = TablesOf(opponent);
+  CopyTables(player, record.player);
+  CopyTables(opponent, record.opponent);
   _playerLane = {FrontOf(player), FrontOf(player), record.startTime};
   _opponentLane = {FrontOf(opponent), FrontOf(opponent), record.startTime};
   record.playerDistance = line - _playerLane.startFront;
   record.opponentDistance = line - _opponentLane.startFront;
-  record.asDriven = CoachRun(record.player, std::numeric_limits<float>::infinity(), record.playerDistance);
-  record.onTime = CoachRun(record.player, 0, record.playerDistance);
+  record.asDriven.Reset(record.player, std::numeric_limits<float>::infinity(), record.playerDistance);
+  record.onTime.Reset(record.player, 0, record.playerDistance);
 }
 
 // A car's crossing, placed between the two steps it fell between.

@@ -197,6 +197,13 @@ class RaceMenuView : public gd::Component {
   float _reportedDuration = -1;  // the glide the car last reported to the shift bar
   bool _nitrousShown = false;
   float _gradePlateAlpha = 1;  // the grade pop's plate as authored
+  // What the grade's fade writes to: one fade at a time (each grade kills the last), and a setter that captures
+  // only `this` fits in the tween's function without a heap block.
+  struct GradeFade {
+    gd::Text* label = nullptr;
+    gd::Image* plate = nullptr;
+    float plateAlpha = 0;
+  } _gradeFade;
 };
 
 }  // namespace game

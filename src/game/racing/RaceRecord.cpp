@@ -16,6 +16,24 @@ StaticReset g_reset{[] { g_record = RaceRecord(); }};
 
 RaceRecord& RaceRecord::Current() { return g_record; }
 
+void RaceRecord::Reset() {
+  std::vector<ShiftRequest> kept = std::move(requests);
+  GearTables keptPlayer = std::move(player), keptOpponent = std::move(opponent);
+  CoachRun keptDriven = std::move(asDriven), keptOnTime = std::move(onTime);
+  *this = RaceRecord();
+  kept.clear();
+  requests = std::move(kept);
+  for (auto [from, to] : {std::pair{&keptPlayer, &player}, std::pair{&keptOpponent, &opponent}}) {
+    from->speeds.clear();
+    from->times.clear();
+    *to = std::move(*from);
+  }
+  keptDriven.Clear();
+  keptOnTime.Clear();
+  asDriven = std::move(keptDriven);
+  onTime = std::move(keptOnTime);
+}
+
 RaceSummary Summarise(const RaceRecord& record, bool won) {
   RaceSummary summary;
   if (!record.started) return summary;

@@ -11,6 +11,8 @@ namespace game {
 
 struct RaceRecord {
   static RaceRecord& Current();
+  // As a new record, keeping the lists' room, so a race's start allocates nothing once a race has run.
+  void Reset();
 
   bool started = false;   // the start signal came
   double startTime = 0;   // game time of the start signal

@@ -318,7 +318,7 @@ void ResultPlatformController::StartRace() {
   if (!levelData.IsCarSelected || _raceStatus != RaceStatus::NOT_RACING) return;
   if (!HasRaceCars("StartRace")) return;
   if (_mainCharacter) _mainCharacter->GetEventManager()->InvokeEvent(CharacterEventType::ON_RACE);
-  if (finishTrigger) finishTrigger->isTrigger = true;
+  if (finishTrigger) finishTrigger->SetTrigger(true);
   PrepareCars();
   SetCameraValues();
   playerCar->CombineCarComponentValues(_selectedRaceCarComponents, LevelCarSpecData::Instance().CarComponents());

@@ -49,10 +49,10 @@ void CollectibleBase::DeactivateLater() {
 }
 
 void CollectibleBase::SetTrigger(bool on) {
-  if (_collider) _collider->isTrigger = on;
+  if (_collider) _collider->SetTrigger(on);
 }
 
-bool CollectibleBase::Armed() const { return !_collider || _collider->isTrigger; }
+bool CollectibleBase::Armed() const { return !_collider || _collider->isTrigger(); }
 
 void CollectibleBase::PlaySound(std::string_view name, bool overPlay) {
   if (AudioManager* audio = AudioManager::Instance()) audio->Play(name, overPlay);

@@ -106,7 +106,7 @@ void Gate::OnDisable() { LevelData::OnMoneyChanged.RemoveAll(this); }
 void Gate::OnTriggerEnter(gd::Collider* other) {
   PlayerCharacter* runner = other ? other->gameObject()->GetComponent<PlayerCharacter>() : nullptr;
   if (!runner) return;
-  if (_boxCollider && !_boxCollider->isTrigger) return;  // sold already
+  if (_boxCollider && !_boxCollider->isTrigger()) return;  // sold already
   int balance = LevelData::Instance().Balance();
   if (gatePrice <= static_cast<float>(balance)) {
     Buy(*runner);
@@ -129,7 +129,7 @@ void Gate::Buy(PlayerCharacter& runner) {
   LevelCarSpecData::Instance().SetValueByCarPieceType(_currentCarPieceType, pieceEffectPercentageValue);
   Collect();
   runner.UpdateBalanceText();
-  if (_boxCollider) _boxCollider->isTrigger = false;
+  if (_boxCollider) _boxCollider->SetTrigger(false);
   if (AudioManager* audio = AudioManager::Instance()) audio->Play("car-part-collect", true);
 }
 
@@ -161,7 +161,7 @@ void Gate::Init(CarPieceType carPieceType, game::PieceBrand pieceBrand, game::Pi
   _carPieceHolder = !look.empty() && look.front() ? look.front()->transform()->parent() : nullptr;
   if (_carPieceHolder) _carPieceHolder->gameObject()->SetActive(true);
   SetAppearance();
-  if (_boxCollider) _boxCollider->isTrigger = true;
+  if (_boxCollider) _boxCollider->SetTrigger(true);
   if (_carPieceHolder) PutAtRest(*_carPieceHolder);
 }
 

@@ -11,6 +11,7 @@
 #include "game/runner/CollectibleBase.h"
 #include "game/runner/Gate.h"
 #include "game/services/AnalyticsEventNames.h"
+#include "game/services/JsonText.h"
 #include "game/services/PlayerSettings.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
@@ -245,13 +246,38 @@ void AnalyticEventManager::WriteGameLine(std::string_view name, const nlohmann::
   _envelope->WriteLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
-void AnalyticEventManager::MoneyEarned(std::string_view source, int amount) {
-  WriteGameLine("money_earned", {{"origin", source}, {"amount", amount}, {"balance", PlayerData::Instance().money}});
+std::string& AnalyticEventManager::BeginGameLine(std::string_view name) {
+  _line.assign("{\"time\":");
+  json_text::AppendTimestampNow(_line);
+  _line += ",\"client\":\"game\",\"name\":";
+  json_text::AppendString(_line, name);
+  return _line;
 }
 
-void AnalyticEventManager::MoneySpent(std::string_view sink, int amount) {
-  WriteGameLine("money_spent", {{"sink", sink}, {"amount", amount}, {"balance", PlayerData::Instance().money}});
+void AnalyticEventManager::EndGameLine() {
+  _line += '}';
+  _envelope->WriteLine(_line);
 }
+
+void AnalyticEventManager::MoneyLine(std::string_view name, std::string_view key, std::string_view what, int amount) {
+  if (!_envelope) return;
+  std::string& line = BeginGameLine(name);
+  line += ",\"";
+  line += key;
+  line += "\":";
+  json_text::AppendString(line, what);
+  line += ",\"amount\":";
+  json_text::AppendInt(line, amount);
+  line += ",\"balance\":";
+  json_text::AppendInt(line, PlayerData::Instance().money);
+  EndGameLine();
+}
+
+void AnalyticEventManager::MoneyEarned(std::string_view source, int amount) {
+  MoneyLine("money_earned", "origin", source, amount);
+}
+
+void AnalyticEventManager::MoneySpent(std::string_view sink, int amount) { MoneyLine("money_spent", "sink", sink, amount); }
 
 void AnalyticEventManager::GateRefused(const Gate& gate) {
   if (LevelPoolManager* pools = Pools()) {
@@ -260,9 +286,15 @@ void AnalyticEventManager::GateRefused(const Gate& gate) {
     for (std::size_t i = 0; i < gates.size(); ++i)
       if (gates[i] == &gate) ++_gateRefusals[i];
   }
-  WriteGameLine("gate_refused", {{"part", ToString(gate.CurrentCarPieceType())},
-                                 {"price", gate.Price()},
-                                 {"balance", LevelData::Instance().Balance()}});
+  if (!_envelope) return;
+  std::string& line = BeginGameLine("gate_refused");
+  line += ",\"part\":";
+  json_text::AppendString(line, ToString(gate.CurrentCarPieceType()));
+  line += ",\"price\":";
+  json_text::AppendDouble(line, gate.Price());
+  line += ",\"balance\":";
+  json_text::AppendInt(line, LevelData::Instance().Balance());
+  EndGameLine();
 }
 
 void AnalyticEventManager::CarChosen(int carId, int keys) {
@@ -311,7 +343,7 @@ void AnalyticEventManager::ReportRunEnd() {
     const Gate& gate = *gates[i];
     if (!gate.Active()) continue;
     const auto* box = gate.GetComponent<gd::BoxCollider>();
-    const bool bought = box && !box->isTrigger;  // a sold gate stops being a trigger
+    const bool bought = box && !box->isTrigger();  // a sold gate stops being a trigger
     WriteGameLine("gate", {{"action", bought ? "bought" : "skipped"},
                            {"part", ToString(gate.CurrentCarPieceType())},
                            {"quality", ToString(gate.PieceQuality())},

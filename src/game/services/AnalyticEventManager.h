@@ -121,6 +121,12 @@ class AnalyticEventManager {
 
   // One line of the client "game": time, client, name, then `fields` in order.
   void WriteGameLine(std::string_view name, const nlohmann::ordered_json& fields);
+  // The same line for the frequent ones (money, a refused gate), written into a kept text: a money change on a
+  // pick-up takes nothing from the heap. Begin returns the text after the name; End closes it and sends it.
+  std::string& BeginGameLine(std::string_view name);
+  void EndGameLine();
+  // money_earned / money_spent: where from or to (under `key`), the amount, the balance after it.
+  void MoneyLine(std::string_view name, std::string_view key, std::string_view what, int amount);
   void ReportRunStart();
   void ReportRunEnd();
   void ReportRaceResult();
@@ -144,6 +150,7 @@ class AnalyticEventManager {
   std::shared_ptr<gd::AnalyticsLineSink> _sink;
   std::shared_ptr<AnalyticsEnvelope> _envelope;
   std::vector<int> _gateRefusals;  // per gate of the pool, this run's refusals
+  std::string _line;                // the frequent lines' text, kept between them
   std::unique_ptr<gd::AnalyticsSender> _sender;
   std::unique_ptr<gd::EventAnalyticsClient> _eventClient;
   std::unique_ptr<gd::ProgressionAnalyticsClient> _progression;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "game/services/JsonText.h"
 #include "game/services/PlayerSettings.h"
 #include "gd_build_info.h"
 #include "platform/engine/Current.h"
@@ -17,6 +18,8 @@ AnalyticsContext& StoredContext() {
   static AnalyticsContext context;
   return context;
 }
+// Bumped by each SetContext, so envelopes remake their fixed members.
+std::uint64_t g_contextGeneration = 1;
 
 std::string_view BuildOs() {
 #if defined(__EMSCRIPTEN__)
@@ -42,7 +45,10 @@ std::string Quoted(std::string_view text) {
 
 AnalyticsEnvelope::AnalyticsEnvelope(std::shared_ptr<gd::AnalyticsLineSink> next) : _next(std::move(next)) {}
 
-void AnalyticsEnvelope::SetContext(AnalyticsContext context) { StoredContext() = std::move(context); }
+void AnalyticsEnvelope::SetContext(AnalyticsContext context) {
+  StoredContext() = std::move(context);
+  ++g_contextGeneration;
+}
 const AnalyticsContext& AnalyticsEnvelope::Context() { return StoredContext(); }
 std::string_view AnalyticsEnvelope::AppVersion() { return GD_APP_VERSION; }
 std::string_view AnalyticsEnvelope::ContentVersion() { return GD_CONTENT_VERSION; }
@@ -80,22 +86,35 @@ void AnalyticsEnvelope::WriteLine(std::string_view line) {
     height = gd::CurrentInput().screenHeight();
     clientTime = std::round(gd::CurrentTime().unscaledTime * 1000) / 1000;
   }
-  std::string out(line.substr(0, end));
-  bool empty = out.find_first_not_of(" \t{") == std::string::npos;
-  out += empty ? "" : ",";
-  out += "\"schema\":" + std::to_string(kSchemaVersion);
-  out += ",\"app\":" + Quoted(AppVersion());
-  out += ",\"content\":" + Quoted(ContentVersion());
-  out += ",\"platform\":" + Quoted(context.platform);
-  out += ",\"device\":" + Quoted(context.device);
-  out += ",\"os\":" + Quoted(context.os.empty() ? BuildOs() : std::string_view(context.os));
-  out += ",\"locale\":" + Quoted(context.locale.empty() ? LocaleFromEnvironment() : context.locale);
-  out += ",\"screenWidth\":" + std::to_string(width) + ",\"screenHeight\":" + std::to_string(height);
-  out += ",\"seq\":" + std::to_string(++_seq);
-  out += ",\"clientTime\":" + nlohmann::json(clientTime).dump();
-  out += std::string(",\"clock\":\"") + (context.simulatedClock ? "simulated" : "real") + "\"";
-  out += ",\"source\":" + Quoted(context.source);
-  out += ",\"levelNumber\":" + std::to_string(_levelNumber) + "}";
+  if (_fixedFor != g_contextGeneration) {
+    _fixedFor = g_contextGeneration;
+    _fixedHead = "\"schema\":" + std::to_string(kSchemaVersion);
+    _fixedHead += ",\"app\":" + Quoted(AppVersion());
+    _fixedHead += ",\"content\":" + Quoted(ContentVersion());
+    _fixedHead += ",\"platform\":" + Quoted(context.platform);
+    _fixedHead += ",\"device\":" + Quoted(context.device);
+    _fixedHead += ",\"os\":" + Quoted(context.os.empty() ? BuildOs() : std::string_view(context.os));
+    _fixedHead += ",\"locale\":" + Quoted(context.locale.empty() ? LocaleFromEnvironment() : context.locale);
+    _fixedTail = std::string(",\"clock\":\"") + (context.simulatedClock ? "simulated" : "real") + "\"";
+    _fixedTail += ",\"source\":" + Quoted(context.source);
+  }
+  std::string& out = _out;
+  out.assign(line.substr(0, end));
+  const bool empty = out.find_first_not_of(" \t{") == std::string::npos;
+  if (!empty) out += ',';
+  out += _fixedHead;
+  out += ",\"screenWidth\":";
+  json_text::AppendInt(out, width);
+  out += ",\"screenHeight\":";
+  json_text::AppendInt(out, height);
+  out += ",\"seq\":";
+  json_text::AppendInt(out, static_cast<std::int64_t>(++_seq));
+  out += ",\"clientTime\":";
+  json_text::AppendDouble(out, clientTime);
+  out += _fixedTail;
+  out += ",\"levelNumber\":";
+  json_text::AppendInt(out, _levelNumber);
+  out += '}';
   _next->WriteLine(out);
 }
 

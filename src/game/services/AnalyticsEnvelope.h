@@ -55,6 +55,10 @@ class AnalyticsEnvelope : public gd::AnalyticsLineSink {
 
  private:
   std::shared_ptr<gd::AnalyticsLineSink> _next;
+  // The members that stay while the context does, made once per context; the line is written into a kept text,
+  // so a line takes nothing from the heap once the text has grown.
+  std::string _fixedHead, _fixedTail, _out;
+  std::uint64_t _fixedFor = 0;
   std::uint64_t _seq = 0;  // lines of this run, from 1: sorts numerically, unlike the queue's text ids
   std::uint64_t _withheld = 0;
   int _levelNumber = 1;

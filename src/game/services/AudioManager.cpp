@@ -64,8 +64,17 @@ Sound* AudioManager::Find(std::string_view name) {
 
 void AudioManager::Play(std::string_view name, bool overPlay) {
   // Bounded, so a long run cannot grow it: only the latest sounds matter to a reader.
-  if (_played.size() >= 64) _played.erase(_played.begin());
-  _played.emplace_back(name);
+  // The oldest entry's text is reused for the newest, so a sound on a pick-up allocates nothing once 64 have played.
+  if (_played.size() >= 64) {
+    std::string reused = std::move(_played.front());
+    _played.erase(_played.begin());
+    reused.assign(name);
+    _played.push_back(std::move(reused));
+  } else {
+    constexpr std::size_t kNameRoom = 48;  // the longest sound name fits, so a reused text never grows
+    _played.emplace_back().reserve(kNameRoom);
+    _played.back().assign(name);
+  }
 
   Sound* sound = Find(name);
   if (!sound || !sound->Source) return;

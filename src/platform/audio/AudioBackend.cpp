@@ -8,26 +8,42 @@ namespace gd {
 
 VoiceId NullAudioBackend::StartVoice(const AudioClip& clip, const VoiceSettings& settings, float offsetSeconds) {
   VoiceId id = _next++;
-  _voices[id] = {clip.name, settings, offsetSeconds, false};
+  Voice voice{{}, settings, offsetSeconds, false};
+  if (!_spareNames.empty()) {
+    voice.clip = std::move(_spareNames.back());
+    _spareNames.pop_back();
+  }
+  voice.clip.assign(clip.name);
+  _voices.emplace_back(id, std::move(voice));
   ++_started;
   return id;
 }
 
+NullAudioBackend::Voices::iterator NullAudioBackend::Find(VoiceId id) {
+  auto it = std::lower_bound(_voices.begin(), _voices.end(), id,
+                             [](const std::pair<VoiceId, Voice>& v, VoiceId wanted) { return v.first < wanted; });
+  return it != _voices.end() && it->first == id ? it : _voices.end();
+}
+
 void NullAudioBackend::UpdateVoice(VoiceId voice, const VoiceSettings& settings) {
-  auto it = _voices.find(voice);
-  if (it != _voices.end()) it->second.settings = settings;
+  if (auto it = Find(voice); it != _voices.end()) it->second.settings = settings;
 }
 
 void NullAudioBackend::PauseVoice(VoiceId voice, bool paused) {
-  auto it = _voices.find(voice);
-  if (it != _voices.end()) it->second.paused = paused;
+  if (auto it = Find(voice); it != _voices.end()) it->second.paused = paused;
 }
 
-void NullAudioBackend::StopVoice(VoiceId voice) { _voices.erase(voice); }
+void NullAudioBackend::StopVoice(VoiceId voice) {
+  auto it = Find(voice);
+  if (it == _voices.end()) return;
+  _spareNames.push_back(std::move(it->second.clip));
+  _voices.erase(it);
+}
 
 const NullAudioBackend::Voice* NullAudioBackend::voice(VoiceId id) const {
-  auto it = _voices.find(id);
-  return it == _voices.end() ? nullptr : &it->second;
+  auto* self = const_cast<NullAudioBackend*>(this);
+  auto it = self->Find(id);
+  return it == self->_voices.end() ? nullptr : &it->second;
 }
 
 namespace {

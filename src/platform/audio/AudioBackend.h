@@ -5,8 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace gd {
 
@@ -49,13 +50,20 @@ class NullAudioBackend : public AudioBackend {
   void StopVoice(VoiceId voice) override;
   void SetMasterGain(float gain) override { _masterGain = gain; }
 
-  const std::map<VoiceId, Voice>& voices() const { return _voices; }
+  // In the order they started (ids only grow).
+  using Voices = std::vector<std::pair<VoiceId, Voice>>;
+  const Voices& voices() const { return _voices; }
   const Voice* voice(VoiceId id) const;
   int started() const { return _started; }
   float masterGain() const { return _masterGain; }
 
  private:
-  std::map<VoiceId, Voice> _voices;
+  Voices::iterator Find(VoiceId id);
+
+  // A list, not a map, and the clip names of stopped voices kept for the next ones: a sound on a pick-up or a tap
+  // takes nothing from the heap once the most voices at once have played.
+  Voices _voices;
+  std::vector<std::string> _spareNames;
   VoiceId _next = 1;
   int _started = 0;
   float _masterGain = 1;

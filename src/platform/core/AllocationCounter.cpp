@@ -13,6 +13,7 @@ std::atomic<std::int64_t> g_peak{0};
 std::atomic<std::uint64_t> g_count{0};
 // Set on a thread while an UncountedScope lives there.
 thread_local bool t_uncounted = false;
+std::atomic<gd::memory::AllocationHook> g_hook{nullptr};
 
 constexpr std::size_t kHeader = alignof(std::max_align_t) > 16 ? alignof(std::max_align_t) : 16;
 
@@ -43,6 +44,11 @@ void* Allocate(std::size_t size, std::size_t align) {
   if (t_uncounted) return reinterpret_cast<void*>(user);
   Account(static_cast<std::int64_t>(size));
   g_count.fetch_add(1, std::memory_order_relaxed);
+  if (gd::memory::AllocationHook hook = g_hook.load(std::memory_order_relaxed)) {
+    t_uncounted = true;  // the hook's own blocks (a backtrace's buffers) stay out of the count
+    hook(size);
+    t_uncounted = false;
+  }
   return reinterpret_cast<void*>(user);
 }
 
@@ -70,6 +76,7 @@ std::int64_t PeakBytes() { return g_peak.load(std::memory_order_relaxed); }
 void ResetPeak() { g_peak.store(g_current.load(std::memory_order_relaxed), std::memory_order_relaxed); }
 std::uint64_t AllocationCount() { return g_count.load(std::memory_order_relaxed); }
 bool Counting() { return true; }
+void SetAllocationHook(AllocationHook hook) { g_hook.store(hook, std::memory_order_relaxed); }
 UncountedScope::UncountedScope() : _previous(t_uncounted) { t_uncounted = true; }
 UncountedScope::~UncountedScope() { t_uncounted = _previous; }
 }  // namespace gd::memory

@@ -24,4 +24,8 @@ void Collider::OnDisable() {
   if (_physics) _physics->Unregister(this);
 }
 
+void Collider::Changed() {
+  if (_physics) _physics->Changed(this);
+}
+
 }  // namespace gd

@@ -18,8 +18,13 @@ class Rigidbody;
 class Collider : public Component {
  public:
   // A trigger reports enter / exit; two colliders that are both solid report nothing (there is no collision
-  // response). Changing it takes effect at the next physics step.
-  bool isTrigger = false;
+  // response). A change takes effect at the next physics step.
+  bool isTrigger() const { return _isTrigger; }
+  void SetTrigger(bool on) {
+    if (on == _isTrigger) return;
+    _isTrigger = on;
+    Changed();
+  }
 
   // The box in world space, from the transform's position, rotation and lossy scale.
   virtual Bounds bounds() const = 0;
@@ -32,13 +37,18 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
+ protected:
+  // Tells physics the box or the flag changed: only colliders that did are looked at by the next step.
+  void Changed();
+
  private:
   friend class Physics;
-  // True when the box may differ from the last bounds() although no transform moved (its own size changed).
-  virtual bool ShapeChanged() const { return true; }
+  // The world box worked out afresh; physics asks only after a move or a change it was told of.
+  virtual Bounds ComputeBounds() const = 0;
 
+  bool _isTrigger = false;
   Physics* _physics = nullptr;  // where it is registered, while it is
-  std::size_t _slot = 0;        // its entry there
+  std::uint32_t _slot = 0;      // its entry there
   std::uint32_t _id = 0;        // given at first registration; orders pairs so callbacks run in a stable order
 };
 

@@ -55,23 +55,50 @@ void Physics::Register(Collider* c) {
   if (c->_physics) c->_physics->Unregister(c);
   if (c->_id == 0) c->_id = ++_nextId;
   c->_physics = this;
-  c->_slot = _entries.size();
-  // Appended at the end; the next step sorts it into its place.
-  const bool asked = !_scene || !c->gameObject() || &c->gameObject()->scene() != _scene;
-  _entries.push_back({c, c->bounds(), c->isTrigger, true, true, asked, true, false});
-  ++_unsorted;
+  std::uint32_t slot;
+  if (!_free.empty()) {
+    slot = _free.back();
+    _free.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(_entries.size());
+    _entries.emplace_back();
+  }
+  Entry& e = _entries[slot];
+  e = Entry{};
+  e.collider = c;
+  e.asked = !_scene || !c->gameObject() || &c->gameObject()->scene() != _scene;
+  c->_slot = slot;
+  ++_registered;
+  if (e.asked) _asked.push_back(slot);
+  // Its box is worked out and its pairs found at the next step.
+  List(slot);
 }
 
 void Physics::Unregister(Collider* c) {
   if (c->_physics != this) return;
   c->_physics = nullptr;
-  // Left vacant, so a level returning thousands of pick-ups costs each one step; the next step drops the vacant
-  // entries, keeping the z order of the rest. Its pairs stay in the last step's set until then, which reports them
-  // gone.
-  if (c->_slot < _entries.size() && _entries[c->_slot].collider == c) {
-    _entries[c->_slot].collider = nullptr;
-    ++_vacant;
-  }
+  const std::uint32_t slot = c->_slot;
+  if (slot >= _entries.size() || _entries[slot].collider != c) return;
+  Entry& e = _entries[slot];
+  Lift(slot);
+  if (e.asked) std::erase(_asked, slot);
+  // Its pairs stay until the next step, which reports them gone and frees the slot: a level returning thousands
+  // of pick-ups costs each of them this much and no more.
+  e.collider = nullptr;
+  e.left = c;
+  --_registered;
+  List(slot);
+}
+
+void Physics::Changed(Collider* c) {
+  if (c->_physics == this) List(c->_slot);
+}
+
+void Physics::List(std::uint32_t slot) {
+  Entry& e = _entries[slot];
+  if (e.changed) return;
+  e.changed = true;
+  _changed.push_back(slot);
 }
 
 void Physics::Register(Rigidbody* b) {
@@ -99,10 +126,22 @@ void Physics::Step(float dt) {
   _stepping = true;
   Integrate(dt);
   MarkMoved();
+  for (std::uint32_t slot : _asked) List(slot);
   UpdateBoxes();
-  SortEntries();
+  CollectOldPairs();
   FindPairs();
   Diff();
+  // Slots whose colliders left are free from here on; their pairs went above.
+  for (std::uint32_t slot : _changed) {
+    Entry& e = _entries[slot];
+    e.changed = false;
+    if (!e.collider) {
+      e = Entry{};
+      _free.push_back(slot);
+    }
+  }
+  _changedCount = _changed.size();
+  _changed.clear();
   Dispatch();
   _stepping = false;
 }
@@ -131,149 +170,151 @@ void Physics::MarkMoved() {
 void Physics::MarkMovedBelow(Transform* t) {
   GameObject* go = t->gameObject();
   for (const auto& component : go->components())
-    if (Collider* c = AsCollider(component.get()); c && c->_physics == this) _entries[c->_slot].moved = true;
+    if (Collider* c = AsCollider(component.get()); c && c->_physics == this) List(c->_slot);
   for (Transform* child : t->children()) MarkMovedBelow(child);
 }
 
 void Physics::UpdateBoxes() {
-  constexpr float kInf = std::numeric_limits<float>::infinity();
-  // Vacant entries go first, keeping the order of the rest.
-  if (_vacant > 0) {
-    const std::size_t firstAppended = _entries.size() - std::min(_unsorted, _entries.size());
-    std::size_t kept = 0, appendedKept = 0;
-    for (std::size_t i = 0; i < _entries.size(); ++i) {
-      if (!_entries[i].collider) continue;
-      if (i >= firstAppended) ++appendedKept;
-      if (kept != i) {
-        _entries[kept] = _entries[i];
-        _entries[kept].collider->_slot = kept;
-      }
-      ++kept;
-    }
-    _unsorted = appendedKept;
-    _entries.resize(kept);
-    _vacant = 0;
-  }
-  for (Entry& e : _entries) {
-    e.dynamic = e.trigger != e.collider->isTrigger;
-    e.trigger = e.collider->isTrigger;
-    if (!e.moved && !e.asked && !e.collider->ShapeChanged()) continue;
-    e.dynamic = true;
-    e.moved = false;
-    e.box = e.collider->bounds();
-    bool finite = Finite(e.box);
+  for (std::uint32_t slot : _changed) {
+    Entry& e = _entries[slot];
+    if (!e.collider) continue;
+    e.trigger = e.collider->_isTrigger;
+    e.box = e.collider->ComputeBounds();
+    const bool finite = Finite(e.box);
     if (!finite && e.finite) {
       Log::Error("Physics: the collider on '" + e.collider->gameObject()->name() +
                  "' has a non-finite position or size; it is left out of the trigger pass until that is fixed");
     }
     e.finite = finite;
-    // Parked past the far end so the sweep below never stops early on it.
-    if (!finite) e.box = {{kInf, kInf, kInf}, {kInf, kInf, kInf}};
+    if (finite)
+      Place(slot);
+    else
+      Lift(slot);
   }
-}
-
-void Physics::SortEntries() {
-  auto byMinZ = [](const Entry& a, const Entry& b) { return a.box.min.z < b.box.min.z; };
-  // Entries that were there last step moved a little at most, so their order barely changes and insertion sort is
-  // close to linear; a generation appends thousands at once, which are sorted apart and merged in.
-  const std::size_t appended = _unsorted > 32 ? std::min(_unsorted, _entries.size()) : 0;
-  const std::size_t settled = _entries.size() - appended;
-  for (std::size_t i = 1; i < settled; ++i) {
-    if (!byMinZ(_entries[i], _entries[i - 1])) continue;
-    Entry x = _entries[i];
-    std::size_t j = i;
-    for (; j > 0 && byMinZ(x, _entries[j - 1]); --j) {
-      _entries[j] = _entries[j - 1];
-      _entries[j].collider->_slot = j;
-    }
-    _entries[j] = x;
-    x.collider->_slot = j;
-  }
-  if (appended > 0) {
-    const auto tail = _entries.begin() + static_cast<std::ptrdiff_t>(settled);
-    std::sort(tail, _entries.end(), byMinZ);
-    std::inplace_merge(_entries.begin(), tail, _entries.end(), byMinZ);
-    for (std::size_t i = 0; i < _entries.size(); ++i) _entries[i].collider->_slot = i;
-  }
-  _unsorted = 0;
 }
 
 namespace {
-// Longer than this along z, a collider (a platform, a finish area) is tested from a list rather than widening every
-// collider's backward sweep to its length.
-constexpr float kLongExtent = 8;
+// The grid's cells along z. Pick-ups and gates are about a unit deep, so a cell holds a row or two of them.
+constexpr float kCell = 2;
+// Longer than this many cells (a finish area, a result arena), a collider goes on the wide list rather than into
+// every cell it covers.
+constexpr std::int64_t kMostCells = 8;
+// The most cells the grid spans (about 130 km of track); colliders beyond go on the wide list too.
+constexpr std::int64_t kMostWindow = std::int64_t{1} << 16;
+
+std::int64_t CellOf(float z) {
+  // Clamped before the conversion: a finite but huge z must not overflow it.
+  const double cell = std::floor(static_cast<double>(z) / kCell);
+  return static_cast<std::int64_t>(std::clamp(cell, -1e15, 1e15));
+}
 }  // namespace
 
-void Physics::FindPairs() {
-  _found.clear();
-  _candidates = 0;
-  _kept = 0;
-  _dynamic.clear();
-  _long.clear();
-  _shortExtent = 0;
-  const std::size_t n = _entries.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Entry& e = _entries[i];
-    if (!e.finite) break;  // the rest are parked too
-    e.isLong = e.box.max.z - e.box.min.z > kLongExtent;
-    if (e.isLong)
-      _long.push_back(i);
-    else
-      _shortExtent = std::max(_shortExtent, e.box.max.z - e.box.min.z);
-    if (e.dynamic) _dynamic.push_back(i);
+void Physics::Place(std::uint32_t slot) {
+  Entry& e = _entries[slot];
+  const std::int64_t lo = CellOf(e.box.min.z), hi = CellOf(e.box.max.z);
+  bool wide = hi - lo >= kMostCells;
+  if (!wide) {
+    // The grid grows to take it, a little more than asked on the low side so that colliders added from the far end
+    // do not shift the cells one at a time.
+    const std::int64_t size = static_cast<std::int64_t>(_cells.size());
+    if (size == 0) {
+      _base = lo;
+      _cells.resize(static_cast<std::size_t>(hi - lo + 1));
+    } else {
+      const std::int64_t top = std::max(_base + size - 1, hi);
+      std::int64_t bottom = std::min(_base, lo);
+      if (top - bottom + 1 > kMostWindow) {
+        wide = true;
+      } else {
+        if (bottom < _base) {
+          bottom = std::max(std::min(bottom, _base - std::max<std::int64_t>(16, size / 2)), top + 1 - kMostWindow);
+          _cells.insert(_cells.begin(), static_cast<std::size_t>(_base - bottom), {});
+          _base = bottom;
+        }
+        if (top >= _base + static_cast<std::int64_t>(_cells.size()))
+          _cells.resize(static_cast<std::size_t>(top - _base + 1));
+      }
+    }
   }
-
-  // Two colliders that stood still overlap as they did at the last step, whose pairs are sorted.
-  for (const Pair& p : _pairs) {
-    if (p.a->_physics != this || p.b->_physics != this) continue;
-    const Entry& a = _entries[p.a->_slot];
-    const Entry& b = _entries[p.b->_slot];
-    if (a.dynamic || b.dynamic || !a.finite || !b.finite) continue;
-    _found.push_back(p);
+  if (!wide && e.inGrid && e.lo == lo && e.hi == hi) return;  // the same cells as before
+  Lift(slot);
+  e.lo = lo;
+  e.hi = hi;
+  if (wide) {
+    e.wide = true;
+    _wide.push_back(slot);
+  } else {
+    e.inGrid = true;
+    for (std::int64_t c = lo; c <= hi; ++c) _cells[static_cast<std::size_t>(c - _base)].push_back(slot);
   }
-  _kept = _found.size();
+}
 
-  // This step's new pairs, kept from step to step so that a step allocates nothing once it has grown.
-  thread_local std::vector<Pair> fresh;
-  fresh.clear();
-  auto test = [this](const Entry& a, const Entry& b) {
-    ++_candidates;
-    if (!a.trigger && !b.trigger) return;
-    if (a.collider->gameObject() == b.collider->gameObject()) return;
-    if (!a.box.Intersects(b.box)) return;
-    if (a.collider->_id < b.collider->_id)
-      fresh.push_back({a.collider->_id, b.collider->_id, a.collider, b.collider});
-    else
-      fresh.push_back({b.collider->_id, a.collider->_id, b.collider, a.collider});
+void Physics::Lift(std::uint32_t slot) {
+  Entry& e = _entries[slot];
+  auto take = [slot](std::vector<std::uint32_t>& from) {
+    auto it = std::find(from.begin(), from.end(), slot);
+    if (it == from.end()) return;
+    *it = from.back();
+    from.pop_back();
   };
-  // Each changed collider against what its z range meets. Every pair is met once: ahead in the z order whatever
-  // the other is, behind only when the other stood still (a changed one behind met it going ahead), the long
-  // ones behind from their list.
-  for (std::size_t i : _dynamic) {
-    const Entry& d = _entries[i];
-    for (std::size_t j = i + 1; j < n && _entries[j].finite && _entries[j].box.min.z <= d.box.max.z; ++j)
-      test(d, _entries[j]);
-    for (std::size_t k = i; k-- > 0 && _entries[k].box.min.z >= d.box.min.z - _shortExtent;) {
-      const Entry& e = _entries[k];
-      if (!e.dynamic && !e.isLong && e.box.max.z >= d.box.min.z) test(d, e);
-    }
-    for (std::size_t k : _long) {
-      if (k >= i) break;
-      const Entry& e = _entries[k];
-      if (!e.dynamic && e.box.max.z >= d.box.min.z) test(d, e);
+  if (e.inGrid)
+    for (std::int64_t c = e.lo; c <= e.hi; ++c) take(_cells[static_cast<std::size_t>(c - _base)]);
+  if (e.wide) take(_wide);
+  e.inGrid = e.wide = false;
+}
+
+// The last step's pairs of every collider looked at now leave the set; those that still overlap come back in
+// FindPairs. The rest are carried over untouched.
+void Physics::CollectOldPairs() {
+  _old.clear();
+  const std::size_t before = _pairCount;
+  for (std::uint32_t slot : _changed) {
+    for (std::uint32_t n = _entries[slot].pairs; n != kNone;) {
+      const std::uint32_t next = NextOf(n, slot);
+      _old.push_back(_nodes[n].pair);
+      Unlink(n);
+      n = next;
     }
   }
-  // The kept pairs are in order already; the new ones are sorted and merged in from the back (inplace_merge would
-  // ask for a buffer every step).
-  std::sort(fresh.begin(), fresh.end());
-  _found.resize(_kept + fresh.size());
-  std::size_t out = _found.size(), kept = _kept, added = fresh.size();
-  while (added > 0) {
-    if (kept > 0 && fresh[added - 1] < _found[kept - 1])
-      _found[--out] = _found[--kept];
+  _kept = before - _old.size();
+}
+
+void Physics::FindPairs() {
+  _fresh.clear();
+  _candidates = 0;
+  for (std::uint32_t slot : _changed) {
+    const Entry& e = _entries[slot];
+    if (e.collider && e.finite) Query(slot);
+  }
+  std::sort(_fresh.begin(), _fresh.end());
+}
+
+// One looked-at collider against what its cells and the wide list hold. Two looked-at ones meet from the lower
+// slot only, and a collider in several cells is met in the first one both share, so every pair is tested once.
+void Physics::Query(std::uint32_t slot) {
+  const Entry& d = _entries[slot];
+  auto visit = [&](std::uint32_t other) {
+    if (other == slot) return;
+    const Entry& e = _entries[other];
+    if (e.changed && other < slot) return;
+    if (e.box.max.z < d.box.min.z || e.box.min.z > d.box.max.z) return;
+    ++_candidates;
+    if (!d.trigger && !e.trigger) return;
+    if (d.collider->gameObject() == e.collider->gameObject()) return;
+    if (!d.box.Intersects(e.box)) return;
+    if (d.collider->_id < e.collider->_id)
+      _fresh.push_back({d.collider->_id, e.collider->_id, d.collider, e.collider});
     else
-      _found[--out] = fresh[--added];
+      _fresh.push_back({e.collider->_id, d.collider->_id, e.collider, d.collider});
+  };
+  if (!_cells.empty()) {
+    const std::int64_t lo = std::max(d.lo, _base);
+    const std::int64_t hi = std::min(d.hi, _base + static_cast<std::int64_t>(_cells.size()) - 1);
+    for (std::int64_t c = lo; c <= hi; ++c)
+      for (std::uint32_t other : _cells[static_cast<std::size_t>(c - _base)])
+        if (std::max(_entries[other].lo, lo) == c) visit(other);
   }
+  for (std::uint32_t other : _wide) visit(other);
 }
 
 void Physics::Diff() {
@@ -282,26 +323,70 @@ void Physics::Diff() {
     _events.push_back({enter, p.a, p.b});
     _events.push_back({enter, p.b, p.a});
   };
-  // Both sets are sorted: pairs of the last step missing now have ended, then pairs new now have begun.
+  // Only pairs of the colliders looked at can have begun or ended. Both lists are sorted: pairs of the last step
+  // missing now have ended, then pairs new now have begun.
+  std::sort(_old.begin(), _old.end());
   std::size_t i = 0, j = 0;
-  while (i < _pairs.size()) {
-    if (j == _found.size() || _pairs[i] < _found[j])
-      add(false, _pairs[i++]);
-    else if (_found[j] < _pairs[i])
+  while (i < _old.size()) {
+    if (j == _fresh.size() || _old[i] < _fresh[j])
+      add(false, _old[i++]);
+    else if (_fresh[j] < _old[i])
       ++j;
     else
       ++i, ++j;
   }
   i = 0, j = 0;
-  while (j < _found.size()) {
-    if (i == _pairs.size() || _found[j] < _pairs[i])
-      add(true, _found[j++]);
-    else if (_pairs[i] < _found[j])
+  while (j < _fresh.size()) {
+    if (i == _old.size() || _fresh[j] < _old[i])
+      add(true, _fresh[j++]);
+    else if (_old[i] < _fresh[j])
       ++i;
     else
       ++i, ++j;
   }
-  std::swap(_pairs, _found);
+  for (const Pair& p : _fresh) Link(p);
+}
+
+std::uint32_t& Physics::NextOf(std::uint32_t node, std::uint32_t slot) {
+  PairNode& n = _nodes[node];
+  return n.slotA == slot ? n.nextA : n.nextB;
+}
+
+std::uint32_t& Physics::PrevOf(std::uint32_t node, std::uint32_t slot) {
+  PairNode& n = _nodes[node];
+  return n.slotA == slot ? n.prevA : n.prevB;
+}
+
+void Physics::Link(const Pair& p) {
+  std::uint32_t n;
+  if (_freeNode != kNone) {
+    n = _freeNode;
+    _freeNode = _nodes[n].nextA;
+  } else {
+    n = static_cast<std::uint32_t>(_nodes.size());
+    _nodes.emplace_back();
+  }
+  const std::uint32_t a = p.a->_slot, b = p.b->_slot;
+  _nodes[n] = {p, a, b, _entries[a].pairs, kNone, _entries[b].pairs, kNone};
+  for (std::uint32_t slot : {a, b}) {
+    if (_entries[slot].pairs != kNone) PrevOf(_entries[slot].pairs, slot) = n;
+    _entries[slot].pairs = n;
+  }
+  ++_pairCount;
+}
+
+void Physics::Unlink(std::uint32_t n) {
+  for (std::uint32_t slot : {_nodes[n].slotA, _nodes[n].slotB}) {
+    const std::uint32_t next = NextOf(n, slot), prev = PrevOf(n, slot);
+    if (prev != kNone)
+      NextOf(prev, slot) = next;
+    else
+      _entries[slot].pairs = next;
+    if (next != kNone) PrevOf(next, slot) = prev;
+  }
+  _nodes[n].nextA = _freeNode;
+  _freeNode = n;
+  --_pairCount;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -342,12 +427,6 @@ void Physics::Forget(const void* target) {
 
   auto isTarget = [target](const Component* c) { return c && Key(c) == target; };
   std::erase_if(_bodies, [&](Rigidbody* b) { return isTarget(b); });
-  for (Entry& e : _entries)
-    if (e.collider && isTarget(e.collider)) {
-      e.collider = nullptr;
-      ++_vacant;
-    }
-
   // Exits still due from an outer Forget must not reach, or name, the target either.
   for (Event& e : _dueNow)
     if (isTarget(e.self) || isTarget(e.other)) e.self = e.other = nullptr;
@@ -363,14 +442,36 @@ void Physics::Forget(const void* target) {
     return false;
   };
 
-  // An overlap with the target ends now; its survivor hears the exit unless it never heard the enter.
-  for (const Pair& p : _pairs) {
-    if (!isTarget(p.a) && !isTarget(p.b)) continue;
-    Collider* survivor = isTarget(p.a) ? p.b : p.a;
-    Collider* gone = isTarget(p.a) ? p.a : p.b;
-    if (!isTarget(survivor) && !unheardEnter(survivor, gone)) _dueNow.push_back({false, survivor, gone});
+  // The target as a collider: registered, or left since the last step with its pairs yet to end (or both, when
+  // it came back since). An overlap with it ends now; its survivor hears the exit unless it never heard the enter,
+  // in the pairs' order, as a step would report them.
+  _ending.clear();
+  Collider* gone = nullptr;
+  for (std::uint32_t slot = 0; slot < _entries.size(); ++slot) {
+    Entry& e = _entries[slot];
+    if (!isTarget(e.collider) && !isTarget(e.left)) continue;
+    gone = e.collider ? e.collider : e.left;
+    for (std::uint32_t n = e.pairs; n != kNone;) {
+      const std::uint32_t next = NextOf(n, slot);
+      _ending.push_back(_nodes[n].pair);
+      Unlink(n);
+      n = next;
+    }
+    if (e.collider) {
+      Lift(slot);
+      if (e.asked) std::erase(_asked, slot);
+      --_registered;
+      e.collider->_physics = nullptr;
+      e.collider = nullptr;
+    }
+    e.left = nullptr;
+    List(slot);  // freed at the next step
   }
-  std::erase_if(_pairs, [&](const Pair& p) { return isTarget(p.a) || isTarget(p.b); });
+  std::sort(_ending.begin(), _ending.end());
+  for (const Pair& p : _ending) {
+    Collider* survivor = p.a == gone ? p.b : p.a;
+    if (!unheardEnter(survivor, gone)) _dueNow.push_back({false, survivor, gone});
+  }
 
   for (std::size_t i = (_stepping ? _next : 0); i < _events.size(); ++i) {
     Event& e = _events[i];

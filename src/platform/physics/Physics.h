@@ -1,12 +1,14 @@
 // Box colliders, triggers and rigid bodies of one engine.
 //
-// Each fixed step: rigid bodies are integrated, then the trigger pass finds every overlapping pair in which at least
-// one collider is a trigger (sweep-and-prune along z, the track's axis) and compares it with the last step's pairs.
-// Only colliders whose box or trigger flag changed since the last step are swept against the rest: two that both
-// stood still overlap as they did, so a level's thousands of resting pick-ups cost no box tests.
+// Each fixed step: rigid bodies are integrated, then the trigger pass finds the overlapping pairs in which at least
+// one collider is a trigger and compares them with the last step's. A step looks only at colliders that changed
+// since the last one: those under a transform that moved, those whose box or trigger flag was set, those that
+// joined or left. Each of them is tested against what a grid of cells along z (the track's axis) holds near its
+// box; two colliders that both stood still overlap as they did and cost nothing, so a level's thousands of resting
+// pick-ups cost no work at all.
 // All pairs are found first; enter / exit callbacks run after the pass, so callbacks may move, disable, deactivate
 // or destroy objects and add colliders freely. Each overlap gives exactly one OnTriggerEnter and one OnTriggerExit
-// to every active, enabled component of both objects: exits first, then enters, each in a stable order.
+// to every active, enabled component of both objects: exits first, then enters, each ordered by the colliders' ids.
 //
 // A pair ends when the boxes separate, when either collider is disabled, its object deactivated or destroyed, or
 // when neither is a trigger any more. The exit is reported at the next step, except when a collider is destroyed
@@ -47,10 +49,12 @@ class Physics {
   void SetGravity(Vector3 g) { _gravity = g; }
 
   // Colliders taking part (enabled on active objects) and bodies being integrated.
-  std::size_t ColliderCount() const { return _entries.size() - _vacant; }
+  std::size_t ColliderCount() const { return _registered; }
   std::size_t BodyCount() const { return _bodies.size(); }
   // Overlapping pairs found by the last step.
-  std::size_t OverlapCount() const { return _pairs.size(); }
+  std::size_t OverlapCount() const { return _pairCount; }
+  // Colliders the last step looked at: moved, changed, joined or left. The rest cost it nothing.
+  std::size_t LastChangedCount() const { return _changedCount; }
   // Pairs whose z ranges overlapped in the last step, i.e. that got a full box test. Far apart objects never do.
   std::size_t LastCandidateCount() const { return _candidates; }
   // Pairs kept from the last step without a test, both colliders having stood still.
@@ -60,15 +64,20 @@ class Physics {
   friend class Collider;
   friend class Rigidbody;
 
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+
   struct Entry {
-    Collider* collider;  // nullptr: unregistered since the last step, dropped at the next
-    Bounds box;          // the world box as of the last step that found it moved
-    bool trigger;
-    bool finite;   // false while its transform holds NaN or infinity
-    bool moved;    // its transform or one above it changed since its box was last worked out
-    bool asked;    // of another scene: asked every step
-    bool dynamic;  // its box or trigger flag may differ from the last step's: its pairs are looked for again
-    bool isLong;   // longer along z than the short ones' sweep window: tested from a list of its own
+    Collider* collider = nullptr;  // nullptr: the slot is free, or its collider left since the last step
+    Collider* left = nullptr;      // unregistered since the last step: its pairs end at the next
+    Bounds box;                    // the world box as of the last step that looked at it
+    std::int64_t lo = 0, hi = 0;   // the cells its z range covers
+    std::uint32_t pairs = kNone;   // its first pair
+    bool trigger = false;
+    bool finite = true;    // false while its transform holds NaN or infinity
+    bool asked = false;    // of another scene: asked every step
+    bool changed = false;  // listed in _changed for the next step
+    bool inGrid = false;   // in the cells lo..hi
+    bool wide = false;     // too long along z (or too far out) for the cells: on the wide list
   };
   struct Pair {
     std::uint32_t idA, idB;  // idA < idB
@@ -76,6 +85,13 @@ class Physics {
     Collider* b;
     bool operator<(const Pair& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
     bool operator==(const Pair& o) const { return idA == o.idA && idB == o.idB; }
+  };
+  // A current overlap, linked into the pair lists of both its entries.
+  struct PairNode {
+    Pair pair;
+    std::uint32_t slotA, slotB;
+    std::uint32_t nextA, prevA, nextB,
+        prevB;  // nextA: the next pair of slotA; a free node keeps the free list in nextA
   };
   // One delivery: every active, enabled component of self's object hears about `other`.
   struct Event {
@@ -94,34 +110,51 @@ class Physics {
 
   void Register(Collider* c);
   void Unregister(Collider* c);
+  void Changed(Collider* c);
   void Register(Rigidbody* b);
   void Unregister(Rigidbody* b);
 
   void Integrate(float dt);
   void MarkMoved();
   void MarkMovedBelow(Transform* t);
+  void List(std::uint32_t slot);
   void UpdateBoxes();
-  void SortEntries();
+  void Place(std::uint32_t slot);
+  void Lift(std::uint32_t slot);
+  void CollectOldPairs();
   void FindPairs();
+  void Query(std::uint32_t slot);
   void Diff();
+  void Link(const Pair& p);
+  void Unlink(std::uint32_t node);
+  std::uint32_t& NextOf(std::uint32_t node, std::uint32_t slot);
+  std::uint32_t& PrevOf(std::uint32_t node, std::uint32_t slot);
   void Dispatch();
   void Deliver(const Event& e);
 
   Scene* _scene;
   Vector3 _gravity{0, -9.81f, 0};
-  std::vector<Entry> _entries;  // registered colliders, kept sorted by min z between steps (each knows its slot)
-  std::size_t _vacant = 0;      // entries unregistered since the last step
-  std::size_t _unsorted = 0;    // entries appended since the last step
+  std::vector<Entry> _entries;          // by slot; a slot is freed at the step after its collider left
+  std::vector<std::uint32_t> _free;     // free slots
+  std::vector<std::uint32_t> _changed;  // slots to look at in the next step (registered or left)
+  std::vector<std::uint32_t> _asked;    // slots of other scenes' colliders
+  std::size_t _registered = 0;
+  // The grid: _cells[i] holds the slots whose z range meets [(_base + i) * kCell, (_base + i + 1) * kCell).
+  std::vector<std::vector<std::uint32_t>> _cells;
+  std::int64_t _base = 0;
+  std::vector<std::uint32_t> _wide;
+  std::vector<PairNode> _nodes;
+  std::uint32_t _freeNode = kNone;
+  std::size_t _pairCount = 0;
   std::vector<Transform*> _movedTransforms;
   std::vector<Rigidbody*> _bodies;
-  std::vector<Pair> _pairs;           // overlapping pairs as of the last step, sorted
-  std::vector<Pair> _found;           // this step's pairs while they are compared; the old set afterwards
-  std::vector<std::size_t> _dynamic;  // this step's dynamic entries, by slot
-  std::vector<std::size_t> _long;     // the long entries, by slot
-  float _shortExtent = 0;             // the longest z extent of the short entries
+  std::vector<Pair> _old;     // this step: the last step's pairs of the changed colliders
+  std::vector<Pair> _fresh;   // this step: their pairs now
+  std::vector<Pair> _ending;  // the pairs of a collider being destroyed
   std::vector<Event> _events;
   std::vector<Event> _dueNow;  // exits that must be heard before a destroyed collider is freed
   std::size_t _next = 0;       // the event being delivered
+  std::size_t _changedCount = 0;
   std::size_t _candidates = 0;
   std::size_t _kept = 0;
   std::uint32_t _nextId = 0;

@@ -13,15 +13,17 @@ void ReadEnabled(Component& c, FieldReader& f) {
 
 void RegisterPhysicsComponents(ComponentRegistry& registry) {
   registry.Register<BoxCollider>("BoxCollider", [](BoxCollider& c, FieldReader& f) {
-    f.Read("center", c.center);
-    Vector3 size = c.size;
+    Vector3 center = c.center();
+    if (f.Read("center", center)) c.SetCenter(center);
+    Vector3 size = c.size();
     if (f.Read("size", size)) {
       if (size.x < 0 || size.y < 0 || size.z < 0)
         f.Error("size", "must not be negative");
       else
-        c.size = size;
+        c.SetSize(size);
     }
-    f.Read("isTrigger", c.isTrigger);
+    bool trigger = c.isTrigger();
+    if (f.Read("isTrigger", trigger)) c.SetTrigger(trigger);
     ReadEnabled(c, f);
   });
   registry.Register<Rigidbody>("Rigidbody", [](Rigidbody& b, FieldReader& f) {

@@ -3,59 +3,15 @@
 #include <algorithm>
 #include <new>
 
+#include "platform/core/BlockPool.h"
 #include "platform/engine/Current.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 
 namespace gd {
 
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kRecycleFrames = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kRecycleFrames = false;
-#else
-constexpr bool kRecycleFrames = true;
-#endif
-#else
-constexpr bool kRecycleFrames = true;
-#endif
-
-// Free blocks of each size class (multiples of 64 bytes up to 4 KiB), linked through their own first bytes. Plain
-// pointers, never destroyed, so a frame released by a late static destructor still finds them; routines live on the
-// main thread, like everything that starts them.
-constexpr std::size_t kGrain = 64, kClasses = 64;
-struct FreeBlock {
-  FreeBlock* next;
-};
-FreeBlock* g_free[kClasses] = {};
-
-std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain; }  // 1 .. kClasses when pooled
-
-}  // namespace
-
-void* RoutineFrames::Allocate(std::size_t size) {
-  const std::size_t c = ClassOf(size);
-  if (!kRecycleFrames || c == 0 || c > kClasses) return ::operator new(size);
-  if (FreeBlock* block = g_free[c - 1]) {
-    g_free[c - 1] = block->next;
-    return block;
-  }
-  return ::operator new(c * kGrain);
-}
-
-void RoutineFrames::Release(void* block, std::size_t size) noexcept {
-  const std::size_t c = ClassOf(size);
-  if (!kRecycleFrames || c == 0 || c > kClasses) {
-    ::operator delete(block);
-    return;
-  }
-  auto* free = static_cast<FreeBlock*>(block);
-  free->next = g_free[c - 1];
-  g_free[c - 1] = free;
-}
+void* RoutineFrames::Allocate(std::size_t size) { return BlockPool::Allocate(size); }
+void RoutineFrames::Release(void* block, std::size_t size) noexcept { BlockPool::Release(block, size); }
 
 // Frame steps are floats: 0.02 s frames add up to slightly less than a round wait, which must still be over.
 constexpr double kClockTolerance = 1e-5;

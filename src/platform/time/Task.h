@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/core/BlockPool.h"
 #include "platform/time/Coroutine.h"
 
 namespace gd {
@@ -37,7 +38,10 @@ void UnregisterFrame(coro::coroutine_handle<> h);
 
 template <class T>
 struct PromiseBase {
-  std::shared_ptr<State<T>> state = std::make_shared<State<T>>();
+  // Frames and results come from the block pool: tasks start during play (a car's speed change, a tap's wait).
+  static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { BlockPool::Release(block, size); }
+  std::shared_ptr<State<T>> state = std::allocate_shared<State<T>>(PoolAllocator<State<T>>{});
   coro::coroutine_handle<> self;
 
   coro::suspend_never initial_suspend() noexcept { return {}; }

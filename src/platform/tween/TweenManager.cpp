@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
 
 namespace gd {
@@ -72,6 +73,9 @@ std::uint64_t g_nextId = 1;
 }  // namespace
 
 // [SECTION] manager
+
+void* TweenBody::operator new(std::size_t size) { return BlockPool::Allocate(size); }
+void TweenBody::operator delete(void* block, std::size_t size) noexcept { BlockPool::Release(block, size); }
 
 TweenManager::TweenManager() { LiveManagers().push_back(this); }
 
@@ -324,9 +328,38 @@ void TweenManager::Matching(const void* target, std::vector<Entry>& out) const {
   }
 }
 
+// Sequences are short: room for a few items up front, kept by the slot when it is reused, so the slot that
+// next holds a sequence does not grow it item by item.
+void TweenManager::InsertItem(std::vector<Item>& items, Item item) {
+  constexpr std::size_t kRoom = 8;
+  if (items.capacity() < kRoom) items.reserve(kRoom);
+  auto pos = std::upper_bound(items.begin(), items.end(), item.at,
+                              [](float a, const Item& other) { return a < other.at; });
+  items.insert(pos, std::move(item));
+}
+
+std::vector<TweenManager::Entry>& TweenManager::MatchList() {
+  if (_matchDepth == _matchLists.size()) _matchLists.emplace_back();
+  std::vector<Entry>& list = _matchLists[_matchDepth];
+  list.clear();
+  return list;
+}
+
+namespace {
+// Holds one nesting depth's match list while a KillAll or CompleteAll runs.
+struct MatchDepth {
+  std::size_t& depth;
+  explicit MatchDepth(std::size_t& d) : depth(d) { ++depth; }
+  ~MatchDepth() { --depth; }
+  MatchDepth(const MatchDepth&) = delete;
+  MatchDepth& operator=(const MatchDepth&) = delete;
+};
+}  // namespace
+
 void TweenManager::KillAll(const void* target, bool complete) {
   if (!target) return;
-  std::vector<Entry> found;
+  std::vector<Entry>& found = MatchList();
+  MatchDepth depth(_matchDepth);
   Matching(target, found);
   for (const Entry& e : found) {
     if (!Alive(e.slot, e.id)) continue;
@@ -339,7 +372,8 @@ void TweenManager::KillAll(const void* target, bool complete) {
 
 void TweenManager::CompleteAll(const void* target, bool withCallbacks) {
   if (!target) return;
-  std::vector<Entry> found;
+  std::vector<Entry>& found = MatchList();
+  MatchDepth depth(_matchDepth);
   Matching(target, found);
   for (const Entry& e : found)
     if (Alive(e.slot, e.id)) CompleteSlot(e.slot, withCallbacks);
@@ -523,9 +557,7 @@ void TweenManager::AddToSequence(std::uint32_t seq, Tween tween, float at, const
   item.id = tween._id;
   s.duration = std::max(s.duration, item.start + item.length);
   s.lastAt = item.at;
-  auto pos = std::upper_bound(s.items.begin(), s.items.end(), item.at,
-                              [](float a, const Item& other) { return a < other.at; });
-  s.items.insert(pos, std::move(item));
+  InsertItem(s.items, std::move(item));
 }
 
 void TweenManager::AddCallback(std::uint32_t seq, float at, std::function<void()> callback, const char* what) {
@@ -538,9 +570,7 @@ void TweenManager::AddCallback(std::uint32_t seq, float at, std::function<void()
   item.at = item.start = std::max(at, 0.0f);
   item.callback = std::move(callback);
   s.duration = std::max(s.duration, item.at);
-  auto pos = std::upper_bound(s.items.begin(), s.items.end(), item.at,
-                              [](float a, const Item& other) { return a < other.at; });
-  s.items.insert(pos, std::move(item));
+  InsertItem(s.items, std::move(item));
 }
 
 // [SECTION] handles

@@ -33,6 +33,9 @@ using Setter = std::function<void(T)>;
 class TweenBody {
  public:
   virtual ~TweenBody() = default;
+  // Bodies come from the block pool: tweens start on taps and pick-ups, and should not reach the heap there.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
   virtual void Begin(bool /*relative*/) {}
   virtual void Apply(float eased, float t) = 0;
 };
@@ -148,6 +151,9 @@ class TweenManager {
   void AddToSequence(std::uint32_t sequence, Tween tween, float at, const char* what);
   void AddCallback(std::uint32_t sequence, float at, std::function<void()> callback, const char* what);
   void Matching(const void* target, std::vector<Entry>& out) const;
+  static void InsertItem(std::vector<Item>& items, Item item);
+  // A list of matches kept for the next KillAll / CompleteAll, one per nesting depth (a callback may call them).
+  std::vector<Entry>& MatchList();
   void MatchingIn(const Slot& sequence, const void* target, std::vector<Entry>& out) const;
   void Compact();
 
@@ -157,6 +163,8 @@ class TweenManager {
   std::vector<std::uint32_t> _dead;  // ended, freed at the end of the next update
   std::size_t _alive = 0;
   int _depth = 0;  // > 0 while an update runs
+  std::deque<std::vector<Entry>> _matchLists;
+  std::size_t _matchDepth = 0;
 };
 
 }  // namespace gd

@@ -162,7 +162,7 @@ TEST_F(ResultPlatformTest, ChoiceParksTheModelInThePlayersRaceCarAndStartsTheRac
   world.RunFor(0.2);
   EXPECT_EQ(races, 1);
   EXPECT_EQ(platform->raceStatus(), RaceStatus::RACING);
-  EXPECT_TRUE(platform->finishTrigger->isTrigger) << "armed for the race";
+  EXPECT_TRUE(platform->finishTrigger->isTrigger()) << "armed for the race";
 }
 
 TEST_F(ResultPlatformTest, RaceStartsOnlyOnceAndOnlyAfterAChoice) {
@@ -227,15 +227,15 @@ class TriggerTest : public ::testing::Test {
     gd::GameObject* object = engine.scene().CreateObject(name);
     object->transform().SetPosition({0, 0, z});
     auto* box = object->AddComponent<gd::BoxCollider>();
-    box->isTrigger = true;
-    box->size = {10, 4, 1};
+    box->SetTrigger(true);
+    box->SetSize({10, 4, 1});
     return object;
   }
   template <class C>
   gd::GameObject* MakeCar(const char* name, float x) {
     gd::GameObject* object = engine.scene().CreateObject(name);
     object->transform().SetPosition({x, 0, 0});
-    object->AddComponent<gd::BoxCollider>()->size = {2, 1.2f, 4.4f};
+    object->AddComponent<gd::BoxCollider>()->SetSize({2, 1.2f, 4.4f});
     object->AddComponent<C>();
     return object;
   }

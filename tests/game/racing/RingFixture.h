@@ -45,8 +45,8 @@ class RingTest : public ::testing::Test {
     ringObject->SetActive(false);
     ringObject->transform().SetPosition({0, 0, 10});
     auto* box = ringObject->AddComponent<gd::BoxCollider>();
-    box->isTrigger = true;
-    box->size = {3, 2, 3};
+    box->SetTrigger(true);
+    box->SetSize({3, 2, 3});
     collider = box;
     gd::GameObject* graphic = engine.scene().CreateObject("SelectionRing", &ringObject->transform());
     graphic->transform().SetLocalPosition({0, 0.01f, 0});
@@ -63,8 +63,8 @@ class RingTest : public ::testing::Test {
     walker = engine.scene().CreateObject("Walker");
     walker->SetTag("Player");
     auto* body = walker->AddComponent<gd::BoxCollider>();
-    body->isTrigger = true;
-    body->size = {0.8f, 1.8f, 0.8f};
+    body->SetTrigger(true);
+    body->SetSize({0.8f, 1.8f, 0.8f});
     Leave();
   }
   void TearDown() override {

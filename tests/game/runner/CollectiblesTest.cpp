@@ -37,7 +37,7 @@ class CollectiblesTest : public test::PickupTest {
     if (auto* minus = dynamic_cast<ReductiveCollectible*>(pickup)) return minus->collectibleMesh;
     return static_cast<KeyCollectible*>(pickup)->collectibleTransform;
   }
-  static bool Armed(CollectibleBase* pickup) { return pickup->GetComponent<gd::BoxCollider>()->isTrigger; }
+  static bool Armed(CollectibleBase* pickup) { return pickup->GetComponent<gd::BoxCollider>()->isTrigger(); }
 };
 
 struct CollectCase {

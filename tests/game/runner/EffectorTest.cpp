@@ -32,7 +32,7 @@ class EffectorTest : public test::PickupTest {
     object->transform().SetPosition({1, 0, z});
     object->transform().SetLocalScale({4, 1, 1});
     auto* box = object->AddComponent<gd::BoxCollider>();
-    box->isTrigger = true;
+    box->SetTrigger(true);
     auto* effector = object->AddComponent<Effector>();
     effector->multiplier = multiplier;
     effector->grainTemplate = grainTemplate;

@@ -50,7 +50,7 @@ class GateTest : public test::PickupTest {
     return !gate->blueTag->activeSelf() && !gate->blueGate->activeSelf() && gate->redTag->activeSelf() &&
            gate->redGate->activeSelf();
   }
-  static bool Armed(Gate* gate) { return gate->GetComponent<gd::BoxCollider>()->isTrigger; }
+  static bool Armed(Gate* gate) { return gate->GetComponent<gd::BoxCollider>()->isTrigger(); }
   // The part models shown, by kind and look.
   static std::vector<std::string> ShownModels(Gate* gate) {
     std::vector<std::string> out;

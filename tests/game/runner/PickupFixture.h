@@ -46,9 +46,9 @@ class PickupTest : public ::testing::Test {
     gd::GameObject* body = engine.scene().CreateObject("Runner");
     body->SetTag("Player");
     auto* box = body->AddComponent<gd::BoxCollider>();  // as in the main scene: a trigger of its own
-    box->isTrigger = true;
-    box->center = {0, 0.9f, 0};
-    box->size = {0.8f, 1.8f, 0.8f};
+    box->SetTrigger(true);
+    box->SetCenter({0, 0.9f, 0});
+    box->SetSize({0.8f, 1.8f, 0.8f});
     engine.scene().CreateObject("MainChild", &body->transform());
     runner = body->AddComponent<PlayerCharacter>();
     runner->Init();

@@ -200,8 +200,8 @@ TEST_F(PlayerCharacterTest, OtherTriggerVolumesDoNotEndTheTrack) {
   gd::GameObject* other = world.engine().scene().CreateObject("SomeVolume");
   other->transform().SetPosition({0, 0, 500});
   auto* box = other->AddComponent<gd::BoxCollider>();
-  box->isTrigger = true;
-  box->size = {4, 4, 4};
+  box->SetTrigger(true);
+  box->SetSize({4, 4, 4});
   character->transform()->SetPosition({0, 0, 500});
   world.Step(3);
   EXPECT_EQ(*levelEnds, 0);

@@ -28,9 +28,9 @@ TEST_F(PhysicsContent, BoxColliderFields) {
   ASSERT_TRUE(l.errors.empty()) << l.errors.messages[0];
   auto* c = dynamic_cast<BoxCollider*>(l.component);
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->center, Vector3(0, 1, 2));
-  EXPECT_EQ(c->size, Vector3(3, 4, 5));
-  EXPECT_TRUE(c->isTrigger);
+  EXPECT_EQ(c->center(), Vector3(0, 1, 2));
+  EXPECT_EQ(c->size(), Vector3(3, 4, 5));
+  EXPECT_TRUE(c->isTrigger());
   EXPECT_FALSE(c->enabled());
   EXPECT_EQ(engine.physics().ColliderCount(), 0u) << "a disabled collider does not take part";
 }
@@ -66,8 +66,8 @@ TEST_F(PhysicsContent, BadValuesAreReportedWithFileAndField) {
     EXPECT_NE(l.errors.messages[0].find(c.message), std::string::npos) << l.errors.messages[0];
     ASSERT_NE(l.component, nullptr);
     if (auto* box = dynamic_cast<BoxCollider*>(l.component)) {
-      EXPECT_EQ(box->size, Vector3(1, 1, 1));
-      EXPECT_FALSE(box->isTrigger);
+      EXPECT_EQ(box->size(), Vector3(1, 1, 1));
+      EXPECT_FALSE(box->isTrigger());
     } else {
       auto* body = dynamic_cast<Rigidbody*>(l.component);
       EXPECT_FLOAT_EQ(body->mass, 1);

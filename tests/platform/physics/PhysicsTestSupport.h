@@ -36,8 +36,8 @@ class PhysicsTest : public ::testing::Test {
     GameObject* go = engine.scene().CreateObject(name);
     go->transform().SetPosition(position);
     auto* c = go->AddComponent<BoxCollider>();
-    c->size = size;
-    c->isTrigger = trigger;
+    c->SetSize(size);
+    c->SetTrigger(trigger);
     go->AddComponent<Recorder>()->log = &log;
     return go;
   }

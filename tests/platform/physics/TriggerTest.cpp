@@ -55,7 +55,7 @@ TEST_F(TriggerPass, OnlyPairsWithATriggerReport) {
 
 TEST_F(TriggerPass, TouchingFacesCountAndSameObjectCollidersDoNot) {
   GameObject* a = Box("A", {0, 0, 0}, true);
-  a->AddComponent<BoxCollider>()->isTrigger = true;  // a second volume on the same object never pairs with the first
+  a->AddComponent<BoxCollider>()->SetTrigger(true);  // a second volume on the same object never pairs with the first
   Box("B", {0, 0, 1}, false);                        // faces at z 0.5 touch
   Step();
   EXPECT_EQ(Take(), (Calls{"A+B", "B+A", "A+B", "B+A"}));
@@ -90,8 +90,8 @@ TEST_F(TriggerPass, EndingAnOverlapGivesOneExit) {
        {"Pickup-Player"}},
       // Player and pickup both solid now.
       {"trigger flag off",
-       [](GameObject* p) { ColliderOf(p)->isTrigger = false; },
-       [](GameObject* p) { ColliderOf(p)->isTrigger = true; },
+       [](GameObject* p) { ColliderOf(p)->SetTrigger(false); },
+       [](GameObject* p) { ColliderOf(p)->SetTrigger(true); },
        {"Pickup-Player", "Player-Pickup"}},
   };
   for (const Case& c : cases) {
@@ -301,8 +301,8 @@ TEST_F(TriggerPass, RotatedAndScaledBoxes) {
     go->transform().SetLocalPosition(c.position);
     go->transform().SetLocalEulerAngles(c.euler);
     auto* box = go->AddComponent<BoxCollider>();
-    box->center = c.center;
-    box->size = c.size;
+    box->SetCenter(c.center);
+    box->SetSize(c.size);
     Bounds b = box->bounds();
     for (auto [got, want] : {std::pair{b.center(), c.wantCenter}, std::pair{b.size(), c.wantSize}}) {
       EXPECT_NEAR(got.x, want.x, 1e-4f);
@@ -335,7 +335,7 @@ TEST_F(TriggerPass, BoundsFollowEveryChangeUpTheHierarchy) {
   other->transform().SetPosition({0, 10, 0});
   GameObject* go = scene.CreateObject("Box", &mid->transform());
   auto* box = go->AddComponent<BoxCollider>();
-  box->size = {1, 1, 2};
+  box->SetSize({1, 1, 2});
   const std::pair<const char*, std::function<void()>> changes[] = {
       {"the top moves",
        [&] {
@@ -356,11 +356,11 @@ TEST_F(TriggerPass, BoundsFollowEveryChangeUpTheHierarchy) {
       {"the box changes parent", [&] { go->transform().SetParent(&other->transform(), false); }},
       {"the centre",
        [&] {
-         box->center = {0, 1, 0};
+         box->SetCenter({0, 1, 0});
        }},
       {"the size",
        [&] {
-         box->size = {2, 2, 2};
+         box->SetSize({2, 2, 2});
        }},
   };
   for (const auto& [name, change] : changes) {
@@ -369,7 +369,7 @@ TEST_F(TriggerPass, BoundsFollowEveryChangeUpTheHierarchy) {
     change();
     const Bounds after = box->bounds();
     EXPECT_FALSE(before.center() == after.center() && before.size() == after.size());
-    const Vector3 want = go->transform().TransformPoint(box->center);
+    const Vector3 want = go->transform().TransformPoint(box->center());
     EXPECT_NEAR(after.center().x, want.x, 1e-4f);
     EXPECT_NEAR(after.center().y, want.y, 1e-4f);
     EXPECT_NEAR(after.center().z, want.z, 1e-4f);
@@ -396,9 +396,64 @@ TEST_F(TriggerPass, RestingCollidersKeepTheirPairsWithoutATest) {
   EXPECT_EQ(engine.physics().OverlapCount(), 99u - 3u);
   EXPECT_LT(engine.physics().LastCandidateCount(), 5u);
   // A flag switched on a resting one ends what needed it: two solids report nothing.
-  engine.scene().Find("Coin0")->GetComponent<BoxCollider>()->isTrigger = false;
+  engine.scene().Find("Coin0")->GetComponent<BoxCollider>()->SetTrigger(false);
   Step();
   EXPECT_EQ(Take(), (Calls{"Coin0-Platform", "Platform-Coin0"}));
+}
+
+// A step costs what changed: a thousand resting pick-ups are not looked at, whatever else happens.
+TEST_F(TriggerPass, AStepLooksOnlyAtWhatChanged) {
+  for (int i = 0; i < 1000; ++i) Box("Coin" + std::to_string(i), {0, 0, 1.5f * i}, true);
+  GameObject* row = engine.scene().CreateObject("Row");
+  for (int i = 0; i < 3; ++i)
+    Box("Held" + std::to_string(i), {5, 0, 2.0f * i}, true)->transform().SetParent(&row->transform());
+  GameObject* coin = engine.scene().Find("Coin500");
+  BoxCollider* box = ColliderOf(coin);
+  Step();
+  EXPECT_EQ(engine.physics().LastChangedCount(), 1003u) << "all joined";
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::size_t looked;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, 0},
+      {"a coin moves",
+       [&] {
+         coin->transform().Translate({0, 0, 0.1f});
+       },
+       1},
+      {"a coin's size",
+       [&] {
+         box->SetSize({2, 2, 2});
+       },
+       1},
+      {"the same size again",
+       [&] {
+         box->SetSize({2, 2, 2});
+       },
+       0},
+      {"a coin's centre",
+       [&] {
+         box->SetCenter({0, 1, 0});
+       },
+       1},
+      {"a coin's trigger flag", [&] { box->SetTrigger(false); }, 1},
+      {"the same flag again", [&] { box->SetTrigger(false); }, 0},
+      {"a coin leaves", [&] { box->SetEnabled(false); }, 1},
+      {"and comes back", [&] { box->SetEnabled(true); }, 1},
+      {"the parent of three moves",
+       [&] {
+         row->transform().Translate({0, 0, 1});
+       },
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    Step();
+    EXPECT_EQ(engine.physics().LastChangedCount(), c.looked);
+  }
 }
 
 TEST_F(TriggerPass, FarApartAlongTheTrackAreNeverTested) {
@@ -431,8 +486,9 @@ TEST_F(TriggerPass, NonFiniteTransformIsLeftOutWithAnError) {
 }
 
 // The overlaps reported through enter / exit must match a brute-force test of every pair, step after step, while
-// boxes move (by themselves or with a parent), change size, switch trigger flags, are disabled, and many at once
-// leave and come back as a level's pick-ups do (which takes the bulk sort rather than the per-step one).
+// boxes move (by themselves or with a parent), jump far along the track and back, change size or centre, switch
+// trigger flags, are disabled, destroyed and replaced, and many at once leave and come back as a level's pick-ups
+// do. Long platforms and a box far beyond the others are in the scene too, which the grid keeps on a list apart.
 class RandomScene : public TriggerPass {
  protected:
   using Pairs = std::set<std::pair<std::string, std::string>>;
@@ -449,18 +505,18 @@ class RandomScene : public TriggerPass {
       else
         EXPECT_EQ(reported.erase(key(entry, '-')), 1u) << entry;
     }
-    // An inactive object hears nothing, its exits included: what it was inside of is forgotten with it.
+    // An inactive or destroyed object hears nothing, its exits included: what it was inside of is forgotten with it.
     std::erase_if(reported, [this](const auto& pair) {
       for (GameObject* go : objects)
         if (go->name() == pair.first) return !go->activeInHierarchy();
-      return false;
+      return true;
     });
     Pairs expected;
     for (GameObject* a : objects)
       for (GameObject* b : objects) {
         BoxCollider* ca = ColliderOf(a);
         BoxCollider* cb = ColliderOf(b);
-        if (a == b || !ca->isActiveAndEnabled() || !cb->isActiveAndEnabled() || !(ca->isTrigger || cb->isTrigger))
+        if (a == b || !ca->isActiveAndEnabled() || !cb->isActiveAndEnabled() || !(ca->isTrigger() || cb->isTrigger()))
           continue;
         if (ca->bounds().Intersects(cb->bounds())) expected.insert({a->name(), b->name()});
       }
@@ -474,39 +530,53 @@ class RandomScene : public TriggerPass {
   int checkedSteps = 0;
 };
 
-TEST_F(RandomScene, SweepMatchesBruteForce) {
+TEST_F(RandomScene, BroadPhaseMatchesBruteForce) {
   Random::InitState(20240611);
   for (int p = 0; p < 5; ++p) {
     parents.push_back(engine.scene().CreateObject("P" + std::to_string(p)));
     parents.back()->transform().SetPosition({0, 0, Random::Range(0.0f, 60.0f)});
   }
-  for (int i = 0; i < 150; ++i) {
-    GameObject* go = Box(
-        "O" + std::to_string(i), {Random::Range(-4.0f, 4.0f), Random::Range(-1.0f, 1.0f), Random::Range(0.0f, 60.0f)},
-        Random::Range(0, 2) == 0, {Random::Range(0.2f, 2.5f), Random::Range(0.2f, 2.0f), Random::Range(0.2f, 3.0f)});
+  int made = 0;
+  auto make = [&] {
+    GameObject* go = Box("O" + std::to_string(made),
+                         {Random::Range(-4.0f, 4.0f), Random::Range(-1.0f, 1.0f), Random::Range(0.0f, 60.0f)},
+                         Random::Range(0, 2) == 0,
+                         {Random::Range(0.2f, 2.5f), Random::Range(0.2f, 2.0f), Random::Range(0.2f, 3.0f)});
     go->transform().SetEulerAngles({0, Random::Range(0.0f, 90.0f), 0});
-    if (i % 4 == 0) go->transform().SetParent(&parents[static_cast<std::size_t>(i / 4) % parents.size()]->transform());
+    if (made % 4 == 0)
+      go->transform().SetParent(&parents[static_cast<std::size_t>(made / 4) % parents.size()]->transform());
+    ++made;
     objects.push_back(go);
-  }
-  // Platforms: far longer along the track than the rest, which the sweep meets from a list of its own.
+  };
+  for (int i = 0; i < 150; ++i) make();
+  // Platforms: far longer along the track than the rest.
   for (int i = 0; i < 8; ++i)
     objects.push_back(Box("L" + std::to_string(i), {Random::Range(-4.0f, 4.0f), 0, Random::Range(0.0f, 60.0f)},
                           i % 2 == 0, {1, 0.5f, Random::Range(9.0f, 25.0f)}));
-  for (int step = 0; step < 60; ++step) {
+  // A gate far beyond the rest of the track, which some boxes visit.
+  constexpr float kFar = 5e5f;
+  objects.push_back(Box("Far", {0, 0, kFar}, true, {8, 2, 2}));
+  for (int step = 0; step < 80; ++step) {
     for (GameObject* go : objects) {
-      int roll = Random::Range(0, 40);
+      int roll = Random::Range(0, 60);
       BoxCollider* c = ColliderOf(go);
       if (roll == 0)
-        c->isTrigger = !c->isTrigger;
+        c->SetTrigger(!c->isTrigger());
       else if (roll == 1)
         c->SetEnabled(!c->enabled());
       else if (roll == 2)
-        c->size = {Random::Range(0.2f, 2.5f), c->size.y, Random::Range(0.2f, 3.0f)};
-      else if (roll < 20)  // the rest stand still, as most of a level does
+        c->SetSize({Random::Range(0.2f, 2.5f), c->size().y, Random::Range(0.2f, 3.0f)});
+      else if (roll == 3)
+        c->SetCenter({Random::Range(-0.5f, 0.5f), 0, Random::Range(-1.0f, 1.0f)});
+      else if (roll == 4 && go->name() != "Far")  // far off along the track, behind the start or to the far gate
+        go->transform().SetPosition(
+            {Random::Range(-2.0f, 2.0f), 0, Random::Range(0, 2) == 0 ? Random::Range(-300.0f, -10.0f) : kFar});
+      else if (roll == 5 && go->name() != "Far")  // and back
+        go->transform().SetPosition({Random::Range(-4.0f, 4.0f), 0, Random::Range(0.0f, 60.0f)});
+      else if (roll < 30)  // the rest stand still, as most of a level does
         go->transform().Translate({Random::Range(-0.3f, 0.3f), 0, Random::Range(-1.0f, 1.5f)}, Space::World);
     }
-    for (GameObject* parent : parents)
-      parent->transform().Translate({0, 0, Random::Range(-1.0f, 1.5f)}, Space::World);
+    for (GameObject* parent : parents) parent->transform().Translate({0, 0, Random::Range(-1.0f, 1.5f)}, Space::World);
     if (step % 10 == 5) {
       // Most objects leave and come back in another order, some moved while away.
       for (GameObject* go : objects) go->SetActive(false);
@@ -516,11 +586,19 @@ TEST_F(RandomScene, SweepMatchesBruteForce) {
       }
     } else if (step % 10 == 6) {
       for (GameObject* go : objects) go->SetActive(true);
+    } else if (step % 10 == 8) {
+      // A few are destroyed, their partners hearing the exits at once, and new ones take their place.
+      for (int k = 0; k < 4; ++k) {
+        const auto at = objects.begin() + Random::Range(0, 150);
+        engine.scene().Destroy(*at);
+        objects.erase(at);
+        make();
+      }
     }
     CheckStep(step);
     if (HasFatalFailure()) return;
   }
-  EXPECT_GT(checkedSteps, 45) << "the scene should keep overlaps going";
+  EXPECT_GT(checkedSteps, 60) << "the scene should keep overlaps going";
 }
 
 // A level returns thousands of colliders at once: each return costs the same, and the colliders left are exactly
