@@ -26,14 +26,18 @@ gd::Task<> CarBehaviourController::MoveToStartPoint() {
   co_await gd::Delay{1.0f};
 }
 
-void CarBehaviourController::StartRaceManual(std::vector<float> transmissionTimes, std::vector<float> speedsByGear) {
+void CarBehaviourController::StartRaceManual(const std::vector<float>& transmissionTimes,
+                                             const std::vector<float>& speedsByGear) {
   _currentGear = 0;
-  transmissionsTimesForManualShifting = std::move(transmissionTimes);
-  speedsByGearForManualShifting = std::move(speedsByGear);
+  // Assigned into the lists kept from the last race (the car's own tables come here each race).
+  if (&transmissionTimes != &transmissionsTimesForManualShifting)
+    transmissionsTimesForManualShifting.assign(transmissionTimes.begin(), transmissionTimes.end());
+  if (&speedsByGear != &speedsByGearForManualShifting)
+    speedsByGearForManualShifting.assign(speedsByGear.begin(), speedsByGear.end());
 }
 
-void CarBehaviourController::StartRace(float /*launchTime*/, std::vector<float> transmissionTimes,
-                                       std::vector<float> speedsByGear) {
+void CarBehaviourController::StartRace(float /*launchTime*/, const std::vector<float>& transmissionTimes,
+                                       const std::vector<float>& speedsByGear) {
   if (transmissionTimes.empty() || speedsByGear.size() < transmissionTimes.size()) {
     gd::Log::Error("CarBehaviourController.StartRace: needs at least one gear and a speed for every gear (" +
                    std::to_string(transmissionTimes.size()) + " times, " + std::to_string(speedsByGear.size()) +
@@ -41,10 +45,11 @@ void CarBehaviourController::StartRace(float /*launchTime*/, std::vector<float> 
     return;
   }
   // Fire and forget: the task frame frees itself when the last gear's wait is over.
-  (void)RunRace(std::move(transmissionTimes), std::move(speedsByGear));
+  (void)RunRace(Table(transmissionTimes.begin(), transmissionTimes.end()),
+                Table(speedsByGear.begin(), speedsByGear.end()));
 }
 
-gd::Task<> CarBehaviourController::RunRace(std::vector<float> transmissionTimes, std::vector<float> speedsByGear) {
+gd::Task<> CarBehaviourController::RunRace(Table transmissionTimes, Table speedsByGear) {
   co_await Launch(speedsByGear[0], transmissionTimes[0]);
   co_await SpeedUp(std::move(transmissionTimes), std::move(speedsByGear));
 }
@@ -53,7 +58,7 @@ gd::Task<> CarBehaviourController::Launch(float targetSpeed, float launchTime) {
   co_await ChangeCurrentSpeedInTimeAsync(targetSpeed, launchTime);
 }
 
-gd::Task<> CarBehaviourController::SpeedUp(std::vector<float> transmissionTimes, std::vector<float> speedsByGear) {
+gd::Task<> CarBehaviourController::SpeedUp(Table transmissionTimes, Table speedsByGear) {
   for (std::size_t i = 1; i < transmissionTimes.size(); ++i)
     co_await ChangeCurrentSpeedInTimeAsync(speedsByGear[i], transmissionTimes[i]);
 }

@@ -16,6 +16,7 @@
 #include "game/state/Nitrous.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
+#include "platform/core/BlockPool.h"
 #include "platform/time/Task.h"
 
 namespace gd {
@@ -36,10 +37,10 @@ class CarBehaviourController : public gd::Component {
   gd::Task<> MoveToStartPoint();
 
   // Manual race: gear counter 0 and these tables; the speed is left as it is.
-  void StartRaceManual(std::vector<float> transmissionTimes, std::vector<float> speedsByGear);
+  void StartRaceManual(const std::vector<float>& transmissionTimes, const std::vector<float>& speedsByGear);
   // Automatic race through every gear; returns at once. Gear 0 is the launch and takes the first gear's time, so
   // `launchTime` is not used.
-  void StartRace(float launchTime, std::vector<float> transmissionTimes, std::vector<float> speedsByGear);
+  void StartRace(float launchTime, const std::vector<float>& transmissionTimes, const std::vector<float>& speedsByGear);
 
   // Engages gear `_currentGear` (its speed over its time); the counter rises when the glide's wait ends. Past the
   // last gear it completes at once without change.
@@ -71,8 +72,10 @@ class CarBehaviourController : public gd::Component {
   friend class CarBase;  // the power model stops the car at the finish line with a glide
 
   gd::Task<> Launch(float targetSpeed, float launchTime);
-  gd::Task<> SpeedUp(std::vector<float> transmissionTimes, std::vector<float> speedsByGear);
-  gd::Task<> RunRace(std::vector<float> transmissionTimes, std::vector<float> speedsByGear);
+  // The race's own copy of the tables, in blocks from the pool: a race's start takes nothing from the heap.
+  using Table = std::vector<float, gd::PoolAllocator<float>>;
+  gd::Task<> SpeedUp(Table transmissionTimes, Table speedsByGear);
+  gd::Task<> RunRace(Table transmissionTimes, Table speedsByGear);
   gd::Task<> ChangeCurrentSpeedInTimeAsync(float targetSpeed, float duration);
   void ChangeCurrentSpeedInTime(float targetSpeed, float duration);
 

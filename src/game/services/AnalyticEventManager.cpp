@@ -246,6 +246,37 @@ void AnalyticEventManager::WriteGameLine(std::string_view name, const nlohmann::
   _envelope->WriteLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
+namespace {
+// ,"key":value in a game line's kept text.
+void Key(std::string& line, std::string_view key) {
+  line += ",\"";
+  line += key;
+  line += "\":";
+}
+void Member(std::string& line, std::string_view key, std::string_view text) {
+  Key(line, key);
+  json_text::AppendString(line, text);
+}
+void Member(std::string& line, std::string_view key, int value) {
+  Key(line, key);
+  json_text::AppendInt(line, value);
+}
+void Member(std::string& line, std::string_view key, double value) {
+  Key(line, key);
+  json_text::AppendDouble(line, value);
+}
+// An enumeration by its name, as ToString names it, without making a string.
+template <class E>
+void NameMember(std::string& line, std::string_view key, E value) {
+  for (auto& [name, v] : Names(E{}))
+    if (v == value) return Member(line, key, std::string_view(name));
+  Key(line, key);
+  line += '"';
+  json_text::AppendInt(line, static_cast<std::int64_t>(value));
+  line += '"';
+}
+}  // namespace
+
 std::string& AnalyticEventManager::BeginGameLine(std::string_view name) {
   _line.assign("{\"time\":");
   json_text::AppendTimestampNow(_line);
@@ -262,14 +293,9 @@ void AnalyticEventManager::EndGameLine() {
 void AnalyticEventManager::MoneyLine(std::string_view name, std::string_view key, std::string_view what, int amount) {
   if (!_envelope) return;
   std::string& line = BeginGameLine(name);
-  line += ",\"";
-  line += key;
-  line += "\":";
-  json_text::AppendString(line, what);
-  line += ",\"amount\":";
-  json_text::AppendInt(line, amount);
-  line += ",\"balance\":";
-  json_text::AppendInt(line, PlayerData::Instance().money);
+  Member(line, key, what);
+  Member(line, "amount", amount);
+  Member(line, "balance", PlayerData::Instance().money);
   EndGameLine();
 }
 
@@ -288,12 +314,9 @@ void AnalyticEventManager::GateRefused(const Gate& gate) {
   }
   if (!_envelope) return;
   std::string& line = BeginGameLine("gate_refused");
-  line += ",\"part\":";
-  json_text::AppendString(line, ToString(gate.CurrentCarPieceType()));
-  line += ",\"price\":";
-  json_text::AppendDouble(line, gate.Price());
-  line += ",\"balance\":";
-  json_text::AppendInt(line, LevelData::Instance().Balance());
+  NameMember(line, "part", gate.CurrentCarPieceType());
+  Member(line, "price", static_cast<double>(gate.Price()));
+  Member(line, "balance", LevelData::Instance().Balance());
   EndGameLine();
 }
 
@@ -331,11 +354,16 @@ void AnalyticEventManager::ReportRunStart() {
 
 // The run's end: its duration, then one line per gate of the level, bought or skipped.
 void AnalyticEventManager::ReportRunEnd() {
+  if (!_envelope) return;
   const LevelData& level = LevelData::Instance();
-  WriteGameLine("run_end", {{"duration", Milli(GameTime() - static_cast<double>(_gameStartTime))},
-                            {"moneyCollected", level.LevelBalance()},
-                            {"money", PlayerData::Instance().money},
-                            {"keys", PlayerData::Instance().keyCount}});
+  {
+    std::string& line = BeginGameLine("run_end");
+    Member(line, "duration", Milli(GameTime() - static_cast<double>(_gameStartTime)));
+    Member(line, "moneyCollected", level.LevelBalance());
+    Member(line, "money", PlayerData::Instance().money);
+    Member(line, "keys", PlayerData::Instance().keyCount);
+    EndGameLine();
+  }
   LevelPoolManager* pools = Pools();
   if (!pools) return;
   const std::vector<Gate*>& gates = pools->gates();
@@ -344,13 +372,15 @@ void AnalyticEventManager::ReportRunEnd() {
     if (!gate.Active()) continue;
     const auto* box = gate.GetComponent<gd::BoxCollider>();
     const bool bought = box && !box->isTrigger();  // a sold gate stops being a trigger
-    WriteGameLine("gate", {{"action", bought ? "bought" : "skipped"},
-                           {"part", ToString(gate.CurrentCarPieceType())},
-                           {"quality", ToString(gate.PieceQuality())},
-                           {"brand", ToString(gate.PieceBrand())},
-                           {"price", gate.Price()},
-                           {"value", gate.Value()},
-                           {"refusals", i < _gateRefusals.size() ? _gateRefusals[i] : 0}});
+    std::string& line = BeginGameLine("gate");
+    Member(line, "action", std::string_view(bought ? "bought" : "skipped"));
+    NameMember(line, "part", gate.CurrentCarPieceType());
+    NameMember(line, "quality", gate.PieceQuality());
+    NameMember(line, "brand", gate.PieceBrand());
+    Member(line, "price", static_cast<double>(gate.Price()));
+    Member(line, "value", static_cast<double>(gate.Value()));
+    Member(line, "refusals", i < _gateRefusals.size() ? _gateRefusals[i] : 0);
+    EndGameLine();
   }
 }
 
@@ -358,25 +388,29 @@ void AnalyticEventManager::ReportRunEnd() {
 // lateness against the moment the buttons allowed it.
 void AnalyticEventManager::ReportRaceResult() {
   const RaceRecord& record = RaceRecord::Current();
-  if (!record.started) return;
+  if (!record.started || !_envelope) return;
   const bool won = LevelData::Instance().IsLevelCompleted;
   const RaceSummary summary = Summarise(record, won);
-  nlohmann::ordered_json lateness = nlohmann::ordered_json::array();
+  std::string& line = BeginGameLine("race_result");
+  Member(line, "outcome", std::string_view(won ? "won" : "lost"));
+  Member(line, "margin", Milli(won ? summary.margin : -summary.margin));
+  Member(line, "duration", Milli(summary.playerTime));
+  Member(line, "opponentTime", Milli(summary.opponentTime));
+  Member(line, "lateShiftCost", Milli(summary.coach.lateShiftCost));
+  line += ",\"shiftLateness\":[";
   float ready = 0;  // when the buttons were back for the next upshift
   std::size_t gear = 0;
   for (const ShiftRequest& request : record.requests) {
     if (!request.up || gear >= record.player.times.size()) continue;
-    lateness.push_back(Milli(std::max(0.0f, request.at - ready)));
+    if (gear > 0) line += ',';
+    json_text::AppendDouble(line, Milli(std::max(0.0f, request.at - ready)));
     ready = std::max(request.at, ready) + ButtonsBackAfter(record.player.times[gear]);
     ++gear;
   }
-  WriteGameLine("race_result", {{"outcome", won ? "won" : "lost"},
-                                {"margin", Milli(won ? summary.margin : -summary.margin)},
-                                {"duration", Milli(summary.playerTime)},
-                                {"opponentTime", Milli(summary.opponentTime)},
-                                {"lateShiftCost", Milli(summary.coach.lateShiftCost)},
-                                {"shiftLateness", lateness},
-                                {"nitrous", record.nitrous.used}});
+  line += ']';
+  line += ",\"nitrous\":";
+  line += record.nitrous.used ? "true" : "false";
+  EndGameLine();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/ui/ConstantMenuView.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -102,14 +103,19 @@ void ConstantMenuView::FillPowerBar() {
 void ConstantMenuView::AnimatePowerPercentageText(int to) {
   gd::Text* label = powerPercentageText;
   if (!label) return;
+  CountUp* slot = &_countUps[_nextCountUp];
+  _nextCountUp = (_nextCountUp + 1) % kCountUps;
   // A negative gain carries its own minus sign.
-  const std::string sign = to > 0 ? "+" : "";
+  *slot = {0.0f, to > 0};
   label->SetAlpha(1);
   label->gameObject()->SetActive(true);
   gd::TweenManager& tweens = gd::CurrentTweens();
-  auto count = std::make_shared<float>(0.0f);
-  tweens.FromTo([count](float v) { *count = v; }, 0.0f, static_cast<float>(to), 0.5f)
-      .OnUpdate([label, sign, count] { label->text = sign + std::to_string(static_cast<int>(*count)) + "%"; })
+  tweens.FromTo([slot](float v) { slot->count = v; }, 0.0f, static_cast<float>(to), 0.5f)
+      .OnUpdate([label, slot] {
+        char text[16];
+        std::snprintf(text, sizeof text, "%s%d%%", slot->plus ? "+" : "", static_cast<int>(slot->count));
+        label->text = text;
+      })
       .OnComplete([label] {
         Punch(label);
         Timer::Instance().TimerWait(*label, 0.5f, [label] {

@@ -62,6 +62,15 @@ class ConstantMenuView : public gd::Component {
   void AnimatePowerPercentageText(int to);
   void MovePowerPanelY(float to);
   static void Punch(gd::Text* label);
+  // The power gain's count-ups under way, in a few kept slots (a gate's gain counts for half a second, and gates
+  // come seconds apart): callbacks that capture the view and a slot fit in a tween's function without a heap block.
+  struct CountUp {
+    float count = 0;
+    bool plus = false;
+  };
+  static constexpr int kCountUps = 8;
+  CountUp _countUps[kCountUps];
+  int _nextCountUp = 0;
 };
 
 }  // namespace game

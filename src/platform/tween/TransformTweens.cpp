@@ -15,22 +15,41 @@ TweenManager& Manager() { return CurrentTweens(); }
 
 Tween Aimed(Tween tween, Transform& t) { return tween.SetTarget(&t); }
 
-// One axis of a vector property; the other axes keep whatever they hold at each update.
-template <class Get, class Put>
-Tween Axis(Transform& t, int axis, float end, float duration, Get get, Put put) {
-  auto component = [axis](Vector3& v) -> float& { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
-  return Aimed(Manager().To(
-                   [&t, get, component] {
-                     Vector3 v = get(t);
-                     return component(v);
-                   },
-                   [&t, get, put, component](float value) {
-                     Vector3 v = get(t);
-                     component(v) = value;
-                     put(t, v);
-                   },
-                   end, duration),
-               t);
+// One axis of a vector property; the other axes keep whatever they hold at each update. A body of its own rather
+// than a getter and setter: their captures would not fit a std::function without a heap block.
+using GetVector = Vector3 (*)(const Transform&);
+using PutVector = void (*)(Transform&, Vector3);
+
+class AxisBody final : public TweenBody {
+ public:
+  AxisBody(Transform& t, int axis, float end, GetVector get, PutVector put)
+      : _t(&t), _axis(axis), _get(get), _put(put), _to(end), _end(end) {}
+
+  void Begin(bool relative) override {
+    Vector3 v = _get(*_t);
+    _from = Component(v);
+    _to = relative ? _from + _end : _end;
+  }
+  // The ends are written as given, not as an eased approximation.
+  void Apply(float eased, float t) override {
+    const float value = t >= 1 ? _to : t <= 0 ? _from : _from + (_to - _from) * eased;
+    Vector3 v = _get(*_t);
+    Component(v) = value;
+    _put(*_t, v);
+  }
+
+ private:
+  float& Component(Vector3& v) const { return _axis == 0 ? v.x : _axis == 1 ? v.y : v.z; }
+
+  Transform* _t;
+  int _axis;
+  GetVector _get;
+  PutVector _put;
+  float _from = 0, _to, _end;
+};
+
+Tween Axis(Transform& t, int axis, float end, float duration, GetVector get, PutVector put) {
+  return Aimed(Manager().Custom(std::make_unique<AxisBody>(t, axis, end, get, put), duration), t);
 }
 
 Vector3 WorldPosition(const Transform& t) { return t.position(); }
