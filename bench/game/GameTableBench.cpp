@@ -1,9 +1,13 @@
 // The whole game headless, played by the bot, measured frame by frame; prints one table per phase and one against
 // the goals, then the scale table: the same level made longer and denser, up to the limits content may ask for.
-//   gd_bench_game [levels]        (default 15; 0 skips the whole-game table)
+//   gd_bench_game [levels] [--no-scale]  (default 15; 0 skips the whole-game table; --no-scale skips the scale one)
 //   gd_bench_game --scale [runs]  only the scale table (default 5 runs of each size, medians shown)
 //   gd_bench_game --scale-content DIR   writes the scale table's content folders into DIR (to profile one size
 //                                       with --scale-one DIR/contentN) and lists them
+//   gd_bench_game --slow [levels]  the run's and the race's frames above their p99 (CPU time), by what they did
+//   GD_BENCH_COLLECT=taps|steady valgrind --tool=callgrind --collect-atstart=no gd_bench_game --slow [levels]
+//                                 collects only the race's tap frames and the frames after them, or every tenth
+//                                 race frame away from taps, after the first level (what a tap costs, by function)
 //   gd_bench_game --allocations [levels]  each run or race frame after the first level that allocates: its events
 //                                 and where its allocations come from (call stacks, the most frequent first)
 // Scratch files go to a folder of their own under TMPDIR, so runs side by side do not meet.
@@ -27,6 +31,13 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define GD_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define GD_TOGGLE_COLLECT()
+#endif
 
 #include "app/Bot.h"
 #include "app/GameBoot.h"
@@ -264,6 +275,10 @@ Play PlayLevels(const std::string& assetsDir, const std::filesystem::path& dataD
   game::ConstantMenuView::OnKeyCollected.Add([&] { frameEvents |= kKey; });
   game::CarSelector::OnCarSelected.Add([&] { frameEvents |= kCarChosen; });
   const std::filesystem::path prefs = dataDir / "prefs.json";
+  const char* collectWhat = std::getenv("GD_BENCH_COLLECT");
+  const std::string collect = collectWhat ? collectWhat : "";
+  bool tappedBefore = false;
+  int collected = 0, raceFrames = 0;
   while (play.played < levels && engine.time().unscaledTime < 600.0 * levels) {
     frameEvents = 0;
     const int tapsBefore = bot.taps();
@@ -275,9 +290,21 @@ Play PlayLevels(const std::string& assetsDir, const std::filesystem::path& dataD
     g_recorder.used = 0;
     g_recorder.dropped = 0;
     g_recorder.on = stacks != nullptr;
+    const bool tapped = bot.taps() != tapsBefore;
+    bool collecting = false;
+    if (!collect.empty() && play.played >= 1 && bot.phase() == app::Bot::Phase::Race) {
+      ++raceFrames;
+      collecting = collect == "taps" ? tapped || tappedBefore : !tapped && !tappedBefore && raceFrames % 10 == 0;
+    }
+    tappedBefore = tapped;
+    if (collecting) {
+      ++collected;
+      GD_TOGGLE_COLLECT();
+    }
     const auto start = Clock::now();
     engine.Tick(kFrame);
     const auto end = Clock::now();
+    if (collecting) GD_TOGGLE_COLLECT();
     g_recorder.on = false;
     const double cpuMicros = ThreadCpuMicros() - cpuStart;
     const double micros = std::chrono::duration<double, std::micro>(end - start).count();
@@ -332,6 +359,7 @@ Play PlayLevels(const std::string& assetsDir, const std::filesystem::path& dataD
     if (!series) continue;
     series->frames.push_back({micros, cpuMicros, frameEvents, play.played + 1});
     series->allocations.push_back(allocations);
+    (void)collected;
     if (stacks && allocations > 0 && play.played >= 1 && (series == &play.run || series == &play.race)) {
       std::printf("level %d, %s frame %zu: %llu allocations (%s)\n", play.played + 1, series->name,
                   series->frames.size(), static_cast<unsigned long long>(allocations), EventsText(frameEvents).c_str());
@@ -346,6 +374,7 @@ Play PlayLevels(const std::string& assetsDir, const std::filesystem::path& dataD
                                           static_cast<unsigned long long>(g_recorder.dropped));
     }
   }
+  if (!collect.empty()) std::fprintf(stderr, "gd_bench_game: collected %d frames (%s)\n", collected, collect.c_str());
   return play;
 }
 
@@ -543,6 +572,45 @@ void ScaleTable(const char* self, int runs) {
     std::fflush(stdout);
   }
 }
+// Which events the slowest frames carried, against how often each event comes in the phase at all.
+void SlowFrames(int levels) {
+  Scratch scratch;
+  const Play play = PlayLevels(GD_SOURCE_DIR "/assets", scratch.dir, levels);
+  for (const Series* s : {&play.run, &play.race}) {
+    std::vector<double> cpu;
+    for (const Frame& f : s->frames) cpu.push_back(f.cpuMicros);
+    std::sort(cpu.begin(), cpu.end());
+    if (cpu.empty()) continue;
+    const double p99 = cpu[static_cast<std::size_t>(0.99 * static_cast<double>(cpu.size() - 1))];
+    const double median = cpu[cpu.size() / 2];
+    std::map<std::string, std::pair<int, int>> byEvents;  // slow frames, all frames
+    for (const Frame& f : s->frames) {
+      auto& counts = byEvents[EventsText(f.events)];
+      ++counts.second;
+      if (f.cpuMicros > p99) ++counts.first;
+    }
+    const auto twice = std::count_if(cpu.begin(), cpu.end(), [&](double c) { return c > 2 * median; });
+    std::printf("\n%s: %zu frames, CPU median %.1f us, p99 %.1f us, %.2f %% above twice the median; the frames "
+                "above p99 by what they did:\n",
+                s->name, s->frames.size(), median, p99, 100.0 * static_cast<double>(twice) / static_cast<double>(cpu.size()));
+    for (const auto& [events, counts] : byEvents)
+      if (counts.first > 0)
+        std::printf("  %5d of %6d  %s\n", counts.first, counts.second, events.c_str());
+    // Where in its level's stretch of the phase each slow frame came (frame number from the stretch's first).
+    std::map<int, std::vector<int>> at;
+    int level = -1, first = 0;
+    for (std::size_t i = 0; i < s->frames.size(); ++i) {
+      if (s->frames[i].level != level) level = s->frames[i].level, first = static_cast<int>(i);
+      if (s->frames[i].cpuMicros > 2 * median) at[level].push_back(static_cast<int>(i) - first);
+    }
+    for (const auto& [l, frames] : at) {
+      std::printf("  level %2d:", l);
+      for (int f : frames) std::printf(" %d", f);
+      std::printf("\n");
+    }
+  }
+}
+
 // The stacks grouped by the game's own calls nearest the allocation (the library frames above them left out), the
 // group seen in most frames first.
 void AllocationReport(int levels) {
@@ -604,6 +672,10 @@ void AllocationReport(int levels) {
 
 int main(int argc, char** argv) {
   gd::Log::SetPrintLevel(gd::LogLevel::Silent);
+  if (argc > 1 && std::string(argv[1]) == "--slow") {
+    SlowFrames(argc > 2 ? std::max(2, std::atoi(argv[2])) : 15);
+    return 0;
+  }
   if (argc > 1 && std::string(argv[1]) == "--allocations") {
     AllocationReport(argc > 2 ? std::max(2, std::atoi(argv[2])) : 15);
     return 0;
@@ -619,6 +691,7 @@ int main(int argc, char** argv) {
     Scratch scratch;
     WholeGameTable(PlayLevels(GD_SOURCE_DIR "/assets", scratch.dir, levels));
   }
+  if (argc > 2 && std::string(argv[2]) == "--no-scale") return 0;
   ScaleTable(argv[0], 5);
   return 0;
 }

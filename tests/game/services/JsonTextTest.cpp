@@ -20,7 +20,7 @@ TEST(JsonText, StringsReadAsTheLibraryWritesThem) {
                                "say \"hi\"",
                                "back\\slash",
                                "tab\there, new\nline, cr\r, bs\b, ff\f",
-                               std::string("nul\0and \x01 \x1f", 13),
+                               std::string("nul\0and \x01 \x1f", 11),
                                "de-DE \xc3\xa4\xc3\xb6",  // UTF-8 kept as it is
                                "cut \xc3",                // a torn sequence is mended
                                "\xff\xfe bad"};
