@@ -44,7 +44,10 @@ bool Finite(const Bounds& b) {
 }
 }  // namespace
 
-Physics::Physics(Scene* scene) : _scene(scene) {}
+Physics::Physics(Scene* scene) : _scene(scene) {
+  _wide.reserve(64);
+  _moving.reserve(64);
+}
 Physics::~Physics() = default;
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -70,7 +73,10 @@ void Physics::Register(Collider* c) {
   c->_slot = slot;
   ++_registered;
   if (e.asked) _asked.push_back(slot);
-  // Its box is worked out and its pairs found at the next step.
+  // Into the grid now, which may grow it: colliders join as a level is made, and a step then finds room ready.
+  // Its pairs are found at the next step.
+  e.box = c->ComputeBounds();
+  if (Finite(e.box)) Place(slot, true);
   List(slot);
 }
 
@@ -127,7 +133,9 @@ void Physics::Step(float dt) {
   Integrate(dt);
   MarkMoved();
   for (std::uint32_t slot : _asked) List(slot);
+  ++_stepNumber;
   UpdateBoxes();
+  PlaceMovers();
   CollectOldPairs();
   FindPairs();
   Diff();
@@ -174,6 +182,24 @@ void Physics::MarkMovedBelow(Transform* t) {
   for (Transform* child : t->children()) MarkMovedBelow(child);
 }
 
+namespace {
+// The grid's cells along z. Pick-ups and gates are about a unit deep, so a cell holds a row or two of them.
+constexpr float kCell = 2;
+// A collider goes into every cell it covers, up to this many (a platform, a finish area); a longer one goes on the
+// wide list, which every looked-at collider is tested against.
+constexpr std::int64_t kMostCells = 64;
+// The most cells the grid spans (about 130 km of track); colliders beyond go on the wide list too.
+constexpr std::int64_t kMostWindow = std::int64_t{1} << 16;
+// Room a cell keeps beyond what it holds, so that a few colliders coming to rest in it find it ready.
+constexpr std::size_t kCellRoom = 8;
+
+std::int64_t CellOf(float z) {
+  // Clamped before the conversion: a finite but huge z must not overflow it.
+  const double cell = std::floor(static_cast<double>(z) / kCell);
+  return static_cast<std::int64_t>(std::clamp(cell, -1e15, 1e15));
+}
+}  // namespace
+
 void Physics::UpdateBoxes() {
   for (std::uint32_t slot : _changed) {
     Entry& e = _entries[slot];
@@ -186,53 +212,71 @@ void Physics::UpdateBoxes() {
                  "' has a non-finite position or size; it is left out of the trigger pass until that is fixed");
     }
     e.finite = finite;
-    if (finite)
-      Place(slot);
-    else
+    if (!finite) {
       Lift(slot);
+    } else if (e.lastChanged + 1 == _stepNumber) {
+      // Looked at the step before too: it moves, and is kept on a list of its own rather than being taken out of
+      // one cell and put into the next every step.
+      if (!e.moving) {
+        Lift(slot);
+        e.moving = true;
+        _moving.push_back(slot);
+      }
+      e.lo = CellOf(e.box.min.z);  // the cells its query covers
+      e.hi = CellOf(e.box.max.z);
+    } else {
+      Place(slot, false);
+    }
+    e.lastChanged = _stepNumber;
   }
 }
 
-namespace {
-// The grid's cells along z. Pick-ups and gates are about a unit deep, so a cell holds a row or two of them.
-constexpr float kCell = 2;
-// Longer than this many cells (a finish area, a result arena), a collider goes on the wide list rather than into
-// every cell it covers.
-constexpr std::int64_t kMostCells = 8;
-// The most cells the grid spans (about 130 km of track); colliders beyond go on the wide list too.
-constexpr std::int64_t kMostWindow = std::int64_t{1} << 16;
-
-std::int64_t CellOf(float z) {
-  // Clamped before the conversion: a finite but huge z must not overflow it.
-  const double cell = std::floor(static_cast<double>(z) / kCell);
-  return static_cast<std::int64_t>(std::clamp(cell, -1e15, 1e15));
+// A mover that stood still for a step goes back into the grid.
+void Physics::PlaceMovers() {
+  for (std::size_t i = 0; i < _moving.size();) {
+    const std::uint32_t slot = _moving[i];
+    if (_entries[slot].lastChanged == _stepNumber) {
+      ++i;
+      continue;
+    }
+    _moving[i] = _moving.back();
+    _moving.pop_back();
+    _entries[slot].moving = false;
+    Place(slot, false);
+  }
 }
-}  // namespace
 
-void Physics::Place(std::uint32_t slot) {
+// `mayGrow`: the grid may take more cells for it (at registration); a step never grows it, and what falls outside
+// then goes on the wide list.
+void Physics::Place(std::uint32_t slot, bool mayGrow) {
   Entry& e = _entries[slot];
   const std::int64_t lo = CellOf(e.box.min.z), hi = CellOf(e.box.max.z);
   bool wide = hi - lo >= kMostCells;
-  if (!wide) {
-    // The grid grows to take it, a little more than asked on the low side so that colliders added from the far end
-    // do not shift the cells one at a time.
-    const std::int64_t size = static_cast<std::int64_t>(_cells.size());
-    if (size == 0) {
-      _base = lo;
-      _cells.resize(static_cast<std::size_t>(hi - lo + 1));
+  const std::int64_t size = static_cast<std::int64_t>(_cells.size());
+  if (!wide && (size == 0 || lo < _base || hi >= _base + size)) {
+    // Grown by more than asked, so that colliders added from either end do not shift the cells one at a time.
+    const std::int64_t slack = std::max<std::int64_t>(16, size / 2);
+    const std::int64_t bottom = size == 0 ? lo - slack : std::min(_base, lo - slack);
+    const std::int64_t top = size == 0 ? hi + slack : std::max(_base + size - 1, hi + slack);
+    if (!mayGrow || top - bottom + 1 > kMostWindow) {
+      wide = true;
     } else {
-      const std::int64_t top = std::max(_base + size - 1, hi);
-      std::int64_t bottom = std::min(_base, lo);
-      if (top - bottom + 1 > kMostWindow) {
-        wide = true;
+      auto fresh = [](std::vector<std::uint32_t>& cell) { cell.reserve(kCellRoom); };
+      if (size == 0) {
+        _base = bottom;
+        _cells.resize(static_cast<std::size_t>(top - bottom + 1));
+        for (auto& cell : _cells) fresh(cell);
       } else {
         if (bottom < _base) {
-          bottom = std::max(std::min(bottom, _base - std::max<std::int64_t>(16, size / 2)), top + 1 - kMostWindow);
           _cells.insert(_cells.begin(), static_cast<std::size_t>(_base - bottom), {});
+          for (std::int64_t c = 0; c < _base - bottom; ++c) fresh(_cells[static_cast<std::size_t>(c)]);
           _base = bottom;
         }
-        if (top >= _base + static_cast<std::int64_t>(_cells.size()))
+        const std::size_t old = _cells.size();
+        if (top >= _base + static_cast<std::int64_t>(old)) {
           _cells.resize(static_cast<std::size_t>(top - _base + 1));
+          for (std::size_t c = old; c < _cells.size(); ++c) fresh(_cells[c]);
+        }
       }
     }
   }
@@ -245,7 +289,11 @@ void Physics::Place(std::uint32_t slot) {
     _wide.push_back(slot);
   } else {
     e.inGrid = true;
-    for (std::int64_t c = lo; c <= hi; ++c) _cells[static_cast<std::size_t>(c - _base)].push_back(slot);
+    for (std::int64_t c = lo; c <= hi; ++c) {
+      std::vector<std::uint32_t>& cell = _cells[static_cast<std::size_t>(c - _base)];
+      if (cell.size() + kCellRoom > cell.capacity()) cell.reserve(cell.capacity() * 2 + kCellRoom);
+      cell.push_back(slot);
+    }
   }
 }
 
@@ -260,7 +308,8 @@ void Physics::Lift(std::uint32_t slot) {
   if (e.inGrid)
     for (std::int64_t c = e.lo; c <= e.hi; ++c) take(_cells[static_cast<std::size_t>(c - _base)]);
   if (e.wide) take(_wide);
-  e.inGrid = e.wide = false;
+  if (e.moving) take(_moving);
+  e.inGrid = e.wide = e.moving = false;
 }
 
 // The last step's pairs of every collider looked at now leave the set; those that still overlap come back in
@@ -289,8 +338,9 @@ void Physics::FindPairs() {
   std::sort(_fresh.begin(), _fresh.end());
 }
 
-// One looked-at collider against what its cells and the wide list hold. Two looked-at ones meet from the lower
-// slot only, and a collider in several cells is met in the first one both share, so every pair is tested once.
+// One looked-at collider against what its cells, the wide list and the moving list hold. Two looked-at ones meet from
+// the lower slot only, and a collider in several cells is met in the first one both share, so every pair is tested
+// once.
 void Physics::Query(std::uint32_t slot) {
   const Entry& d = _entries[slot];
   auto visit = [&](std::uint32_t other) {
@@ -315,6 +365,7 @@ void Physics::Query(std::uint32_t slot) {
         if (std::max(_entries[other].lo, lo) == c) visit(other);
   }
   for (std::uint32_t other : _wide) visit(other);
+  for (std::uint32_t other : _moving) visit(other);
 }
 
 void Physics::Diff() {
@@ -365,6 +416,9 @@ void Physics::Link(const Pair& p) {
   } else {
     n = static_cast<std::uint32_t>(_nodes.size());
     _nodes.emplace_back();
+    // A step lists at most every pair there is as ended or found: the lists grow with the pool, not in a later step.
+    _old.reserve(_nodes.capacity());
+    _fresh.reserve(_nodes.capacity());
   }
   const std::uint32_t a = p.a->_slot, b = p.b->_slot;
   _nodes[n] = {p, a, b, _entries[a].pairs, kNone, _entries[b].pairs, kNone};

@@ -73,11 +73,13 @@ class Physics {
     std::int64_t lo = 0, hi = 0;   // the cells its z range covers
     std::uint32_t pairs = kNone;   // its first pair
     bool trigger = false;
-    bool finite = true;    // false while its transform holds NaN or infinity
-    bool asked = false;    // of another scene: asked every step
-    bool changed = false;  // listed in _changed for the next step
-    bool inGrid = false;   // in the cells lo..hi
-    bool wide = false;     // too long along z (or too far out) for the cells: on the wide list
+    bool finite = true;             // false while its transform holds NaN or infinity
+    bool asked = false;             // of another scene: asked every step
+    bool changed = false;           // listed in _changed for the next step
+    bool inGrid = false;            // in the cells lo..hi
+    bool wide = false;              // too long along z (or out of the cells' reach): on the wide list
+    bool moving = false;            // changed in consecutive steps (the runner, a car): on the moving list
+    std::uint64_t lastChanged = 0;  // the last step that looked at it
   };
   struct Pair {
     std::uint32_t idA, idB;  // idA < idB
@@ -119,7 +121,8 @@ class Physics {
   void MarkMovedBelow(Transform* t);
   void List(std::uint32_t slot);
   void UpdateBoxes();
-  void Place(std::uint32_t slot);
+  void Place(std::uint32_t slot, bool mayGrow);
+  void PlaceMovers();
   void Lift(std::uint32_t slot);
   void CollectOldPairs();
   void FindPairs();
@@ -143,6 +146,8 @@ class Physics {
   std::vector<std::vector<std::uint32_t>> _cells;
   std::int64_t _base = 0;
   std::vector<std::uint32_t> _wide;
+  std::vector<std::uint32_t> _moving;
+  std::uint64_t _stepNumber = 1;  // 0 is never a step, so a new entry never counts as changed the step before
   std::vector<PairNode> _nodes;
   std::uint32_t _freeNode = kNone;
   std::size_t _pairCount = 0;

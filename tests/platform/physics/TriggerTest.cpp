@@ -549,10 +549,10 @@ TEST_F(RandomScene, BroadPhaseMatchesBruteForce) {
     objects.push_back(go);
   };
   for (int i = 0; i < 150; ++i) make();
-  // Platforms: far longer along the track than the rest.
-  for (int i = 0; i < 8; ++i)
+  // Platforms, far longer along the track than the rest, and two rails longer than all of it.
+  for (int i = 0; i < 10; ++i)
     objects.push_back(Box("L" + std::to_string(i), {Random::Range(-4.0f, 4.0f), 0, Random::Range(0.0f, 60.0f)},
-                          i % 2 == 0, {1, 0.5f, Random::Range(9.0f, 25.0f)}));
+                          i % 2 == 0, {1, 0.5f, i < 8 ? Random::Range(9.0f, 25.0f) : Random::Range(150.0f, 300.0f)}));
   // A gate far beyond the rest of the track, which some boxes visit.
   constexpr float kFar = 5e5f;
   objects.push_back(Box("Far", {0, 0, kFar}, true, {8, 2, 2}));
