@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
 
 namespace gd {
 namespace {
@@ -11,6 +12,9 @@ constexpr std::size_t kMaxCapturedLines = 10000;
 struct LogState {
   LogLevel printLevel = LogLevel::Message;
   std::vector<LogLine> lines;
+  // The texts of cleared lines, reused for the next ones: a run that clears its capture each level writes its
+  // warnings without taking from the heap once a level has had as many.
+  std::vector<std::string> spare;
   std::array<std::size_t, 3> counts{};
 };
 
@@ -37,7 +41,15 @@ void Log::Write(LogLevel level, std::string_view text) {
   if (level == LogLevel::Silent) return;
   LogState& s = State();
   s.counts[static_cast<std::size_t>(level)]++;
-  if (s.lines.size() < kMaxCapturedLines) s.lines.push_back({level, std::string(text)});
+  if (s.lines.size() < kMaxCapturedLines) {
+    std::string kept;
+    if (!s.spare.empty()) {
+      kept = std::move(s.spare.back());
+      s.spare.pop_back();
+    }
+    kept.assign(text);
+    s.lines.push_back({level, std::move(kept)});
+  }
   if (level >= s.printLevel) {
     std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
   }
@@ -70,6 +82,7 @@ std::size_t Log::Count(LogLevel level) {
 
 void Log::Clear() {
   LogState& s = State();
+  for (LogLine& line : s.lines) s.spare.push_back(std::move(line.text));
   s.lines.clear();
   s.counts = {};
 }
