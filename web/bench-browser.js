@@ -4,7 +4,11 @@
 // calls and all GL calls of a frame; then the download, raw / gzip / brotli (the copies `make web` writes).
 // Two plays: one times the callbacks untouched, the other counts the GL calls through a wrapper (which costs time
 // of its own, so its timings are not used).
-//   node web/bench-browser.js build/web/site [--seconds 90] [--dpr 3]
+//   node web/bench-browser.js build/web/site [--seconds 90] [--dpr 3] [--no-count] [--profile N]
+// --no-count: the timed play alone (no GL call counts), for comparing builds.
+// --profile N: a third play under Chromium's sampling profiler instead, printing the N functions that took the most
+// of the main thread's time in the frames (self time; wasm functions carry names in a build linked with
+// --profiling-funcs) and the share of wasm, WebGL and other work.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -19,6 +23,7 @@ const option = (name, fallback) => {
 };
 const kSeconds = option('--seconds', 90);  // of each play, wall time
 const kDpr = option('--dpr', 3);
+const kProfile = option('--profile', 0);
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 const kPhases = ['start screen', 'run', 'platform', 'car chosen', 'race', 'finish screen'];
 
@@ -60,7 +65,7 @@ function percentile(values, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor(p * (sorted.length - 1) + 0.5))];
 }
 
-async function play(browser, url, counting) {
+async function play(browser, url, counting, profiling = false) {
   const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: kDpr,
                                             hasTouch: true, isMobile: true});
   try {
@@ -73,6 +78,13 @@ async function play(browser, url, counting) {
     await page.waitForFunction(() => { const s = window.gearDash.status(); return s && !s.splash; }, null,
                                {timeout: 180000, polling: 100});
     await page.evaluate(() => { Module.ccall('gd_bench_bot', null, ['number'], [1]); window.__bench.on = true; });
+    let cdp = null;
+    if (profiling) {
+      cdp = await context.newCDPSession(page);
+      await cdp.send('Profiler.enable');
+      await cdp.send('Profiler.setSamplingInterval', {interval: 50});
+      await cdp.send('Profiler.start');
+    }
     // Until the second level's run has begun, or the time is up.
     const started = Date.now();
     while (Date.now() - started < kSeconds * 1000) {
@@ -83,6 +95,11 @@ async function play(browser, url, counting) {
         const last = await page.evaluate(() => window.__bench.frames[window.__bench.frames.length - 1][3]);
         if (last === 'run') break;
       }
+    }
+    if (cdp) {
+      const {profile} = await cdp.send('Profiler.stop');
+      if (process.env.GD_PROFILE_OUT) fs.writeFileSync(process.env.GD_PROFILE_OUT, JSON.stringify(profile));
+      return profile;
     }
     return await page.evaluate(() => window.__bench.frames);
   } finally {
@@ -102,6 +119,30 @@ function sizes() {
   return {raw, gz, br};
 }
 
+// Self time by function over the profile's samples, leaving out the idle time between frames.
+function printProfile(profile, count) {
+  const nodes = new Map(profile.nodes.map((n) => [n.id, n]));
+  const self = new Map();
+  let total = 0;
+  const idle = new Set(['(idle)', '(program)', '(garbage collector)']);
+  const kinds = {wasm: 0, webgl: 0, other: 0};
+  for (let i = 0; i < profile.samples.length; ++i) {
+    const node = nodes.get(profile.samples[i]);
+    const dt = profile.timeDeltas[i + 1] || 0;
+    const f = node.callFrame;
+    if (idle.has(f.functionName)) continue;
+    const name = f.functionName || `(anonymous ${path.basename(f.url)}:${f.lineNumber})`;
+    self.set(name, (self.get(name) || 0) + dt);
+    total += dt;
+    const kind = f.url.includes('wasm') ? 'wasm' : /^_?(emscripten_)?gl[A-Z]|^(draw|uniform|bind|buffer|vertexAttrib|enable|disable|use|active|blend|depth|cull|front|polygon|clear|viewport)/.test(f.functionName) ? 'webgl' : 'other';
+    kinds[kind] += dt;
+  }
+  console.log(`\nprofile: ${(total / 1000).toFixed(0)} ms busy; wasm ${(100 * kinds.wasm / total).toFixed(0)} %, ` +
+              `GL entry points ${(100 * kinds.webgl / total).toFixed(0)} %, other ${(100 * kinds.other / total).toFixed(0)} %`);
+  const top = [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, count);
+  for (const [name, us] of top) console.log(`${(100 * us / total).toFixed(1).padStart(5)} %  ${name.slice(0, 140)}`);
+}
+
 async function main() {
   if (!fs.existsSync(path.join(site, 'geardash.js'))) throw new Error(`no build in ${site}; run make web`);
   const server = await new Promise((resolve, reject) => serve(site, '127.0.0.1', 0, resolve).on('error', reject));
@@ -111,8 +152,12 @@ async function main() {
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
   });
   try {
+    if (kProfile > 0) {
+      printProfile(await play(browser, url, false, true), kProfile);
+      return;
+    }
     const timed = await play(browser, url, false);
-    const counted = await play(browser, url, true);
+    const counted = args.includes('--no-count') ? [] : await play(browser, url, true);
     const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
     console.log(`\nBrowser, 390x844 at DPR ${kDpr}, the bot playing (load ${load})\n`);
     console.log('| phase          | frames | rAF p50  | rAF p99  | draws p50 | draws max | GL calls p50 |');

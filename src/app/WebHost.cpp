@@ -65,6 +65,7 @@ struct WebGame {
   int width = 0, height = 0;  // canvas pixels
   double cssWidth = 1, cssHeight = 1;
   int safeAreaCountdown = 0;  // frames until the safe-area insets are read again
+  int canvasCountdown = 0;    // frames until the canvas's size is read again (at once after a resize)
   game::SplashView* splash = nullptr;
   game::PlayerCharacter* character = nullptr;  // keeps the level's phase
   bool firstFrameMarked = false, splashHiddenMarked = false;
@@ -82,10 +83,14 @@ double NowSeconds() { return emscripten_get_now() / 1000.0; }
 // and its GPU's fill rate is what limits the frame rate.
 constexpr double kMaxPixelRatio = 2;
 
+// Measuring the canvas asks the page for its layout, a good part of a frame's own cost: it is read after a resize
+// and every half second besides (the page may change its layout without one).
 void SyncCanvasSize(WebGame& g) {
+  if (g.canvasCountdown-- > 0) return;
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
-  if (cssW < 1 || cssH < 1) return;
+  if (cssW < 1 || cssH < 1) return;  // not laid out yet: asked again next frame
+  g.canvasCountdown = 30;
   double ratio = std::min(emscripten_get_device_pixel_ratio(), kMaxPixelRatio);
   int w = static_cast<int>(cssW * ratio + 0.5), h = static_cast<int>(cssH * ratio + 0.5);
   g.cssWidth = cssW;
@@ -153,6 +158,11 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
 void PauseAsHidden(WebGame& g, game::PauseReason reason) {
   g.boot->engine().input().ReleaseAll();
   g.boot->engine().input().HostPause(static_cast<int>(reason));
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+  if (g_game) g_game->canvasCountdown = 0;
+  return EM_FALSE;
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
@@ -367,6 +377,7 @@ int RunWeb() {
   emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
   emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, OnTouch);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
   emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, OnContextLost);
   emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, OnContextRestored);
 

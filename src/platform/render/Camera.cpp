@@ -5,6 +5,7 @@
 
 #include "platform/engine/Current.h"
 #include "platform/math/Quaternion.h"
+#include "platform/render/RenderLookups.h"
 #include "platform/scene/Scene.h"
 
 namespace gd {
@@ -26,8 +27,12 @@ float Camera::DrawnFieldOfView(float aspect) const {
 Camera* Camera::main() { return main(CurrentScene()); }
 
 Camera* Camera::main(const Scene& scene) {
+  // Asked every frame by the host and by game code: the cameras are kept until one comes or goes.
+  thread_local RenderLookups lookups;
+  lookups.Refresh(scene);
   Camera* first = nullptr;
-  for (Camera* c : scene.FindObjectsOfType<Camera>()) {
+  for (Camera* c : lookups.cameras) {
+    if (!c->isActiveAndEnabled()) continue;
     if (c->gameObject()->CompareTag(kMainCameraTag)) return c;
     if (!first) first = c;
   }

@@ -14,6 +14,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/RenderLookups.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/gl/Font.h"
@@ -197,7 +198,7 @@ struct GlRenderer::Impl {
   int width = 1, height = 1;
 
   // Per-frame scratch, kept to avoid allocations.
-  std::vector<Renderer*> renderers;
+  RenderLookups lookups;
   std::array<std::vector<Instance>, kMeshCount> opaque;
   struct Transparent {
     int mesh;
@@ -223,6 +224,11 @@ struct GlRenderer::Impl {
   };
   std::vector<Caster> casters;
   std::vector<const SpriteRenderer*> spriteList;
+  struct SpriteKey {
+    const SpriteRenderer* sprite;
+    float distance;  // from the camera
+  };
+  std::vector<SpriteKey> spriteOrder;
   std::vector<const LineRenderer*> lineList;
   std::vector<std::size_t> transparentOrder;
   std::size_t transparentBase = 0;
@@ -250,7 +256,7 @@ struct GlRenderer::Impl {
               Stats& stats);
   void DrawOpaque(const View& view, const QualityLevel& quality, Stats& stats);
   void DrawShadowsAndEffects(const View& view, Stats& stats);
-  void DrawTransparent(const Scene& scene, const View& view, bool instancing, Stats& stats);
+  void DrawTransparent(const View& view, bool instancing, Stats& stats);
   void Composite(bool offscreen, Stats& stats);
   void DrawUi(const Scene& scene, const SpriteLoader& loader, Stats& stats);
 
@@ -259,7 +265,7 @@ struct GlRenderer::Impl {
   void GatherShadows();
   void GatherLines(const View& view);
   void GatherSprites(const View& view, const SpriteLoader& loader);
-  void GatherParticles(const Scene& scene, const View& view, const QualityLevel& quality, Stats& stats);
+  void GatherParticles(const View& view, const QualityLevel& quality, Stats& stats);
   void BindInstances(const Mesh& m, std::size_t firstInstance, bool instanced);
   // Uploads `count` instances to the mesh's own buffer and draws them in one call.
   void DrawInstanced(const Mesh& m, const Instance* instances, std::size_t count, Stats& stats);
@@ -560,7 +566,7 @@ void GlRenderer::Impl::Clear(Color clear) {
 
 void GlRenderer::Impl::Gather(const Scene& scene, const View& view, const QualityLevel& quality,
                               const SpriteLoader& loader, Stats& stats) {
-  CollectVisibleRenderers(scene, renderers);
+  lookups.Refresh(scene);
   for (auto& list : opaque) list.clear();
   transparent.clear();
   unlitVerts.clear();
@@ -569,9 +575,12 @@ void GlRenderer::Impl::Gather(const Scene& scene, const View& view, const Qualit
   spriteList.clear();
   lineList.clear();
 
-  for (Renderer* r : renderers) {
+  for (const RenderLookups::Drawn& d : lookups.renderers) {
+    Renderer* r = d.renderer;
+    if (!r->isActiveAndEnabled()) continue;
     const Transform& t = *r->transform();
-    if (auto* mesh = dynamic_cast<MeshRenderer*>(r)) {
+    if (d.kind == RenderKind::Mesh) {
+      auto* mesh = static_cast<MeshRenderer*>(r);
       const Mesh& m = meshes[static_cast<std::size_t>(mesh->mesh)];
       Vector3 pos = t.position(), scale = t.lossyScale();
       float radius = m.radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
@@ -587,16 +596,17 @@ void GlRenderer::Impl::Gather(const Scene& scene, const View& view, const Qualit
       else
         opaque[static_cast<std::size_t>(mesh->mesh)].push_back(in);
       if (quality.shadows && mesh->castShadows) AddToCaster(t, m, pos, scale);
-    } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(r)) {
-      if (Vector3::Distance(t.position(), view.position) <= view.drawDistance) spriteList.push_back(sprite);
-    } else if (auto* line = dynamic_cast<LineRenderer*>(r)) {
-      if (line->positionCount() >= 2) lineList.push_back(line);
+    } else if (d.kind == RenderKind::Sprite) {
+      if (Vector3::Distance(t.position(), view.position) <= view.drawDistance)
+        spriteList.push_back(static_cast<SpriteRenderer*>(r));
+    } else if (d.kind == RenderKind::Line) {
+      if (auto* line = static_cast<LineRenderer*>(r); line->positionCount() >= 2) lineList.push_back(line);
     }
   }
   GatherShadows();
   GatherLines(view);
   GatherSprites(view, loader);
-  GatherParticles(scene, view, quality, stats);
+  GatherParticles(view, quality, stats);
 }
 
 void GlRenderer::Impl::AddToCaster(const Transform& t, const Mesh& m, Vector3 pos, Vector3 scale) {
@@ -648,13 +658,16 @@ void GlRenderer::Impl::GatherLines(const View& view) {
 }
 
 void GlRenderer::Impl::GatherSprites(const View& view, const SpriteLoader& loader) {
-  // Lower sorting orders first, then far to near.
-  std::stable_sort(spriteList.begin(), spriteList.end(), [&](const SpriteRenderer* a, const SpriteRenderer* b) {
-    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-    return Vector3::Distance(a->transform()->position(), view.position) >
-           Vector3::Distance(b->transform()->position(), view.position);
+  // Lower sorting orders first, then far to near; each distance found once, not at every comparison.
+  spriteOrder.clear();
+  for (const SpriteRenderer* s : spriteList)
+    spriteOrder.push_back({s, Vector3::Distance(s->transform()->position(), view.position)});
+  std::stable_sort(spriteOrder.begin(), spriteOrder.end(), [](const SpriteKey& a, const SpriteKey& b) {
+    if (a.sprite->sortingOrder != b.sprite->sortingOrder) return a.sprite->sortingOrder < b.sprite->sortingOrder;
+    return a.distance > b.distance;
   });
-  for (const SpriteRenderer* s : spriteList) {
+  for (const SpriteKey& key : spriteOrder) {
+    const SpriteRenderer* s = key.sprite;
     const Transform& t = *s->transform();
     Vector3 scale = t.lossyScale();
     Quaternion q = t.rotation();
@@ -667,12 +680,13 @@ void GlRenderer::Impl::GatherSprites(const View& view, const SpriteLoader& loade
   }
 }
 
-void GlRenderer::Impl::GatherParticles(const Scene& scene, const View& view, const QualityLevel& quality,
+void GlRenderer::Impl::GatherParticles(const View& view, const QualityLevel& quality,
                                        Stats& stats) {
   // Each flies from the effect on a direction of its own (from its birth time), rises, slows under gravity and
   // fades; the quality level keeps a share of them.
   double now = HasCurrentEngine() ? CurrentTime().time : 0;
-  for (const ParticleEffect* fx : scene.FindObjectsOfType<ParticleEffect>()) {
+  for (const ParticleEffect* fx : lookups.particles) {
+    if (!fx->isActiveAndEnabled()) continue;
     const std::vector<float>& ages = fx->particleAges();
     if (ages.empty()) continue;
     Vector3 origin = fx->transform()->position();
@@ -837,7 +851,7 @@ void GlRenderer::Impl::DrawShadowsAndEffects(const View& view, Stats& stats) {
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::Impl::DrawTransparent(const Scene& scene, const View& view, bool instancing, Stats& stats) {
+void GlRenderer::Impl::DrawTransparent(const View& view, bool instancing, Stats& stats) {
   if (!transparent.empty()) {
     transparentOrder.resize(transparent.size());
     for (std::size_t i = 0; i < transparentOrder.size(); ++i) transparentOrder[i] = i;
@@ -868,7 +882,8 @@ void GlRenderer::Impl::DrawTransparent(const Scene& scene, const View& view, boo
   unlitVerts.clear();
   unlitBatches.clear();
   if (font)
-    for (const WorldText* label : scene.FindObjectsOfType<WorldText>()) GatherWorldLabel(*label, view);
+    for (const WorldText* label : lookups.labels)
+      if (label->isActiveAndEnabled()) GatherWorldLabel(*label, view);
   DrawUnlit(view, false, stats);
   glDepthMask(GL_TRUE);
 }
@@ -974,7 +989,8 @@ void GlRenderer::Impl::Composite(bool offscreen, Stats& stats) {
 
 void GlRenderer::Impl::DrawUi(const Scene& scene, const SpriteLoader& loader, Stats& stats) {
   ui.SetDrawText(drawUiText);
-  ui.Build(scene, {static_cast<float>(width), static_cast<float>(height)}, font.get());
+  lookups.Refresh(scene);
+  ui.Build(lookups.canvases, {static_cast<float>(width), static_cast<float>(height)}, font.get());
   stats.uiVertices = static_cast<int>(ui.vertices().size());
   if (ui.vertices().empty()) return;
   unlitVerts.clear();
@@ -1008,7 +1024,7 @@ void GlRenderer::DrawFrame(const Scene& scene, const Camera* camera) {
     g.Gather(scene, view, quality, _spriteLoader, _stats);
     g.DrawOpaque(view, quality, _stats);
     g.DrawShadowsAndEffects(view, _stats);
-    g.DrawTransparent(scene, view, quality.instancing, _stats);
+    g.DrawTransparent(view, quality.instancing, _stats);
   }
   g.Composite(_offscreen, _stats);
   g.DrawUi(scene, _spriteLoader, _stats);

@@ -75,6 +75,10 @@ bool BleedToScreen(Vector2& min, Vector2& max, const Rect& safe, Vector2 screen)
 }  // namespace
 
 void UiDrawList::Build(const Scene& scene, Vector2 screenSize, const Font* font) {
+  Build(scene.FindObjectsOfType<Canvas>(), screenSize, font);
+}
+
+void UiDrawList::Build(const std::vector<Canvas*>& all, Vector2 screenSize, const Font* font) {
   _vertices.clear();
   _batches.clear();
   _texts.clear();
@@ -85,9 +89,10 @@ void UiDrawList::Build(const Scene& scene, Vector2 screenSize, const Font* font)
   _safe = CurrentSafeArea();
   _insets = _safe.x > 0 || _safe.y > 0 || _safe.width < screenSize.x || _safe.height < screenSize.y;
   _clipping = false;
-  std::vector<Canvas*> canvases;
-  for (Canvas* c : scene.FindObjectsOfType<Canvas>())
-    if (c->isRootCanvas()) canvases.push_back(c);
+  std::vector<Canvas*>& canvases = _roots;
+  canvases.clear();
+  for (Canvas* c : all)
+    if (c->isActiveAndEnabled() && c->isRootCanvas()) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   for (Canvas* c : canvases) {

@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 
 namespace gd {
+class Canvas;
 class GameObject;
 class Scene;
 }  // namespace gd
@@ -60,6 +61,8 @@ class UiDrawList {
  public:
   // Rebuilds the list for the scene's canvases on a screen of `screenSize` pixels. `font` may be null (no text).
   void Build(const Scene& scene, Vector2 screenSize, const Font* font);
+  // The same from the scene's canvases, active or not, in the scene's order (RenderLookups keeps them).
+  void Build(const std::vector<Canvas*>& canvases, Vector2 screenSize, const Font* font);
 
   const std::vector<UiVertex>& vertices() const { return _vertices; }
   const std::vector<UiBatch>& batches() const { return _batches; }
@@ -83,6 +86,7 @@ class UiDrawList {
   std::vector<DrawnText> _texts;
   std::vector<DrawnButton> _buttons;
   std::vector<Rect> _panels;
+  std::vector<Canvas*> _roots;  // scratch: the root canvases being drawn
   bool _drawText = true;
   const Font* _font = nullptr;
   Vector2 _screen;
