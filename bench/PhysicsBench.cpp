@@ -122,4 +122,27 @@ void BM_PhysicsStepTrack(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepTrack)->Arg(4000)->Arg(20000);
 
+// A level's pick-ups handed back to their pool and out again: each collider leaves and joins physics once.
+void BM_PhysicsLeaveAndJoin(benchmark::State& state) {
+  gd::Engine engine;
+  gd::GameObject* root = engine.scene().CreateObject("Level");
+  std::vector<gd::GameObject*> pickUps;
+  for (int i = 0; i < 20000; ++i) {
+    gd::GameObject* row = i % 5 == 0 ? engine.scene().CreateObject("Row", &root->transform()) : pickUps.back();
+    if (i % 5 != 0) row = pickUps.back()->transform().parent()->gameObject();
+    gd::GameObject* go = engine.scene().CreateObject("Pick-up", &row->transform());
+    go->transform().SetPosition({static_cast<float>(i % 5) - 2.0f, 0.5f, static_cast<float>(i / 5) * 1.5f});
+    go->AddComponent<gd::BoxCollider>();
+    pickUps.push_back(go);
+  }
+  engine.physics().Step(0.02f);
+  for (auto _ : state) {
+    for (gd::GameObject* go : pickUps) go->SetActive(false);
+    engine.physics().Step(0.02f);
+    for (gd::GameObject* go : pickUps) go->SetActive(true);
+    engine.physics().Step(0.02f);
+  }
+}
+BENCHMARK(BM_PhysicsLeaveAndJoin)->Unit(benchmark::kMillisecond);
+
 }  // namespace

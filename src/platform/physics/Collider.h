@@ -50,6 +50,7 @@ class Collider : public Component {
   Physics* _physics = nullptr;  // where it is registered, while it is
   std::uint32_t _slot = 0;      // its entry there
   std::uint32_t _id = 0;        // given at first registration; orders pairs so callbacks run in a stable order
+  std::uint32_t _heldIn = 0;    // the physics' hold mark when its transform was last known to hold it
 };
 
 }  // namespace gd

@@ -44,7 +44,7 @@ bool Finite(const Bounds& b) {
 }
 }  // namespace
 
-Physics::Physics(Scene* scene) : _scene(scene) {
+Physics::Physics(Scene* scene) : _scene(scene), _holdMark(++s_lastHoldMark) {
   _wide.reserve(64);
   _moving.reserve(64);
 }
@@ -72,10 +72,12 @@ void Physics::Register(Collider* c) {
   e.asked = !_scene || !c->gameObject() || &c->gameObject()->scene() != _scene;
   c->_slot = slot;
   ++_registered;
-  if (e.asked)
+  if (e.asked) {
     _asked.push_back(slot);
-  else
-    Hold(c, 1);
+  } else if (c->_heldIn != _holdMark) {
+    Hold(c->transform());
+    c->_heldIn = _holdMark;
+  }
   // Its box is worked out, and its place in the grid and its pairs found, at the next step: a pool hands out
   // pick-ups before it moves them into place.
   List(slot);
@@ -88,10 +90,7 @@ void Physics::Unregister(Collider* c) {
   if (slot >= _entries.size() || _entries[slot].collider != c) return;
   Entry& e = _entries[slot];
   Lift(slot);
-  if (e.asked)
-    std::erase(_asked, slot);
-  else
-    Hold(c, -1);
+  if (e.asked) std::erase(_asked, slot);
   // Its pairs stay until the next step, which reports them gone and frees the slot: a level returning thousands
   // of pick-ups costs each of them this much and no more.
   e.collider = nullptr;
@@ -176,94 +175,26 @@ void Physics::Integrate(float dt) {
 void Physics::MarkMoved() {
   if (!_scene) return;
   _scene->TakeMovedTransforms(_movedTransforms);
-  if (_holdersStale) {
-    RebuildHolders();
-  } else {
-    // Subtrees given another parent carry their counts over first, so that the walk below sees the hierarchy as
-    // it is now.
-    for (Transform* t : _movedTransforms) {
-      auto it = _holders.find(t);
-      if (it == _holders.end() || it->second.parent == t->parent()) continue;
-      const std::uint32_t count = it->second.below;
-      const void* was = it->second.parent;
-      it->second.parent = t->parent();
-      TakeAlong(was, count);
-      AddAlong(t->parent(), count);
-      if (_holdersStale) break;
-    }
-    if (_holdersStale) RebuildHolders();
-  }
+  // A held subtree given another parent makes its new parents holders first, so that the walk below sees the
+  // hierarchy as it is now.
   for (Transform* t : _movedTransforms)
-    if (auto it = _holders.find(t); it != _holders.end()) MarkMovedBelow(t, it->second);
+    if (t->parent() && _holders.contains(t)) Hold(t->parent());
+  for (Transform* t : _movedTransforms)
+    if (_holders.contains(t)) MarkMovedBelow(t);
 }
 
-void Physics::MarkMovedBelow(Transform* t, const Holder& h) {
-  if (h.own > 0)
-    for (const auto& component : t->gameObject()->components())
-      if (Collider* c = AsCollider(component.get()); c && c->_physics == this) List(c->_slot);
-  if (h.below == h.own) return;
+void Physics::MarkMovedBelow(Transform* t) {
+  for (const auto& component : t->gameObject()->components())
+    if (Collider* c = AsCollider(component.get()); c && c->_physics == this) List(c->_slot);
   for (Transform* child : t->children())
-    if (auto it = _holders.find(child); it != _holders.end()) MarkMovedBelow(child, it->second);
+    if (_holders.contains(child)) MarkMovedBelow(child);
 }
 
-void Physics::Hold(const Collider* c, int delta) {
-  const Transform* t = c->transform();
-  if (!t) return;
-  if (delta > 0) {
-    AddAlong(t, 1);
-    if (auto it = _holders.find(t); it != _holders.end()) ++it->second.own;
-  } else {
-    auto it = _holders.find(t);
-    if (it == _holders.end() || it->second.own == 0) {
-      _holdersStale = true;
-      return;
-    }
-    --it->second.own;
-    TakeAlong(t, 1);
+// `t` and every transform above it hold (or once held) a collider. Stops at the first that was known: its own
+// parents are known too, or it is among the moved ones and is seen to above.
+void Physics::Hold(const Transform* t) {
+  for (; t && _holders.insert(t).second; t = t->parent()) {
   }
-}
-
-// Up from `from` (a live transform): along the counted parents where there are holders already, through the
-// transforms' own parents where there are none yet.
-void Physics::AddAlong(const Transform* from, std::uint32_t count) {
-  const void* at = from;
-  const Transform* live = from;
-  while (at) {
-    auto [it, added] = _holders.try_emplace(at);
-    if (added) {
-      if (!live) {  // a counted parent without a holder: the counts do not hold together any more
-        _holders.erase(it);
-        _holdersStale = true;
-        return;
-      }
-      it->second.parent = live->parent();
-      live = live->parent();
-    } else {
-      live = nullptr;
-    }
-    it->second.below += count;
-    at = it->second.parent;
-  }
-}
-
-void Physics::TakeAlong(const void* from, std::uint32_t count) {
-  for (const void* at = from; at;) {
-    auto it = _holders.find(at);
-    if (it == _holders.end() || it->second.below < count) {
-      _holdersStale = true;
-      return;
-    }
-    it->second.below -= count;
-    at = it->second.parent;
-    if (it->second.below == 0) _holders.erase(it);
-  }
-}
-
-void Physics::RebuildHolders() {
-  _holders.clear();
-  _holdersStale = false;
-  for (const Entry& e : _entries)
-    if (e.collider && !e.asked) Hold(e.collider, 1);
 }
 
 namespace {
@@ -584,12 +515,7 @@ void Physics::Forget(const void* target) {
 
   auto isTarget = [target](const Component* c) { return c && Key(c) == target; };
   std::erase_if(_bodies, [&](Rigidbody* b) { return isTarget(b); });
-  // A transform going with colliders still counted under it (a child given another parent just before): its
-  // address may come back as another transform's, so every count is made afresh at the next step.
-  if (auto it = _holders.find(target); it != _holders.end()) {
-    if (it->second.below > 0) _holdersStale = true;
-    _holders.erase(it);
-  }
+  if (_holders.erase(target) > 0) _holdMark = ++s_lastHoldMark;
   // Exits still due from an outer Forget must not reach, or name, the target either.
   for (Event& e : _dueNow)
     if (isTarget(e.self) || isTarget(e.other)) e.self = e.other = nullptr;
@@ -622,10 +548,7 @@ void Physics::Forget(const void* target) {
     }
     if (e.collider) {
       Lift(slot);
-      if (e.asked)
-        std::erase(_asked, slot);
-      else
-        Hold(e.collider, -1);
+      if (e.asked) std::erase(_asked, slot);
       --_registered;
       e.collider->_physics = nullptr;
       e.collider = nullptr;

@@ -18,7 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/math/Vector.h"
@@ -119,13 +119,9 @@ class Physics {
   void Unregister(Rigidbody* b);
 
   void Integrate(float dt);
-  struct Holder;
   void MarkMoved();
-  void MarkMovedBelow(Transform* t, const Holder& h);
-  void Hold(const Collider* c, int delta);
-  void AddAlong(const Transform* from, std::uint32_t count);
-  void TakeAlong(const void* from, std::uint32_t count);
-  void RebuildHolders();
+  void MarkMovedBelow(Transform* t);
+  void Hold(const Transform* t);
   void List(std::uint32_t slot);
   void UpdateBoxes();
   void Place(std::uint32_t slot);
@@ -161,16 +157,15 @@ class Physics {
   std::uint32_t _freeNode = kNone;
   std::size_t _pairCount = 0;
   std::vector<Transform*> _movedTransforms;
-  // The transforms at or above this scene's registered colliders, so that a moved transform with none below (a
-  // spinning pick-up's model, a limb, the camera) costs one look-up. Each keeps the parent it had when counted; a
-  // transform given another parent is always among the moved ones, which is where that is set right.
-  struct Holder {
-    const void* parent = nullptr;
-    std::uint32_t below = 0;  // registered colliders at or under it
-    std::uint32_t own = 0;    // of those, on its own object
-  };
-  std::unordered_map<const void*, Holder> _holders;
-  bool _holdersStale = false;  // a holder went with colliders still counted under it: counted afresh next step
+  // The transforms at or above any collider of this scene that ever joined, so that a moved transform with none
+  // below (a spinning pick-up's model, a limb, the camera) costs one look-up, and a collider leaving and joining
+  // again costs none. A transform given another parent is always among the moved ones, which is where its new
+  // parents are added.
+  std::unordered_set<const void*> _holders;
+  // Marks a collider whose transform is known to hold it; a new one, unique to this physics, whenever a holder is
+  // forgotten.
+  std::uint32_t _holdMark;
+  static inline std::uint32_t s_lastHoldMark = 0;
   std::vector<Rigidbody*> _bodies;
   std::vector<Pair> _old;     // this step: the last step's pairs of the changed colliders
   std::vector<Pair> _fresh;   // this step: their pairs now
