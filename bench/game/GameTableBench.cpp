@@ -2,6 +2,8 @@
 // the goals, then the scale table: the same level made longer and denser, up to the limits content may ask for.
 //   gd_bench_game [levels] [--no-scale]  (default 15; 0 skips the whole-game table; --no-scale skips the scale one)
 //   gd_bench_game --scale [runs]  only the scale table (default 5 runs of each size, medians shown)
+//   gd_bench_game --scale-content DIR   writes the scale table's content folders into DIR (to profile one size
+//                                       with --scale-one DIR/contentN) and lists them
 //   gd_bench_game --slow [levels]  the run's and the race's frames above their p99 (CPU time), by what they did
 //   GD_BENCH_COLLECT=taps|steady valgrind --tool=callgrind --collect-atstart=no gd_bench_game --slow [levels]
 //                                 collects only the race's tap frames and the frames after them, or every tenth
@@ -508,18 +510,36 @@ int ScaleOne(const std::string& assets) {
   return 0;
 }
 
-void ScaleTable(const char* self, int runs) {
-  Scratch scratch;
+struct ScaleSize {
+  std::string name;
+  nlohmann::json level;
+};
+
+std::vector<ScaleSize> ScaleSizes() {
   const nlohmann::json level14 =
       nlohmann::json::parse(std::ifstream(GD_SOURCE_DIR "/assets/Resources/Data/LevelGenerationData/Level_14.json"));
-  struct Size {
-    std::string name;
-    nlohmann::json level;
-  };
-  const std::vector<Size> sizes{{"25 platforms", DenserLevel(level14, 25)},
-                                {"100 platforms", DenserLevel(level14, 100)},
-                                {"500 platforms", DenserLevel(level14, 500)},
-                                {"content limits", LimitLevel(level14)}};
+  return {{"25 platforms", DenserLevel(level14, 25)},
+          {"100 platforms", DenserLevel(level14, 100)},
+          {"500 platforms", DenserLevel(level14, 500)},
+          {"content limits", LimitLevel(level14)}};
+}
+
+int WriteScaleContent(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  const std::vector<ScaleSize> sizes = ScaleSizes();
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    const std::filesystem::path assets = dir / ("content" + std::to_string(i));
+    std::error_code error;
+    std::filesystem::remove_all(assets, error);
+    ContentWith(dir, assets.filename().string(), sizes[i].level);
+    std::printf("%s: %s\n", sizes[i].name.c_str(), assets.string().c_str());
+  }
+  return 0;
+}
+
+void ScaleTable(const char* self, int runs) {
+  Scratch scratch;
+  const std::vector<ScaleSize> sizes = ScaleSizes();
   std::printf("\nScale: level 14's density at more platforms, then every count at its limit (2 levels a run, "
               "medians of %d runs; the run's frame is engine.Tick, the bot's part left out)\n\n", runs);
   std::printf("| %-14s | %9s | %8s | %5s | %12s | %11s | %11s | %12s | %9s | %9s |\n", "level", "platforms",
@@ -661,6 +681,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc > 2 && std::string(argv[1]) == "--scale-one") return ScaleOne(argv[2]);
+  if (argc > 2 && std::string(argv[1]) == "--scale-content") return WriteScaleContent(argv[2]);
   if (argc > 1 && std::string(argv[1]) == "--scale") {
     ScaleTable(argv[0], argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
     return 0;

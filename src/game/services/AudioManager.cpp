@@ -14,6 +14,9 @@
 namespace game {
 
 namespace {
+// The sound log keeps the latest sounds, each text with room for the longest sound name, so that no play (the
+// first 64 included) takes from the heap.
+constexpr std::size_t kPlayedKept = 64, kNameRoom = 48;
 AudioManager* g_instance = nullptr;
 StaticReset g_reset{[] { g_instance = nullptr; }};
 }  // namespace
@@ -28,6 +31,11 @@ void AudioManager::Awake() {
     PlayerSettings::Instance().Apply();  // the player's sound switch, from the last session
     CarBehaviourController::OnChangeEngineSoundPitch.Add(
         this, [this](float from, float to, float duration) { ChangeEngineSoundPitch(from, to, duration); });
+  }
+  if (_played.empty() && _spareNames.empty()) {
+    _played.reserve(kPlayedKept);
+    _spareNames.resize(kPlayedKept);
+    for (std::string& name : _spareNames) name.reserve(kNameRoom);
   }
   for (Sound& sound : sounds) {
     gd::AudioSource* source = gameObject()->AddComponent<gd::AudioSource>();
@@ -64,16 +72,18 @@ Sound* AudioManager::Find(std::string_view name) {
 
 void AudioManager::Play(std::string_view name, bool overPlay) {
   // Bounded, so a long run cannot grow it: only the latest sounds matter to a reader.
-  // The oldest entry's text is reused for the newest, so a sound on a pick-up allocates nothing once 64 have played.
-  if (_played.size() >= 64) {
+  // The oldest entry's text is reused for the newest.
+  if (_played.size() >= kPlayedKept) {
     std::string reused = std::move(_played.front());
     _played.erase(_played.begin());
     reused.assign(name);
     _played.push_back(std::move(reused));
-  } else {
-    constexpr std::size_t kNameRoom = 48;  // the longest sound name fits, so a reused text never grows
-    _played.emplace_back().reserve(kNameRoom);
+  } else if (!_spareNames.empty()) {
+    _played.push_back(std::move(_spareNames.back()));
+    _spareNames.pop_back();
     _played.back().assign(name);
+  } else {
+    _played.emplace_back(name);
   }
 
   Sound* sound = Find(name);

@@ -58,6 +58,7 @@ class AudioManager : public gd::Component {
   Sound* _engineSound = nullptr;
   std::string _engineSoundName;
   std::vector<std::string> _played;
+  std::vector<std::string> _spareNames;  // made with room when the manager wakes, taken by the first plays
   bool _warnedNoEngine = false;
 };
 

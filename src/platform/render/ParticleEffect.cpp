@@ -12,16 +12,24 @@ void ParticleEffect::Play() {
   _playing = true;
   _time = 0;
   _emitDebt = 0;
+  SetWantsUpdate(true);
 }
 
 void ParticleEffect::Stop(bool clear) {
   _playing = false;
-  if (clear) Clear();
+  if (clear) _ages.clear();
+  RestIfIdle();
+}
+
+void ParticleEffect::Clear() {
+  _ages.clear();
+  RestIfIdle();
 }
 
 void ParticleEffect::Emit(int count) {
   int room = std::max(maxParticles, 0) - particleCount();
   for (int i = std::min(count, room); i > 0; --i) _ages.push_back(0);
+  if (!_ages.empty()) SetWantsUpdate(true);
 }
 
 void ParticleEffect::OnEnable() {
@@ -34,7 +42,10 @@ void ParticleEffect::Update() {
   float dt = CurrentTime().deltaTime;
   for (float& age : _ages) age += dt;
   std::erase_if(_ages, [this](float age) { return age >= lifetime; });
-  if (!_playing) return;
+  if (!_playing) {
+    RestIfIdle();
+    return;
+  }
 
   // Emit only for the part of this step that lies within the effect's duration.
   float emitting = dt;
@@ -52,6 +63,7 @@ void ParticleEffect::Update() {
   int whole = static_cast<int>(_emitDebt);
   _emitDebt -= static_cast<float>(whole);
   Emit(whole);
+  RestIfIdle();
 }
 
 }  // namespace gd

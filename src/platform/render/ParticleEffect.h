@@ -15,10 +15,13 @@ namespace gd {
 
 class ParticleEffect : public Component {
  public:
+  // Idle (not playing, nothing alive) it takes no Update: a level holds thousands that wait for a collection.
+  ParticleEffect() { SetWantsUpdate(false); }
+
   void Play();  // restarts from time 0
   // Stops emitting; with `clear`, the live particles vanish at once, else they live out their lifetime.
   void Stop(bool clear = false);
-  void Clear() { _ages.clear(); }
+  void Clear();
   // Adds `count` particles at once (a burst), within maxParticles.
   void Emit(int count);
 
@@ -50,6 +53,10 @@ class ParticleEffect : public Component {
   float _emitDebt = 0;  // fractional particles owed to the emission rate
   bool _playing = false;
   std::uint32_t _drawSeed = NextDrawSeed();
+
+  void RestIfIdle() {
+    if (!isAlive()) SetWantsUpdate(false);
+  }
 
   static std::uint32_t NextDrawSeed() {
     static std::uint32_t made = 0;

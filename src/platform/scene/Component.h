@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "platform/time/Routine.h"
@@ -68,9 +69,21 @@ class Component {
   virtual void OnTriggerEnter(Collider* /*other*/) {}
   virtual void OnTriggerExit(Collider* /*other*/) {}
 
+ protected:
+  // A component with nothing to do in a phase for a while (an idle effect) can leave it: the scene then spends
+  // nothing on it there until it asks again. Coming back during the phase's own pass, it is still called in that
+  // pass if its turn (creation order) has not come yet, as if it had never left. All components want every phase
+  // they override at first.
+  void SetWantsFixedUpdate(bool wants) { SetWantsPhases(1, wants); }
+  void SetWantsUpdate(bool wants) { SetWantsPhases(2, wants); }
+  void SetWantsLateUpdate(bool wants) { SetWantsPhases(4, wants); }
+
  private:
   friend class GameObject;
   friend class Scene;
+  friend class ComponentRegistry;
+
+  void SetWantsPhases(std::uint8_t phases, bool wants);
 
   GameObject* _gameObject = nullptr;
   bool _enabled = true;
@@ -78,10 +91,29 @@ class Component {
   bool _started = false;
   bool _delivered = false;  // OnEnable has been called and OnDisable has not, i.e. active and enabled
   bool _destroyed = false;
-  std::uint8_t _unusedPhases = 0;  // bits of Scene::Phase
+  std::uint8_t _unusedPhases = 0;   // bits of Scene::Phase: found not overridden
+  std::uint8_t _restingPhases = 0;  // bits of Scene::Phase: left by SetWants*(false)
+  std::uint8_t _listedPhases = 0;   // bits of Scene::Phase: in the phase's list or waiting to join it
+  std::uint64_t _serial = 0;        // creation order in the scene, the order of the phase calls
   std::uint64_t _activatedFrame = 0;
   mutable std::shared_ptr<const bool> _life;  // made by the first Life call; dropped when the component is destroyed
 };
+
+// The frame phases a kind of component leaves to the base versions, seen from its type, so that the scene never
+// offers them: bits of Scene::Phase. A phase whose override the type hides (not public) counts as used until a call
+// shows otherwise.
+template <class T>
+constexpr std::uint8_t UnusedPhasesOf() {
+  using Base = void (Component::*)();
+  std::uint8_t unused = 0;
+  if constexpr (requires { &T::FixedUpdate; })
+    if constexpr (std::is_same_v<decltype(&T::FixedUpdate), Base>) unused |= 1;
+  if constexpr (requires { &T::Update; })
+    if constexpr (std::is_same_v<decltype(&T::Update), Base>) unused |= 2;
+  if constexpr (requires { &T::LateUpdate; })
+    if constexpr (std::is_same_v<decltype(&T::LateUpdate), Base>) unused |= 4;
+  return unused;
+}
 
 inline std::weak_ptr<const bool> Component::Life() const {
   if (!_life) _life = std::make_shared<const bool>(true);

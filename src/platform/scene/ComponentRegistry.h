@@ -27,7 +27,12 @@ class ComponentRegistry {
   void Register(std::string name, std::function<void(C&, FieldReader&)> read = {}) {
     Reader r;
     if (read) r = [read](Component& c, FieldReader& f) { read(static_cast<C&>(c), f); };
-    _types[std::move(name)] = {[] { return std::make_unique<C>(); }, std::move(r),
+    _types[std::move(name)] = {[] {
+                                 auto c = std::make_unique<C>();
+                                 c->_unusedPhases |= UnusedPhasesOf<C>();
+                                 return c;
+                               },
+                               std::move(r),
                                [](GameObject& go) -> Component* { return go.GetComponent<C>(); }};
   }
   bool Has(std::string_view name) const;

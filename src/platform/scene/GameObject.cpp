@@ -45,10 +45,11 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->_gameObject = this;
   _components.push_back(std::move(component));
+  c->_serial = ++_scene->_lastSerial;
+  c->_unusedPhases |= Scene::KnownUnusedPhases(*c);
   _scene->_components.push_back(c);
-  for (auto& phase : _scene->_phases) phase.push_back(c);
   ++_scene->_version;
-  _scene->Watched(*c);
+  _scene->NoteWatched(*c, true);
   if (_activeInHierarchy) {
     c->_awoken = true;
     c->Awake();
@@ -111,11 +112,13 @@ void GameObject::Activate(Component& c) {
   c._delivered = true;
   c._activatedFrame = _scene->_frame;
   if (!c._started) _scene->_pendingStart.push_back(&c);
+  _scene->JoinPhases(c);
   c.OnEnable();
 }
 
 void GameObject::Deactivate(Component& c) {
   c._delivered = false;
+  _scene->LeavePhases(c, 7);
   c.OnDisable();
 }
 

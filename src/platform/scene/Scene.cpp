@@ -1,13 +1,32 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 namespace gd {
+namespace {
+
+// The phases each kind of component was found to leave unused (it has no override for them). A kind keeps its
+// overrides for the life of the program, so new components of a known kind never join those phases at all: a
+// level's thousands of pick-ups switch on without a visit each.
+std::unordered_map<std::type_index, std::uint8_t>& UnusedByKind() {
+  static std::unordered_map<std::type_index, std::uint8_t> unused;
+  return unused;
+}
+
+}  // namespace
+
+std::uint8_t Scene::KnownUnusedPhases(const Component& c) {
+  const auto& unused = UnusedByKind();
+  auto it = unused.find(typeid(c));
+  return it == unused.end() ? 0 : it->second;
+}
 
 Scene::~Scene() {
   // Teardown runs no callbacks: components may point at each other in any order.
   _pendingStart.clear();
-  for (auto& phase : _phases) phase.clear();
+  for (auto& phase : _phases) phase = {};
   _components.clear();
   _objects.clear();
 }
@@ -56,8 +75,9 @@ void Scene::DestroyNow(GameObject* object) {
   std::vector<Transform*> children = object->transform().children();
   for (Transform* c : children) DestroyNow(c->gameObject());
   for (auto& c : object->_components) {
+    LeavePhases(*c, 7);  // deactivation took it out already, unless it never was delivered
     c->_destroyed = true;
-    Watched(*c);
+    NoteWatched(*c, false);
     c->_life.reset();  // its guarded callbacks do nothing from here on, OnDestroy included
     c->OnDestroy();
     if (onForget) onForget(c.get());
@@ -70,7 +90,8 @@ void Scene::DestroyNow(GameObject* object) {
   if (object->transform()._listedMoved) std::erase(_moved, &object->transform());
   auto isGone = [](Component* c) { return c->_destroyed; };
   _components.erase(std::remove_if(_components.begin(), _components.end(), isGone), _components.end());
-  for (auto& phase : _phases) std::erase_if(phase, isGone);
+  // Deactivation took them out of the phases' lists; joiners may still name them.
+  for (auto& phase : _phases) std::erase_if(phase.joining, isGone);
   _pendingStart.erase(std::remove_if(_pendingStart.begin(), _pendingStart.end(), isGone), _pendingStart.end());
   auto it = std::find_if(_objects.begin(), _objects.end(), [&](auto& p) { return p.get() == object; });
   if (it != _objects.end()) _objects.erase(it);
@@ -82,18 +103,29 @@ void Scene::TakeMovedTransforms(std::vector<Transform*>& into) {
   for (Transform* t : into) t->_listedMoved = false;
 }
 
-void Scene::Watch(WatchTest accepts) const {
-  if (std::find(_watchTests.begin(), _watchTests.end(), accepts) != _watchTests.end()) return;
-  _watchTests.push_back(accepts);
+void Scene::Watch(WatchTest accepts) const { (void)Watched(accepts); }
+
+const std::vector<Component*>& Scene::Watched(WatchTest accepts) const {
+  for (const WatchList& w : _watches)
+    if (w.accepts == accepts) return w.found;
+  WatchList& w = _watches.emplace_back(WatchList{accepts, {}});
+  for (Component* c : _components)
+    if (!c->_destroyed && accepts(*c)) w.found.push_back(c);
   _watchedVersion = ++s_lastWatched;
+  return w.found;
 }
 
-void Scene::Watched(const Component& c) {
-  for (WatchTest accepts : _watchTests)
-    if (accepts(c)) {
-      _watchedVersion = ++s_lastWatched;
-      return;
+void Scene::NoteWatched(Component& c, bool came) {
+  bool accepted = false;
+  for (WatchList& w : _watches)
+    if (w.accepts(c)) {
+      accepted = true;
+      if (came)
+        w.found.push_back(&c);  // the newest component: creation order holds
+      else
+        std::erase(w.found, &c);
     }
+  if (accepted) _watchedVersion = ++s_lastWatched;
 }
 
 GameObject* Scene::Find(std::string_view nameOrPath) const {
@@ -155,19 +187,122 @@ void Scene::RunStarts() {
                       _pendingStart.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
+void Scene::JoinPhases(Component& c) {
+  const std::uint8_t wanted = static_cast<std::uint8_t>(~(c._unusedPhases | c._restingPhases | c._listedPhases) & 7u);
+  if (!wanted || !c._delivered) return;
+  for (int i = 0; i < 3; ++i) {
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << i);
+    if (!(wanted & bit)) continue;
+    c._listedPhases |= bit;
+    PhaseList& list = _phases[i];
+    list.joining.push_back(&c);
+    // Woken during this phase's pass before its turn: the pass still reaches it, as it would have had it stayed.
+    if (_runningPhase == i && c._serial > _runningSerial && c._activatedFrame < _frame) {
+      auto at = std::lower_bound(list.late.begin(), list.late.end(), c._serial,
+                                 [](const Component* a, std::uint64_t serial) { return a->_serial < serial; });
+      if (at == list.late.end() || *at != &c) list.late.insert(at, &c);
+    }
+  }
+}
+
+void Scene::LeavePhases(Component& c, std::uint8_t phases) {
+  for (int i = 0; i < 3; ++i) {
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << i);
+    if (!(phases & bit & c._listedPhases)) continue;
+    c._listedPhases &= static_cast<std::uint8_t>(~bit);
+    // One in the list leaves a hole; a joiner not merged yet is dropped at the merge.
+    PhaseList& list = _phases[i];
+    auto at = std::lower_bound(list.live.begin(), list.live.end(), c._serial,
+                               [](const Entry& e, std::uint64_t serial) { return e.serial < serial; });
+    if (at == list.live.end() || at->component != &c) continue;
+    at->component = nullptr;
+    ++list.holes;
+    // Keep the last entry a component, so that joiners newer than all can be appended without a look back.
+    while (!list.live.empty() && !list.live.back().component) {
+      list.live.pop_back();
+      --list.holes;
+    }
+  }
+}
+
+void Component::SetWantsPhases(std::uint8_t phases, bool wants) {
+  const std::uint8_t resting =
+      wants ? static_cast<std::uint8_t>(_restingPhases & ~phases) : static_cast<std::uint8_t>(_restingPhases | phases);
+  if (resting == _restingPhases) return;
+  _restingPhases = resting;
+  if (!_gameObject) return;
+  Scene& scene = _gameObject->scene();
+  if (wants)
+    scene.JoinPhases(*this);
+  else
+    scene.LeavePhases(*this, phases);
+}
+
+// Merges the joiners in creation order and closes the holes, before the pass starts.
+void Scene::Prepare(PhaseList& list, Phase phase) {
+  std::vector<Component*>& joining = list.joining;
+  std::vector<Entry>& live = list.live;
+  const bool compact = list.holes > 16 && list.holes * 2 > live.size();
+  if (joining.empty() && !compact) return;
+  // Joining puts a component in `joining` only while it is out of the list; one that left since is dropped here.
+  std::erase_if(joining, [phase](Component* c) { return !(c->_listedPhases & phase); });
+  std::sort(joining.begin(), joining.end(),
+            [](const Component* a, const Component* b) { return a->_serial < b->_serial; });
+  joining.erase(std::unique(joining.begin(), joining.end()), joining.end());
+  // The common case, objects made since the last pass: they go at the end (the list never ends in a hole).
+  if (!compact && (joining.empty() || live.empty() || live.back().serial < joining.front()->_serial)) {
+    for (Component* c : joining) live.push_back({c->_serial, c});
+    joining.clear();
+    return;
+  }
+  std::vector<Entry>& merged = _mergeScratch;
+  merged.clear();
+  merged.reserve(live.size() - list.holes + joining.size());
+  std::size_t j = 0;
+  for (const Entry& e : live) {
+    if (!e.component) continue;
+    for (; j < joining.size() && joining[j]->_serial < e.serial; ++j)
+      merged.push_back({joining[j]->_serial, joining[j]});
+    merged.push_back(e);
+  }
+  for (; j < joining.size(); ++j) merged.push_back({joining[j]->_serial, joining[j]});
+  std::swap(live, merged);
+  list.holes = 0;
+  joining.clear();
+}
+
 template <class F>
 void Scene::ForEachRunnable(Phase phase, F&& call) {
-  std::vector<Component*>& list = _phases[PhaseIndex(phase)];
-  // Components created by the calls join the list at its end and wait for the next frame.
-  const std::size_t n = list.size();
-  bool unused = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (!c->_delivered || !c->_started || c->_activatedFrame >= _frame) continue;
+  const int index = PhaseIndex(phase);
+  PhaseList& list = _phases[index];
+  Prepare(list, phase);
+  // Components that join during the pass wait for the next one, unless woken before their turn (JoinPhases). The
+  // list itself does not grow during the pass: joiners wait aside and leavers leave holes.
+  _runningPhase = index;
+  const std::vector<Entry>& live = list.live;
+  std::size_t i = 0, late = 0;
+  for (;;) {
+    while (i < live.size() && !live[i].component) ++i;
+    Component* c = i < live.size() ? live[i].component : nullptr;
+    if (late < list.late.size() && (!c || list.late[late]->_serial < c->_serial)) {
+      c = list.late[late++];
+      // It may have left again before its turn came.
+      if (!(c->_listedPhases & phase)) continue;
+    } else if (c) {
+      ++i;
+    } else {
+      break;
+    }
+    if (!c->_started || c->_activatedFrame >= _frame) continue;
+    _runningSerial = c->_serial;
     call(*c);
-    unused |= (c->_unusedPhases & phase) != 0;
+    if (c->_unusedPhases & phase) {
+      LeavePhases(*c, phase);
+      UnusedByKind()[typeid(*c)] |= phase;
+    }
   }
-  if (unused) std::erase_if(list, [phase](Component* c) { return (c->_unusedPhases & phase) != 0; });
+  _runningPhase = -1;
+  list.late.clear();
 }
 
 void Scene::RunFixedUpdate() {

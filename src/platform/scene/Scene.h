@@ -62,6 +62,10 @@ class Scene {
   using WatchTest = bool (*)(const Component&);
   void Watch(WatchTest accepts) const;
   std::uint64_t watchedVersion() const { return _watchedVersion; }
+  // The live components a test accepts, active or not, in creation order: kept as they come and go, so reading it
+  // costs what it holds, not what the scene holds. Watches the test first if need be (which looks at every
+  // component once).
+  const std::vector<Component*>& Watched(WatchTest accepts) const;
 
   // The transforms whose local pose or parent changed since the list was last taken, each once, in the order they
   // first changed: what follows the world pose of a few objects (physics) need not look at the thousands that stand
@@ -90,22 +94,50 @@ class Scene {
   enum Phase : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4 };
   static constexpr int PhaseIndex(Phase phase) { return phase == kFixedUpdate ? 0 : phase == kUpdate ? 1 : 2; }
 
+  // The components that take a phase's calls: active and enabled, wanting the phase and not found to leave it
+  // unused, in creation order. Leaving costs a binary search (a hole, compacted when holes are many); joiners wait
+  // in `joining` and are merged in creation order at the start of the phase's next pass, so that switching
+  // thousands of pick-ups on or off costs the passes nothing while they are off.
+  struct Entry {
+    std::uint64_t serial;
+    Component* component;  // nullptr for a hole
+  };
+  struct PhaseList {
+    std::vector<Entry> live;          // by serial
+    std::vector<Component*> joining;  // any order; may hold ones that left again since, or twice the same
+    std::vector<Component*> late;     // during the pass: woken ones whose turn is still to come, by serial
+    std::size_t holes = 0;
+  };
+
+  static std::uint8_t KnownUnusedPhases(const Component& c);
   template <class F>
   void ForEachRunnable(Phase phase, F&& call);
+  void Prepare(PhaseList& list, Phase phase);
+  // Called when a component becomes active and enabled, leaves, or changes what it wants.
+  void JoinPhases(Component& c);
+  void LeavePhases(Component& c, std::uint8_t phases);
   void DestroyNow(GameObject* object);
   void MarkDestroyPending(GameObject* object);
 
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Component*> _components;  // creation order
-  std::vector<Component*> _phases[3];   // creation order, less those found not to use the phase
+  std::uint64_t _lastSerial = 0;
+  PhaseList _phases[3];
+  std::vector<Entry> _mergeScratch;
+  int _runningPhase = -1;            // index of the phase being passed, or -1
+  std::uint64_t _runningSerial = 0;  // serial of the component whose call is running in that pass
   std::vector<Component*> _pendingStart;
   std::vector<GameObject*> _pendingDestroy;
   std::vector<Transform*> _moved;
   std::uint64_t _frame = 0;
   std::uint64_t _version = 0;
-  void Watched(const Component& c);  // after a component came or went
+  void NoteWatched(Component& c, bool came);  // after a component came or went
   static inline std::uint64_t s_lastWatched = 0;
-  mutable std::vector<WatchTest> _watchTests;
+  struct WatchList {
+    WatchTest accepts;
+    std::vector<Component*> found;  // creation order
+  };
+  mutable std::vector<WatchList> _watches;
   mutable std::uint64_t _watchedVersion = ++s_lastWatched;
   bool _inFrame = false;
 };

@@ -46,9 +46,10 @@ bool IsUiLookup(const Component& c) {
 
 }  // namespace
 
-// The canvases and selectables of a scene, active or not, found again only when a canvas or selectable comes or
-// goes: searching every component of the scene at each touch cost more than the rest of the frame, and a level
-// makes and returns thousands of pooled objects that are neither. The scratch lists keep touches allocation-free.
+// The canvases and selectables of a scene, active or not, sorted out again only when a canvas or selectable comes
+// or goes, from the scene's own list of those: a level makes and returns thousands of pooled objects that are
+// neither, and searching them at each touch cost more than the rest of the frame. The scratch lists keep touches
+// allocation-free.
 struct EventSystem::Lookups {
   std::uint64_t version = 0;
   std::vector<Canvas*> canvases;
@@ -57,11 +58,15 @@ struct EventSystem::Lookups {
   std::vector<GameObject*> targets;
 
   void Refresh(const Scene& scene) {
-    scene.Watch(IsUiLookup);
+    const std::vector<Component*>& found = scene.Watched(IsUiLookup);
     if (version == scene.watchedVersion()) return;
     version = scene.watchedVersion();
-    canvases = scene.FindObjectsOfType<Canvas>(true);
-    selectables = scene.FindObjectsOfType<Selectable>(true);
+    canvases.clear();
+    selectables.clear();
+    for (Component* c : found) {
+      if (auto* canvas = dynamic_cast<Canvas*>(c)) canvases.push_back(canvas);
+      if (auto* selectable = dynamic_cast<Selectable*>(c)) selectables.push_back(selectable);
+    }
   }
 };
 
@@ -120,6 +125,8 @@ bool EventSystem::HandlePointerIn(const Scene& scene, const Touch& touch, Lookup
 }
 
 void EventSystem::Install(Scene& scene, Input& input) {
+  // Watched from the first canvas on, while the scene is small, not first at a touch among a level's objects.
+  scene.Watch(IsUiLookup);
   if (input.hasUiHooks()) return;
   Scene* s = &scene;
   UiInputHooks hooks;

@@ -246,5 +246,48 @@ TEST_F(RenderModel, ParticlesRespectTheCapAndDeactivationClears) {
   EXPECT_TRUE(fx->isPlaying());
 }
 
+// An idle effect takes no frame calls, yet one played during the frame's updates runs that frame exactly when it
+// would have had it never rested: when its turn comes after the caller's.
+struct PlaysInUpdate : Component {
+  ParticleEffect* effect = nullptr;
+  void Update() override {
+    if (effect) effect->Play();
+    effect = nullptr;
+  }
+};
+
+TEST_F(RenderModel, IdleParticlesWakeInTheirTurn) {
+  PlaysInUpdate* before = Make<PlaysInUpdate>("Before");
+  ParticleEffect* fx = Make<ParticleEffect>();
+  fx->playOnAwake = false;
+  fx->gameObject()->SetActive(false);
+  fx->gameObject()->SetActive(true);
+  PlaysInUpdate* after = Make<PlaysInUpdate>("After");
+  fx->emissionRate = 4;
+  fx->lifetime = 0.5f;
+  engine.RunFor(1.0, 0.25f);
+  EXPECT_FALSE(fx->isAlive());
+
+  before->effect = fx;  // plays it before the effect's turn: it emits in the same frame
+  engine.Tick(0.25f);
+  EXPECT_EQ(fx->particleCount(), 1);
+  EXPECT_FLOAT_EQ(fx->time(), 0.25f);
+  engine.RunFor(2.0, 0.25f);  // done and dead: it rests again
+  EXPECT_FALSE(fx->isAlive());
+
+  after->effect = fx;  // after its turn: it starts with the next frame
+  engine.Tick(0.25f);
+  EXPECT_EQ(fx->particleCount(), 0);
+  EXPECT_TRUE(fx->isPlaying());
+  engine.Tick(0.25f);
+  EXPECT_EQ(fx->particleCount(), 1);
+
+  fx->Stop(true);
+  fx->Emit(2);  // a burst wakes it too, and its particles age
+  engine.Tick(0.25f);
+  engine.Tick(0.25f);
+  EXPECT_EQ(fx->particleCount(), 0);
+}
+
 }  // namespace
 }  // namespace gd

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -207,6 +210,138 @@ TEST_F(SceneLifecycle, UnusedPhasesAreSkippedAndOrderIsKept) {
   g_calls.clear();
   engine.Tick(0.02f);
   EXPECT_EQ(g_calls, (Calls{"p2.Fixed", "p2.Update", "l1.Late", "p2.Late", "l2.Late"}));
+}
+
+// Many objects switched on and off in any order, as pools do, and a few destroyed: each frame's updates are those
+// of the components active since before the frame, in creation order, whatever order they came back in.
+struct Numbered : Component {
+  int n;
+  std::vector<int>* seen;
+  Numbered(int number, std::vector<int>* log) : n(number), seen(log) {}
+  void Update() override { seen->push_back(n); }
+};
+
+TEST_F(SceneLifecycle, SwitchedObjectsUpdateInCreationOrder) {
+  std::vector<int> seen;
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 300; ++i) {
+    objects.push_back(scene.CreateObject("N" + std::to_string(i)));
+    objects.back()->AddComponent<Numbered>(i, &seen);
+  }
+  std::mt19937 random(7);
+  std::vector<bool> gone(objects.size(), false);
+  for (int frame = 0; frame < 40; ++frame) {
+    std::vector<int> order(objects.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    std::shuffle(order.begin(), order.end(), random);
+    for (int i : order)
+      if (!gone[i] && random() % 3 == 0) objects[i]->SetActive(!objects[i]->activeSelf());
+    if (frame % 10 == 9) {
+      const int doomed = static_cast<int>(random() % objects.size());
+      if (!gone[doomed]) scene.Destroy(objects[doomed]);
+      gone[doomed] = true;
+    }
+    std::vector<int> expected;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+      if (!gone[i] && objects[i]->activeSelf()) expected.push_back(static_cast<int>(i));
+    seen.clear();
+    engine.Tick(0.02f);
+    ASSERT_EQ(seen, expected) << "frame " << frame;
+  }
+}
+
+// A component that can leave Update and come back, and wake another.
+struct Resting : Component {
+  std::string id;
+  Resting* wakes = nullptr;
+  bool restAfterUpdate = false;
+  explicit Resting(std::string i) : id(std::move(i)) {}
+  void Update() override {
+    g_calls.push_back(id + ".Update");
+    if (wakes) wakes->Want(true);
+    wakes = nullptr;
+    if (restAfterUpdate) Want(false);
+  }
+  void LateUpdate() override { g_calls.push_back(id + ".Late"); }
+  void Want(bool wants) { SetWantsUpdate(wants); }
+};
+
+TEST_F(SceneLifecycle, RestingComponentsSkipUpdateAndComeBackInTheirTurn) {
+  auto* a = scene.CreateObject("A")->AddComponent<Resting>("a");
+  auto* b = scene.CreateObject("B")->AddComponent<Resting>("b");
+  auto* c = scene.CreateObject("C")->AddComponent<Resting>("c");
+  engine.Tick(0.02f);
+  a->Want(false);
+  c->Want(false);
+  g_calls.clear();
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_calls, (Calls{"b.Update", "a.Late", "b.Late", "c.Late"})) << "resting leaves the other phases alone";
+
+  // Woken by an earlier one in the same pass: still called in it, in its turn. Woken by a later one: next frame.
+  b->wakes = c;
+  g_calls.clear();
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_calls, (Calls{"b.Update", "c.Update", "a.Late", "b.Late", "c.Late"}));
+  c->wakes = a;
+  g_calls.clear();
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_calls, (Calls{"b.Update", "c.Update", "a.Late", "b.Late", "c.Late"}));
+  g_calls.clear();
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_calls, (Calls{"a.Update", "b.Update", "c.Update", "a.Late", "b.Late", "c.Late"}));
+
+  // Resting in its own call, woken and put to rest again before its turn, woken while inactive.
+  b->restAfterUpdate = true;
+  a->wakes = nullptr;
+  engine.Tick(0.02f);
+  g_calls.clear();
+  a->Want(false);
+  a->Want(true);
+  c->Want(false);
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_calls, (Calls{"a.Update", "a.Late", "b.Late", "c.Late"}));
+  b->gameObject()->SetActive(false);
+  b->restAfterUpdate = false;
+  b->Want(true);
+  c->Want(true);
+  b->gameObject()->SetActive(true);
+  engine.Tick(0.02f);
+  g_calls.clear();
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_calls, (Calls{"a.Update", "b.Update", "c.Update", "a.Late", "b.Late", "c.Late"}));
+}
+
+// Components of a kind seen without its overrides are never offered those phases, made by type or by name alike.
+TEST_F(SceneLifecycle, UnusedPhasesAreKnownFromTheKind) {
+  static_assert(UnusedPhasesOf<Probe>() == 0);
+  static_assert(UnusedPhasesOf<Resting>() == 1);
+  static_assert(UnusedPhasesOf<Component>() == 7);
+  auto* plain = scene.CreateObject("Plain")->AddComponent(std::make_unique<Resting>("r"));
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_calls, (Calls{"r.Update", "r.Late"})) << "a kind not seen from its type learns by calling";
+  EXPECT_NE(plain, nullptr);
+}
+
+// The list of a watched kind follows creation and destruction, in creation order, and moves the watched version.
+bool IsProbe(const Component& c) { return dynamic_cast<const Probe*>(&c) != nullptr; }
+
+TEST_F(SceneLifecycle, WatchedKindsAreListedAsTheyComeAndGo) {
+  auto* before = scene.CreateObject("Before")->AddComponent<Probe>("b");
+  GameObject* off = scene.CreateObject("Off");
+  off->SetActive(false);
+  scene.CreateObject("Other")->AddComponent<LateOnly>("o");
+  const std::vector<Component*>& found = scene.Watched(IsProbe);
+  EXPECT_EQ(found, (std::vector<Component*>{before}));
+  std::uint64_t v = scene.watchedVersion();
+  auto* inactive = off->AddComponent<Probe>("i");
+  EXPECT_NE(scene.watchedVersion(), v);
+  v = scene.watchedVersion();
+  scene.CreateObject("Another")->AddComponent<LateOnly>("o2");
+  EXPECT_EQ(scene.watchedVersion(), v) << "other kinds leave it alone";
+  EXPECT_EQ(found, (std::vector<Component*>{before, inactive}));
+  scene.Destroy(scene.Find("Before"));
+  EXPECT_EQ(found, (std::vector<Component*>{inactive}));
+  EXPECT_NE(scene.watchedVersion(), v);
 }
 
 TEST_F(SceneLifecycle, VersionMovesOnlyWhenObjectsOrComponentsChange) {
