@@ -52,6 +52,8 @@ struct RenderLookups {
   // Brings the lists up to date with `scene`; cheap while nothing of those kinds came or went. Versions are never
   // reused, so one set of lists may follow any scene.
   void Refresh(const Scene& scene);
+  // Changes whenever the lists do (never the same for two scenes).
+  std::uint64_t version() const { return _version; }
 
  private:
   std::uint64_t _version = 0;
