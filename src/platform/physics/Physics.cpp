@@ -72,7 +72,10 @@ void Physics::Register(Collider* c) {
   e.asked = !_scene || !c->gameObject() || &c->gameObject()->scene() != _scene;
   c->_slot = slot;
   ++_registered;
-  if (e.asked) _asked.push_back(slot);
+  if (e.asked)
+    _asked.push_back(slot);
+  else
+    Hold(c, 1);
   // Into the grid now, which may grow it: colliders join as a level is made, and a step then finds room ready.
   // Its pairs are found at the next step.
   e.box = c->ComputeBounds();
@@ -87,7 +90,10 @@ void Physics::Unregister(Collider* c) {
   if (slot >= _entries.size() || _entries[slot].collider != c) return;
   Entry& e = _entries[slot];
   Lift(slot);
-  if (e.asked) std::erase(_asked, slot);
+  if (e.asked)
+    std::erase(_asked, slot);
+  else
+    Hold(c, -1);
   // Its pairs stay until the next step, which reports them gone and frees the slot: a level returning thousands
   // of pick-ups costs each of them this much and no more.
   e.collider = nullptr;
@@ -172,14 +178,94 @@ void Physics::Integrate(float dt) {
 void Physics::MarkMoved() {
   if (!_scene) return;
   _scene->TakeMovedTransforms(_movedTransforms);
-  for (Transform* t : _movedTransforms) MarkMovedBelow(t);
+  if (_holdersStale) {
+    RebuildHolders();
+  } else {
+    // Subtrees given another parent carry their counts over first, so that the walk below sees the hierarchy as
+    // it is now.
+    for (Transform* t : _movedTransforms) {
+      auto it = _holders.find(t);
+      if (it == _holders.end() || it->second.parent == t->parent()) continue;
+      const std::uint32_t count = it->second.below;
+      const void* was = it->second.parent;
+      it->second.parent = t->parent();
+      TakeAlong(was, count);
+      AddAlong(t->parent(), count);
+      if (_holdersStale) break;
+    }
+    if (_holdersStale) RebuildHolders();
+  }
+  for (Transform* t : _movedTransforms)
+    if (auto it = _holders.find(t); it != _holders.end()) MarkMovedBelow(t, it->second);
 }
 
-void Physics::MarkMovedBelow(Transform* t) {
-  GameObject* go = t->gameObject();
-  for (const auto& component : go->components())
-    if (Collider* c = AsCollider(component.get()); c && c->_physics == this) List(c->_slot);
-  for (Transform* child : t->children()) MarkMovedBelow(child);
+void Physics::MarkMovedBelow(Transform* t, const Holder& h) {
+  if (h.own > 0)
+    for (const auto& component : t->gameObject()->components())
+      if (Collider* c = AsCollider(component.get()); c && c->_physics == this) List(c->_slot);
+  if (h.below == h.own) return;
+  for (Transform* child : t->children())
+    if (auto it = _holders.find(child); it != _holders.end()) MarkMovedBelow(child, it->second);
+}
+
+void Physics::Hold(const Collider* c, int delta) {
+  const Transform* t = c->transform();
+  if (!t) return;
+  if (delta > 0) {
+    AddAlong(t, 1);
+    if (auto it = _holders.find(t); it != _holders.end()) ++it->second.own;
+  } else {
+    auto it = _holders.find(t);
+    if (it == _holders.end() || it->second.own == 0) {
+      _holdersStale = true;
+      return;
+    }
+    --it->second.own;
+    TakeAlong(t, 1);
+  }
+}
+
+// Up from `from` (a live transform): along the counted parents where there are holders already, through the
+// transforms' own parents where there are none yet.
+void Physics::AddAlong(const Transform* from, std::uint32_t count) {
+  const void* at = from;
+  const Transform* live = from;
+  while (at) {
+    auto [it, added] = _holders.try_emplace(at);
+    if (added) {
+      if (!live) {  // a counted parent without a holder: the counts do not hold together any more
+        _holders.erase(it);
+        _holdersStale = true;
+        return;
+      }
+      it->second.parent = live->parent();
+      live = live->parent();
+    } else {
+      live = nullptr;
+    }
+    it->second.below += count;
+    at = it->second.parent;
+  }
+}
+
+void Physics::TakeAlong(const void* from, std::uint32_t count) {
+  for (const void* at = from; at;) {
+    auto it = _holders.find(at);
+    if (it == _holders.end() || it->second.below < count) {
+      _holdersStale = true;
+      return;
+    }
+    it->second.below -= count;
+    at = it->second.parent;
+    if (it->second.below == 0) _holders.erase(it);
+  }
+}
+
+void Physics::RebuildHolders() {
+  _holders.clear();
+  _holdersStale = false;
+  for (const Entry& e : _entries)
+    if (e.collider && !e.asked) Hold(e.collider, 1);
 }
 
 namespace {
@@ -481,6 +567,12 @@ void Physics::Forget(const void* target) {
 
   auto isTarget = [target](const Component* c) { return c && Key(c) == target; };
   std::erase_if(_bodies, [&](Rigidbody* b) { return isTarget(b); });
+  // A transform going with colliders still counted under it (a child given another parent just before): its
+  // address may come back as another transform's, so every count is made afresh at the next step.
+  if (auto it = _holders.find(target); it != _holders.end()) {
+    if (it->second.below > 0) _holdersStale = true;
+    _holders.erase(it);
+  }
   // Exits still due from an outer Forget must not reach, or name, the target either.
   for (Event& e : _dueNow)
     if (isTarget(e.self) || isTarget(e.other)) e.self = e.other = nullptr;
@@ -513,7 +605,10 @@ void Physics::Forget(const void* target) {
     }
     if (e.collider) {
       Lift(slot);
-      if (e.asked) std::erase(_asked, slot);
+      if (e.asked)
+        std::erase(_asked, slot);
+      else
+        Hold(e.collider, -1);
       --_registered;
       e.collider->_physics = nullptr;
       e.collider = nullptr;

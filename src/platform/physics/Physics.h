@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math/Vector.h"
@@ -117,8 +118,13 @@ class Physics {
   void Unregister(Rigidbody* b);
 
   void Integrate(float dt);
+  struct Holder;
   void MarkMoved();
-  void MarkMovedBelow(Transform* t);
+  void MarkMovedBelow(Transform* t, const Holder& h);
+  void Hold(const Collider* c, int delta);
+  void AddAlong(const Transform* from, std::uint32_t count);
+  void TakeAlong(const void* from, std::uint32_t count);
+  void RebuildHolders();
   void List(std::uint32_t slot);
   void UpdateBoxes();
   void Place(std::uint32_t slot, bool mayGrow);
@@ -152,6 +158,16 @@ class Physics {
   std::uint32_t _freeNode = kNone;
   std::size_t _pairCount = 0;
   std::vector<Transform*> _movedTransforms;
+  // The transforms at or above this scene's registered colliders, so that a moved transform with none below (a
+  // spinning pick-up's model, a limb, the camera) costs one look-up. Each keeps the parent it had when counted; a
+  // transform given another parent is always among the moved ones, which is where that is set right.
+  struct Holder {
+    const void* parent = nullptr;
+    std::uint32_t below = 0;  // registered colliders at or under it
+    std::uint32_t own = 0;    // of those, on its own object
+  };
+  std::unordered_map<const void*, Holder> _holders;
+  bool _holdersStale = false;  // a holder went with colliders still counted under it: counted afresh next step
   std::vector<Rigidbody*> _bodies;
   std::vector<Pair> _old;     // this step: the last step's pairs of the changed colliders
   std::vector<Pair> _fresh;   // this step: their pairs now

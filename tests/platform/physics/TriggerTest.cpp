@@ -456,6 +456,52 @@ TEST_F(TriggerPass, AStepLooksOnlyAtWhatChanged) {
   }
 }
 
+// Moves are found from the moved transforms down; whatever the hierarchy went through, a moved parent still moves
+// the colliders under it.
+TEST_F(TriggerPass, AParentMovesWhatItHoldsAfterTheHierarchyChanged) {
+  Scene& scene = engine.scene();
+  Box("Gate", {0, 0, 20}, true);
+  struct Case {
+    const char* name;
+    std::function<void(GameObject* box, GameObject* oldParent, GameObject* newParent)> change;
+  };
+  const Case cases[] = {
+      {"given a new parent",
+       [](GameObject* box, GameObject*, GameObject* to) { box->transform().SetParent(&to->transform()); }},
+      {"given a new parent whose old one is then destroyed",
+       [&](GameObject* box, GameObject* from, GameObject* to) {
+         box->transform().SetParent(&to->transform());
+         scene.Destroy(from);
+       }},
+      {"its parent put under another",
+       [](GameObject*, GameObject* from, GameObject* to) { from->transform().SetParent(&to->transform()); }},
+      {"added under the parent after it was made",
+       [](GameObject* box, GameObject*, GameObject* to) {
+         box->SetActive(false);
+         box->transform().SetParent(&to->transform());
+         box->SetActive(true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* from = scene.CreateObject("From");
+    GameObject* to = scene.CreateObject("To");
+    GameObject* box = Box("Box", {0, 0, 0}, false);
+    box->transform().SetParent(&from->transform());
+    Step();
+    c.change(box, from, to);
+    Step();
+    EXPECT_TRUE(Take().empty());
+    to->transform().SetPosition({0, 0, 20});
+    Step();
+    EXPECT_EQ(Take(), (Calls{"Gate+Box", "Box+Gate"}));
+    scene.Destroy(to);
+    if (scene.Find("From")) scene.Destroy(from);
+    Step();
+    Take();
+  }
+}
+
 TEST_F(TriggerPass, FarApartAlongTheTrackAreNeverTested) {
   // A track of pick-ups every 10 units: no two z ranges meet, so the sweep tests nothing.
   for (int i = 0; i < 100; ++i) Box("Coin" + std::to_string(i), {0, 0, 10.0f * i}, true);
@@ -486,9 +532,10 @@ TEST_F(TriggerPass, NonFiniteTransformIsLeftOutWithAnError) {
 }
 
 // The overlaps reported through enter / exit must match a brute-force test of every pair, step after step, while
-// boxes move (by themselves or with a parent), jump far along the track and back, change size or centre, switch
-// trigger flags, are disabled, destroyed and replaced, and many at once leave and come back as a level's pick-ups
-// do. Long platforms and a box far beyond the others are in the scene too, which the grid keeps on a list apart.
+// boxes move (by themselves or with a parent), change parent (and parents theirs), jump far along the track and back,
+// change size or centre, switch trigger flags, are disabled, destroyed and replaced, and many at once leave and come
+// back as a level's pick-ups do. Long platforms and a box far beyond the others are in the scene too, which the grid
+// keeps on a list apart.
 class RandomScene : public TriggerPass {
  protected:
   using Pairs = std::set<std::pair<std::string, std::string>>;
@@ -573,10 +620,20 @@ TEST_F(RandomScene, BroadPhaseMatchesBruteForce) {
             {Random::Range(-2.0f, 2.0f), 0, Random::Range(0, 2) == 0 ? Random::Range(-300.0f, -10.0f) : kFar});
       else if (roll == 5 && go->name() != "Far")  // and back
         go->transform().SetPosition({Random::Range(-4.0f, 4.0f), 0, Random::Range(0.0f, 60.0f)});
+      else if (roll == 6)  // handed to another parent, or to none
+        go->transform().SetParent(
+            Random::Range(0, 3) == 0 ? nullptr : &parents[static_cast<std::size_t>(Random::Range(0, 5))]->transform());
       else if (roll < 30)  // the rest stand still, as most of a level does
         go->transform().Translate({Random::Range(-0.3f, 0.3f), 0, Random::Range(-1.0f, 1.5f)}, Space::World);
     }
     for (GameObject* parent : parents) parent->transform().Translate({0, 0, Random::Range(-1.0f, 1.5f)}, Space::World);
+    if (step % 7 == 3) {
+      // A parent goes under another with all it holds, or back to the top.
+      GameObject* moved = parents[static_cast<std::size_t>(Random::Range(0, 5))];
+      GameObject* under = parents[static_cast<std::size_t>(Random::Range(0, 5))];
+      const bool loop = under == moved || under->transform().IsChildOf(&moved->transform());
+      moved->transform().SetParent(loop ? nullptr : &under->transform());
+    }
     if (step % 10 == 5) {
       // Most objects leave and come back in another order, some moved while away.
       for (GameObject* go : objects) go->SetActive(false);
