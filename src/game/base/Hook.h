@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "game/base/GameStatics.h"
+#include "platform/core/BlockPool.h"
 #include "platform/scene/Component.h"
 
 namespace game {
@@ -91,13 +92,21 @@ class CallbackList {
 
     bool Live() const { return !removed && !(guarded && life.expired()); }
   };
-  using List = std::vector<std::shared_ptr<Entry>>;
+  // Entries and lists come from the block pool: a listener added at a level's end (or on any event) takes
+  // nothing from the heap once the game has had as many.
+  using List = std::vector<std::shared_ptr<Entry>, gd::PoolAllocator<std::shared_ptr<Entry>>>;
+  static std::shared_ptr<List> NewList(std::size_t room) {
+    auto list = std::allocate_shared<List>(gd::PoolAllocator<List>{});
+    list->reserve(room);
+    return list;
+  }
 
   CallbackId Append(const void* owner, std::weak_ptr<const bool> life, Callback callback) {
     if (!callback) return {};
     const bool guarded = !life.expired();
-    auto entry = std::make_shared<Entry>(Entry{std::move(callback), owner, std::move(life), guarded, NextId(), false});
-    auto list = std::make_shared<List>();
+    auto entry = std::allocate_shared<Entry>(gd::PoolAllocator<Entry>{},
+                                             Entry{std::move(callback), owner, std::move(life), guarded, NextId(), false});
+    auto list = NewList(Count() + 1);
     if (_list)  // the entries of destroyed owners go with the copy
       for (const std::shared_ptr<Entry>& e : *_list)
         if (e->Live()) list->push_back(e);
@@ -115,7 +124,7 @@ class CallbackList {
   template <class Pred>
   void RemoveIf(Pred pred) {
     if (!_list) return;
-    auto kept = std::make_shared<List>();
+    auto kept = NewList(_list->size());
     for (const std::shared_ptr<Entry>& e : *_list) {
       if (pred(*e) || !e->Live())
         e->removed = true;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "game/base/GameCoreFixture.h"
+#include "game/base/Hook.h"
 #include "game/base/QuillExtensionMethods.h"
 #include "game/base/Timer.h"
 #include "game/racing/RaceRecord.h"
@@ -78,6 +79,7 @@ TEST_F(AllocationFreeEventsTest, AnEventDoneBeforeTakesNothingFromTheHeap) {
   ASSERT_TRUE(gd::memory::Counting());
   int calls = 0;
   gd::Transform* t = &label->transform();
+  CallbackList<int> listeners;
   const struct {
     const char* what;
     std::function<void()> event;
@@ -109,6 +111,15 @@ TEST_F(AllocationFreeEventsTest, AnEventDoneBeforeTakesNothingFromTheHeap) {
          Timer::Instance().TimerWait(*speaker, 0.05f, [counter, a, b] { *counter += a != b ? 1 : 0; });
        },
        6},
+      {"a listener added for a component, called, and taken back",
+       [&] {
+         listeners.Add(speaker, [&calls](int n) { calls += n; });
+         listeners.Add([&calls](int n) { calls -= n; });
+         listeners.Invoke(1);
+         listeners.RemoveAll(speaker);
+         listeners.Clear();
+       },
+       0},
       {"a sound and a one-shot", [&] { speaker->Play(), speaker->PlayOneShot(&clip, 0.5f); }, 20},
       {"a task that waits on the clock", [&] { (void)WaitThenCount(&calls); }, 6},
       {"an analytics line through the envelope",
