@@ -6,7 +6,8 @@
 //   next frame. Killing or completing any tween (itself included) inside a callback is safe.
 // - The setter gets exactly the end value when a tween completes (exactly the start at the end of a yoyo pass).
 // - Game time by default (time scale 0 freezes them); SetUpdate(true) runs a tween on unscaled time.
-// - Steady state allocates nothing: tweens live in recycled slots; only creating one may allocate.
+// - Steady state allocates nothing: tweens live in recycled slots, bodies in the block pool; once warm, creating one
+//   allocates only when a getter's, setter's or callback's captures outgrow std::function's room (two pointers).
 #pragma once
 
 #include <cstddef>
