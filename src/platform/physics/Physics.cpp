@@ -494,7 +494,11 @@ void Physics::Diff() {
     else
       ++i, ++j;
   }
-  for (const Pair& p : _fresh) Link(p);
+  // By index and by value: a new node makes Link reserve room in _fresh, which may move it.
+  for (std::size_t k = 0; k < _fresh.size(); ++k) {
+    const Pair p = _fresh[k];
+    Link(p);
+  }
 }
 
 std::uint32_t& Physics::NextOf(std::uint32_t node, std::uint32_t slot) {
