@@ -274,10 +274,10 @@ constexpr float kCell = 2;
 constexpr std::int64_t kMostCells = 64;
 // The most cells the grid spans (about 130 km of track); colliders beyond go on the wide list too.
 constexpr std::int64_t kMostWindow = std::int64_t{1} << 16;
-// Room a cell keeps beyond what it holds, so that a few colliders coming to rest in it find it ready.
+// Room a cell keeps beyond what it holds, so that a few colliders passing through or coming to rest find it ready.
 constexpr std::size_t kCellRoom = 8;
 // The most colliders kept on the moving list.
-constexpr std::size_t kMostMovers = 64;
+constexpr std::size_t kMostMovers = 8;
 
 std::int64_t CellOf(float z) {
   // Clamped before the conversion: a finite but huge z must not overflow it.
@@ -346,7 +346,7 @@ void Physics::Place(std::uint32_t slot) {
     if (top - bottom + 1 > kMostWindow) {
       wide = true;
     } else {
-      auto fresh = [](std::vector<std::uint32_t>& cell) { cell.reserve(kCellRoom); };
+      auto fresh = [](std::vector<std::uint32_t>& cell) { cell.reserve(2 * kCellRoom); };
       if (size == 0) {
         _base = bottom;
         _cells.resize(static_cast<std::size_t>(top - bottom + 1));
