@@ -76,10 +76,8 @@ void Physics::Register(Collider* c) {
     _asked.push_back(slot);
   else
     Hold(c, 1);
-  // Into the grid now, which may grow it: colliders join as a level is made, and a step then finds room ready.
-  // Its pairs are found at the next step.
-  e.box = c->ComputeBounds();
-  if (Finite(e.box)) Place(slot, true);
+  // Its box is worked out, and its place in the grid and its pairs found, at the next step: a pool hands out
+  // pick-ups before it moves them into place.
   List(slot);
 }
 
@@ -276,8 +274,10 @@ constexpr float kCell = 2;
 constexpr std::int64_t kMostCells = 64;
 // The most cells the grid spans (about 130 km of track); colliders beyond go on the wide list too.
 constexpr std::int64_t kMostWindow = std::int64_t{1} << 16;
-// Room a cell keeps beyond what it holds, so that a few colliders coming to rest in it find it ready.
+// Room a cell keeps beyond what it holds, so that a few colliders passing through or coming to rest find it ready.
 constexpr std::size_t kCellRoom = 8;
+// The most colliders kept on the moving list.
+constexpr std::size_t kMostMovers = 8;
 
 std::int64_t CellOf(float z) {
   // Clamped before the conversion: a finite but huge z must not overflow it.
@@ -300,18 +300,19 @@ void Physics::UpdateBoxes() {
     e.finite = finite;
     if (!finite) {
       Lift(slot);
-    } else if (e.lastChanged + 1 == _stepNumber) {
+    } else if (e.lastChanged + 1 == _stepNumber && (e.moving || _moving.size() < kMostMovers)) {
       // Looked at the step before too: it moves, and is kept on a list of its own rather than being taken out of
-      // one cell and put into the next every step.
+      // one cell and put into the next every step. Every looked-at collider meets that list, so it stays short;
+      // past that (a level being laid out over a few frames) the grid takes them.
       if (!e.moving) {
         Lift(slot);
         e.moving = true;
-        _moving.push_back(slot);
+        Join(_moving, slot);
       }
       e.lo = CellOf(e.box.min.z);  // the cells its query covers
       e.hi = CellOf(e.box.max.z);
     } else {
-      Place(slot, false);
+      Place(slot);
     }
     e.lastChanged = _stepNumber;
   }
@@ -325,16 +326,14 @@ void Physics::PlaceMovers() {
       ++i;
       continue;
     }
-    _moving[i] = _moving.back();
-    _moving.pop_back();
+    Leave(_moving, slot);
     _entries[slot].moving = false;
-    Place(slot, false);
+    Place(slot);
   }
 }
 
-// `mayGrow`: the grid may take more cells for it (at registration); a step never grows it, and what falls outside
-// then goes on the wide list.
-void Physics::Place(std::uint32_t slot, bool mayGrow) {
+// The grid grows to take it; beyond its reach the collider goes on the wide list.
+void Physics::Place(std::uint32_t slot) {
   Entry& e = _entries[slot];
   const std::int64_t lo = CellOf(e.box.min.z), hi = CellOf(e.box.max.z);
   bool wide = hi - lo >= kMostCells;
@@ -344,10 +343,10 @@ void Physics::Place(std::uint32_t slot, bool mayGrow) {
     const std::int64_t slack = std::max<std::int64_t>(16, size / 2);
     const std::int64_t bottom = size == 0 ? lo - slack : std::min(_base, lo - slack);
     const std::int64_t top = size == 0 ? hi + slack : std::max(_base + size - 1, hi + slack);
-    if (!mayGrow || top - bottom + 1 > kMostWindow) {
+    if (top - bottom + 1 > kMostWindow) {
       wide = true;
     } else {
-      auto fresh = [](std::vector<std::uint32_t>& cell) { cell.reserve(kCellRoom); };
+      auto fresh = [](std::vector<std::uint32_t>& cell) { cell.reserve(2 * kCellRoom); };
       if (size == 0) {
         _base = bottom;
         _cells.resize(static_cast<std::size_t>(top - bottom + 1));
@@ -372,7 +371,7 @@ void Physics::Place(std::uint32_t slot, bool mayGrow) {
   e.hi = hi;
   if (wide) {
     e.wide = true;
-    _wide.push_back(slot);
+    Join(_wide, slot);
   } else {
     e.inGrid = true;
     for (std::int64_t c = lo; c <= hi; ++c) {
@@ -393,9 +392,23 @@ void Physics::Lift(std::uint32_t slot) {
   };
   if (e.inGrid)
     for (std::int64_t c = e.lo; c <= e.hi; ++c) take(_cells[static_cast<std::size_t>(c - _base)]);
-  if (e.wide) take(_wide);
-  if (e.moving) take(_moving);
+  if (e.wide) Leave(_wide, slot);
+  if (e.moving) Leave(_moving, slot);
   e.inGrid = e.wide = e.moving = false;
+}
+
+// The wide and moving lists: each entry on one knows its place there, so leaving costs the same however long the
+// list is.
+void Physics::Join(std::vector<std::uint32_t>& list, std::uint32_t slot) {
+  _entries[slot].listAt = static_cast<std::uint32_t>(list.size());
+  list.push_back(slot);
+}
+
+void Physics::Leave(std::vector<std::uint32_t>& list, std::uint32_t slot) {
+  const std::uint32_t at = _entries[slot].listAt;
+  list[at] = list.back();
+  _entries[list[at]].listAt = at;
+  list.pop_back();
 }
 
 // The last step's pairs of every collider looked at now leave the set; those that still overlap come back in
@@ -481,7 +494,11 @@ void Physics::Diff() {
     else
       ++i, ++j;
   }
-  for (const Pair& p : _fresh) Link(p);
+  // By index and by value: a new node makes Link reserve room in _fresh, which may move it.
+  for (std::size_t k = 0; k < _fresh.size(); ++k) {
+    const Pair p = _fresh[k];
+    Link(p);
+  }
 }
 
 std::uint32_t& Physics::NextOf(std::uint32_t node, std::uint32_t slot) {

@@ -80,6 +80,7 @@ class Physics {
     bool inGrid = false;            // in the cells lo..hi
     bool wide = false;              // too long along z (or out of the cells' reach): on the wide list
     bool moving = false;            // changed in consecutive steps (the runner, a car): on the moving list
+    std::uint32_t listAt = 0;       // its place on the wide or moving list
     std::uint64_t lastChanged = 0;  // the last step that looked at it
   };
   struct Pair {
@@ -127,7 +128,9 @@ class Physics {
   void RebuildHolders();
   void List(std::uint32_t slot);
   void UpdateBoxes();
-  void Place(std::uint32_t slot, bool mayGrow);
+  void Place(std::uint32_t slot);
+  void Join(std::vector<std::uint32_t>& list, std::uint32_t slot);
+  void Leave(std::vector<std::uint32_t>& list, std::uint32_t slot);
   void PlaceMovers();
   void Lift(std::uint32_t slot);
   void CollectOldPairs();
