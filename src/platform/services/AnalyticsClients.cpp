@@ -60,9 +60,9 @@ void JsonLinesFile::WriteLine(std::string_view line) {
     if (_fd >= 0 && !EndsWithNewline(_fd) && !WriteAll(_fd, "\n"))
       why = std::string("cannot be written: ") + std::strerror(errno);
   }
-  std::string text(line);
-  text += '\n';
-  if (_fd < 0 || !why.empty() || !WriteAll(_fd, text)) {
+  _text.assign(line);
+  _text += '\n';
+  if (_fd < 0 || !why.empty() || !WriteAll(_fd, _text)) {
     _failed = true;
     ++_dropped;
     Log::Warning("Analytics: cannot write " + _path.string() + (why.empty() ? std::string() : " (it " + why + ")") +

@@ -96,6 +96,7 @@ class JsonLinesFile : public AnalyticsLineSink {
   std::filesystem::path _path;
   int _fd = -1;
   bool _failed = false;
+  std::string _text;  // the line and its newline, kept so a line written during play takes nothing from the heap
   std::uint64_t _written = 0;
   std::uint64_t _dropped = 0;
 };
