@@ -113,6 +113,7 @@ class JsonLinesEventAnalytics : public EventAnalyticsClient {
  private:
   std::shared_ptr<AnalyticsLineSink> _file;
   AnalyticsClock _clock;
+  std::string _line;  // kept: a line written during play (a nitrous, a finish) takes nothing from the heap
 };
 
 class JsonLinesProgressionAnalytics : public ProgressionAnalyticsClient {
@@ -130,6 +131,7 @@ class JsonLinesProgressionAnalytics : public ProgressionAnalyticsClient {
 
   std::shared_ptr<AnalyticsLineSink> _file;
   AnalyticsClock _clock;
+  std::string _line;
 };
 
 }  // namespace gd
