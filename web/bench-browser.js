@@ -6,6 +6,8 @@
 // of its own, so its timings are not used).
 //   node web/bench-browser.js build/web/site [--seconds 90] [--dpr 3] [--no-count] [--profile N]
 // --no-count: the timed play alone (no GL call counts), for comparing builds.
+// --floor: no game; the callback time of a frame that only clears a WebGL 2 canvas of the same size, and of one that
+// does nothing, timed the same way: what this machine's browser costs before the game does anything.
 // --profile N: a third play under Chromium's sampling profiler instead, printing the N functions that took the most
 // of the main thread's time in the frames (self time; wasm functions carry names in a build linked with
 // --profiling-funcs) and the share of wasm, WebGL and other work.
@@ -143,6 +145,41 @@ function printProfile(profile, count) {
   for (const [name, us] of top) console.log(`${(100 * us / total).toFixed(1).padStart(5)} %  ${name.slice(0, 140)}`);
 }
 
+async function floor(browser) {
+  const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: kDpr,
+                                            hasTouch: true, isMobile: true});
+  try {
+    const page = await context.newPage();
+    await page.setContent('<canvas id="c" style="width:100vw;height:100vh"></canvas>');
+    const result = await page.evaluate((dpr) => new Promise((resolve) => {
+      const canvas = document.getElementById('c');
+      canvas.width = Math.round(390 * Math.min(dpr, 2));
+      canvas.height = Math.round(844 * Math.min(dpr, 2));
+      const gl = canvas.getContext('webgl2');
+      const times = {clear: [], nothing: []};
+      let n = 0;
+      const frame = () => {
+        const kind = n < 300 ? 'clear' : 'nothing';
+        const start = performance.now();
+        requestAnimationFrame(frame);
+        if (kind === 'clear') {
+          gl.clearColor(0.2, 0.3, 0.4, 1);
+          gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
+        }
+        times[kind].push(performance.now() - start);
+        if (++n === 600) resolve(times);
+      };
+      requestAnimationFrame(frame);
+    }), kDpr);
+    const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+    console.log(`\nFloor, no game, 390x844 at DPR ${kDpr} (load ${load}): rAF p50 / p99, a WebGL clear ` +
+                `${percentile(result.clear, 0.5).toFixed(2)} / ${percentile(result.clear, 0.99).toFixed(2)} ms, ` +
+                `nothing ${percentile(result.nothing, 0.5).toFixed(2)} / ${percentile(result.nothing, 0.99).toFixed(2)} ms`);
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   if (!fs.existsSync(path.join(site, 'geardash.js'))) throw new Error(`no build in ${site}; run make web`);
   const server = await new Promise((resolve, reject) => serve(site, '127.0.0.1', 0, resolve).on('error', reject));
@@ -152,6 +189,10 @@ async function main() {
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
   });
   try {
+    if (args.includes('--floor')) {
+      await floor(browser);
+      return;
+    }
     if (kProfile > 0) {
       printProfile(await play(browser, url, false, true), kProfile);
       return;

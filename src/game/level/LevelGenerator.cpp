@@ -42,9 +42,19 @@ void LevelGenerator::Init() {
     events->SubscribeEvent(CharacterEventType::ON_RESTART, [this] { GenerateLevel(GenerationType::RESTART); });
   }
   _counter = PlayerData::Instance().levelIndex;
-  FillDictionary(25, 2);
+  FillDictionary(std::max(25, LongestLevel() + 1), 2);
   WarmPools();
   GenerateLevel(GenerationType::NEW);
+}
+
+// The most classic platforms a level of the content lays past the first, so that the loading screen makes them
+// all: a long level's first generation would otherwise make hundreds in its frame.
+int LevelGenerator::LongestLevel() const {
+  const AssetManager* assets = _levelPoolManager ? _levelPoolManager->assetManager() : nullptr;
+  int longest = 0;
+  if (assets)
+    for (const auto& record : assets->levelGenerationDatas()) longest = std::max(longest, record->lenght);
+  return longest;
 }
 
 void LevelGenerator::FillDictionary(int classicPlatformCount, int finishPlatformCount) {

@@ -89,6 +89,7 @@ class LevelGenerator : public gd::Component {
   void SelectLevelSettings(GenerationType generationType);
   void SetLevelData();
   void FillDictionary(int classicPlatformCount, int finishPlatformCount);
+  int LongestLevel() const;
   void WarmPools();
   void GenerateKeys(float startPositionOnAxisZ, float finishPositionOnAxisZ, float platformWidth);
   // A handed-out penalty block: where it stands and its place in the pool's list.

@@ -11,7 +11,7 @@
 #include "game/runner/CollectibleBase.h"
 #include "game/runner/Gate.h"
 #include "game/services/AnalyticsEventNames.h"
-#include "game/services/JsonText.h"
+#include "platform/services/JsonText.h"
 #include "game/services/PlayerSettings.h"
 #include "game/state/LevelData.h"
 #include "game/state/PlayerData.h"
@@ -255,15 +255,15 @@ void Key(std::string& line, std::string_view key) {
 }
 void Member(std::string& line, std::string_view key, std::string_view text) {
   Key(line, key);
-  json_text::AppendString(line, text);
+  gd::json_text::AppendString(line, text);
 }
 void Member(std::string& line, std::string_view key, int value) {
   Key(line, key);
-  json_text::AppendInt(line, value);
+  gd::json_text::AppendInt(line, value);
 }
 void Member(std::string& line, std::string_view key, double value) {
   Key(line, key);
-  json_text::AppendDouble(line, value);
+  gd::json_text::AppendDouble(line, value);
 }
 // An enumeration by its name, as ToString names it, without making a string.
 template <class E>
@@ -272,16 +272,16 @@ void NameMember(std::string& line, std::string_view key, E value) {
     if (v == value) return Member(line, key, std::string_view(name));
   Key(line, key);
   line += '"';
-  json_text::AppendInt(line, static_cast<std::int64_t>(value));
+  gd::json_text::AppendInt(line, static_cast<std::int64_t>(value));
   line += '"';
 }
 }  // namespace
 
 std::string& AnalyticEventManager::BeginGameLine(std::string_view name) {
   _line.assign("{\"time\":");
-  json_text::AppendTimestampNow(_line);
+  gd::json_text::AppendTimestampNow(_line);
   _line += ",\"client\":\"game\",\"name\":";
-  json_text::AppendString(_line, name);
+  gd::json_text::AppendString(_line, name);
   return _line;
 }
 
@@ -403,7 +403,7 @@ void AnalyticEventManager::ReportRaceResult() {
   for (const ShiftRequest& request : record.requests) {
     if (!request.up || gear >= record.player.times.size()) continue;
     if (gear > 0) line += ',';
-    json_text::AppendDouble(line, Milli(std::max(0.0f, request.at - ready)));
+    gd::json_text::AppendDouble(line, Milli(std::max(0.0f, request.at - ready)));
     ready = std::max(request.at, ready) + ButtonsBackAfter(record.player.times[gear]);
     ++gear;
   }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "game/services/JsonText.h"
+#include "platform/services/JsonText.h"
 #include "game/services/PlayerSettings.h"
 #include "gd_build_info.h"
 #include "platform/engine/Current.h"
@@ -104,16 +104,16 @@ void AnalyticsEnvelope::WriteLine(std::string_view line) {
   if (!empty) out += ',';
   out += _fixedHead;
   out += ",\"screenWidth\":";
-  json_text::AppendInt(out, width);
+  gd::json_text::AppendInt(out, width);
   out += ",\"screenHeight\":";
-  json_text::AppendInt(out, height);
+  gd::json_text::AppendInt(out, height);
   out += ",\"seq\":";
-  json_text::AppendInt(out, static_cast<std::int64_t>(++_seq));
+  gd::json_text::AppendInt(out, static_cast<std::int64_t>(++_seq));
   out += ",\"clientTime\":";
-  json_text::AppendDouble(out, clientTime);
+  gd::json_text::AppendDouble(out, clientTime);
   out += _fixedTail;
   out += ",\"levelNumber\":";
-  json_text::AppendInt(out, _levelNumber);
+  gd::json_text::AppendInt(out, _levelNumber);
   out += '}';
   _next->WriteLine(out);
 }

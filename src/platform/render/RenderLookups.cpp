@@ -1,7 +1,5 @@
 #include "platform/render/RenderLookups.h"
 
-#include <array>
-#include <typeinfo>
 
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
@@ -44,18 +42,7 @@ std::uint8_t Classify(const Component& c) {
   return k;
 }
 
-// The answer is kept per dynamic type: the scene asks it of every component made, thousands in a level.
-std::uint8_t KindsOf(const Component& c) {
-  struct Slot {
-    const std::type_info* type = nullptr;
-    std::uint8_t kinds = 0;
-  };
-  thread_local std::array<Slot, 256> known;
-  const std::type_info* type = &typeid(c);
-  Slot& slot = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 255];
-  if (slot.type != type) slot = {type, Classify(c)};
-  return slot.kinds;
-}
+std::uint8_t KindsOf(const Component& c) { return KindsPerType<Classify>(c); }
 
 bool IsRenderLookup(const Component& c) { return KindsOf(c) != 0; }
 

@@ -4,8 +4,12 @@
 // the browser, and a level keeps thousands of pooled objects that stand still.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
+
+#include "platform/scene/Component.h"
 
 namespace gd {
 
@@ -16,6 +20,21 @@ class ParticleEffect;
 class Renderer;
 class Scene;
 class WorldText;
+
+// Flags of what a component is, kept per dynamic type: `Classify` (free to dynamic_cast) runs once a type, while
+// the answer is asked of thousands of components.
+template <std::uint8_t (*Classify)(const Component&)>
+std::uint8_t KindsPerType(const Component& c) {
+  struct Slot {
+    const std::type_info* type = nullptr;
+    std::uint8_t kinds = 0;
+  };
+  thread_local std::array<Slot, 256> known;
+  const std::type_info* type = &typeid(c);
+  Slot& slot = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 255];
+  if (slot.type != type) slot = {type, Classify(c)};
+  return slot.kinds;
+}
 
 enum class RenderKind : std::uint8_t { Mesh, Sprite, Line, Other };
 
@@ -33,6 +52,8 @@ struct RenderLookups {
   // Brings the lists up to date with `scene`; cheap while nothing of those kinds came or went. Versions are never
   // reused, so one set of lists may follow any scene.
   void Refresh(const Scene& scene);
+  // Changes whenever the lists do (never the same for two scenes).
+  std::uint64_t version() const { return _version; }
 
  private:
   std::uint64_t _version = 0;

@@ -23,6 +23,7 @@ void Component::SetEnabled(bool value) {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
+  if (_gameObject) _gameObject->_ownsRoutines = true;
   return CurrentRoutines().Start(this, std::move(routine));
 }
 void Component::StopRoutine(RoutineHandle handle) { CurrentRoutines().Stop(handle); }
@@ -88,7 +89,8 @@ void GameObject::RefreshActivation(bool parentActive) {
     } else {
       for (std::size_t i = 0; i < _components.size(); ++i)
         if (_components[i]->_delivered) Deactivate(*_components[i]);
-      CurrentRoutines().StopOwnedBy(this);
+      // Only objects that ever started one: a level's thousands of pick-ups switch off without a look at them.
+      if (_ownsRoutines) CurrentRoutines().StopOwnedBy(this);
     }
   }
   // A copy: a lifecycle call may reparent children. Most objects have a few, copied on the stack, so switching a

@@ -106,6 +106,7 @@ class GameObject {
   bool _suspended = false;  // under construction: no lifecycle calls until the scene releases it
   bool _persistent = false;
   bool _destroyPending = false;
+  bool _ownsRoutines = false;  // a component of it has started a routine: deactivation must stop them
 };
 
 template <class T>

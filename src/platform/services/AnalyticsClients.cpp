@@ -3,15 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cmath>
-#include <ctime>
 #include <cstring>
-#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "platform/core/Calendar.h"
 #include "platform/core/Log.h"
+#include "platform/services/JsonText.h"
 #include "platform/storage/JsonFile.h"
 
 namespace gd {
@@ -60,9 +57,9 @@ void JsonLinesFile::WriteLine(std::string_view line) {
     if (_fd >= 0 && !EndsWithNewline(_fd) && !WriteAll(_fd, "\n"))
       why = std::string("cannot be written: ") + std::strerror(errno);
   }
-  std::string text(line);
-  text += '\n';
-  if (_fd < 0 || !why.empty() || !WriteAll(_fd, text)) {
+  _text.assign(line);
+  _text += '\n';
+  if (_fd < 0 || !why.empty() || !WriteAll(_fd, _text)) {
     _failed = true;
     ++_dropped;
     Log::Warning("Analytics: cannot write " + _path.string() + (why.empty() ? std::string() : " (it " + why + ")") +
@@ -75,42 +72,54 @@ void JsonLinesFile::WriteLine(std::string_view line) {
 // [SECTION] the clients
 
 std::string AnalyticsTimestampNow() {
-  using namespace std::chrono;
-  system_clock::time_point now = gd::calendar::Now();
-  std::time_t seconds = system_clock::to_time_t(now);
-  long long ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03lldZ", utc.tm_year + 1900, utc.tm_mon + 1,
-                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, ms);
-  return text;
+  std::string quoted;
+  json_text::AppendTimestampNow(quoted);
+  return quoted.substr(1, quoted.size() - 2);
 }
 
 namespace {
+// The line's first member, "time": the system clock's now is written in place; another clock (a test's) is asked.
+void AppendTime(std::string& line, const AnalyticsClock& clock) {
+  line += "{\"time\":";
+  using Plain = std::string (*)();
+  const Plain* plain = clock.target<Plain>();
+  if (!clock || (plain && *plain == &AnalyticsTimestampNow))
+    json_text::AppendTimestampNow(line);
+  else
+    json_text::AppendString(line, clock());
+}
+
 // JSON has no infinities or NaN: such a double is written as null rather than breaking the line.
-nlohmann::ordered_json ValueJson(const AnalyticsValue& value) {
-  if (const int* i = std::get_if<int>(&value)) return *i;
-  if (const double* d = std::get_if<double>(&value)) return std::isfinite(*d) ? nlohmann::ordered_json(*d) : nullptr;
-  return std::get<std::string>(value);
+void AppendValue(std::string& line, const AnalyticsValue& value) {
+  if (const int* i = std::get_if<int>(&value))
+    json_text::AppendInt(line, *i);
+  else if (const double* d = std::get_if<double>(&value))
+    json_text::AppendDouble(line, *d);
+  else
+    json_text::AppendString(line, std::get<std::string>(value));
 }
 }  // namespace
 
+// The lines are written by hand, member by member in the library's order and form (what the collector and the
+// operators' queries read must not change with the writer); invalid UTF-8 is mended, never thrown on.
 JsonLinesEventAnalytics::JsonLinesEventAnalytics(std::shared_ptr<AnalyticsLineSink> file, AnalyticsClock clock)
     : _file(std::move(file)), _clock(std::move(clock)) {}
 
 void JsonLinesEventAnalytics::LogEvent(std::string_view name, std::string_view parameterName,
                                        const AnalyticsValue& value) {
   if (!_file) return;
-  nlohmann::ordered_json line;
-  line["time"] = _clock ? _clock() : AnalyticsTimestampNow();
-  line["client"] = "events";
-  line["name"] = name;
-  line["parameter"] = parameterName;
-  line["value"] = ValueJson(value);
-  line["type"] = AnalyticsValueType(value);
-  // Replaces invalid UTF-8 instead of throwing: an odd name must not take the game down.
-  _file->WriteLine(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  _line.clear();
+  AppendTime(_line, _clock);
+  _line += ",\"client\":\"events\",\"name\":";
+  json_text::AppendString(_line, name);
+  _line += ",\"parameter\":";
+  json_text::AppendString(_line, parameterName);
+  _line += ",\"value\":";
+  AppendValue(_line, value);
+  _line += ",\"type\":";
+  json_text::AppendString(_line, AnalyticsValueType(value));
+  _line += '}';
+  _file->WriteLine(_line);
 }
 
 JsonLinesProgressionAnalytics::JsonLinesProgressionAnalytics(std::shared_ptr<AnalyticsLineSink> file, AnalyticsClock clock)
@@ -118,22 +127,24 @@ JsonLinesProgressionAnalytics::JsonLinesProgressionAnalytics(std::shared_ptr<Ana
 
 void JsonLinesProgressionAnalytics::GameStart() {
   if (!_file) return;
-  nlohmann::ordered_json line;
-  line["time"] = _clock ? _clock() : AnalyticsTimestampNow();
-  line["client"] = "progression";
-  line["name"] = "game_start";
-  _file->WriteLine(line.dump());
+  _line.clear();
+  AppendTime(_line, _clock);
+  _line += ",\"client\":\"progression\",\"name\":\"game_start\"}";
+  _file->WriteLine(_line);
 }
 
 void JsonLinesProgressionAnalytics::Write(std::string_view name, int level, int attempt) {
   if (!_file) return;
-  nlohmann::ordered_json line;
-  line["time"] = _clock ? _clock() : AnalyticsTimestampNow();
-  line["client"] = "progression";
-  line["name"] = name;
-  line["level"] = level;
-  line["attempt"] = attempt;
-  _file->WriteLine(line.dump());
+  _line.clear();
+  AppendTime(_line, _clock);
+  _line += ",\"client\":\"progression\",\"name\":";
+  json_text::AppendString(_line, name);
+  _line += ",\"level\":";
+  json_text::AppendInt(_line, level);
+  _line += ",\"attempt\":";
+  json_text::AppendInt(_line, attempt);
+  _line += '}';
+  _file->WriteLine(_line);
 }
 
 }  // namespace gd

@@ -96,6 +96,7 @@ class JsonLinesFile : public AnalyticsLineSink {
   std::filesystem::path _path;
   int _fd = -1;
   bool _failed = false;
+  std::string _text;  // the line and its newline, kept so a line written during play takes nothing from the heap
   std::uint64_t _written = 0;
   std::uint64_t _dropped = 0;
 };
@@ -112,6 +113,7 @@ class JsonLinesEventAnalytics : public EventAnalyticsClient {
  private:
   std::shared_ptr<AnalyticsLineSink> _file;
   AnalyticsClock _clock;
+  std::string _line;  // kept: a line written during play (a nitrous, a finish) takes nothing from the heap
 };
 
 class JsonLinesProgressionAnalytics : public ProgressionAnalyticsClient {
@@ -129,6 +131,7 @@ class JsonLinesProgressionAnalytics : public ProgressionAnalyticsClient {
 
   std::shared_ptr<AnalyticsLineSink> _file;
   AnalyticsClock _clock;
+  std::string _line;
 };
 
 }  // namespace gd

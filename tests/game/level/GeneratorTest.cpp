@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "LevelTestSupport.h"
@@ -201,6 +204,35 @@ TEST_F(GeneratorTest, InitWarmsThePlatformPoolBeforeTheFirstLevel) {
   EXPECT_EQ(classic, 25u);  // the level's four classic platforms came from the warm-up copies
   EXPECT_EQ(finish, 2u);
   EXPECT_EQ(pool->PlatformCount(), 28u);
+}
+
+// A content with a level longer than the usual warm-up: its platforms are made on the loading screen, not in the
+// frame that first generates it.
+TEST_F(GeneratorTest, InitMakesThePlatformsOfTheLongestLevel) {
+  namespace fs = std::filesystem;
+  const fs::path copy = fs::path(testing::TempDir()) / "gd-long-track";
+  fs::remove_all(copy);
+  fs::copy(FixturePath("track"), copy, fs::copy_options::recursive);
+  const fs::path record = copy / "Resources/Data/LevelGenerationData/Level2.json";
+  nlohmann::json level = nlohmann::json::parse(std::ifstream(record));
+  level["lenght"] = 40;
+  std::ofstream(record) << level.dump();
+  gd::Resources longer(copy.string());
+  gd::Resources::SetCurrent(&longer);
+  AssetManager longAssets(longer);
+  ASSERT_TRUE(longAssets.errors().empty()) << longAssets.errors().messages.front();
+  pool->OnInitialize(&longAssets);
+
+  PlayerData::Instance().levelIndex = 0;  // a short level first
+  generator->Init();
+  const std::size_t made = pool->PlatformCount();
+  EXPECT_EQ(made, 41u + 2 + 1);  // the first platform and 40 more, two finishes, the result platform
+  PlayerData::Instance().levelIndex = 2;
+  Raise(CharacterEventType::ON_FINISH);
+  EXPECT_EQ(ActivePlatforms(PlatformType::CLASSIC).size(), 41u);
+  EXPECT_EQ(pool->PlatformCount(), made);
+  gd::Resources::SetCurrent(&resources);
+  fs::remove_all(copy);
 }
 
 TEST_F(GeneratorTest, PickUpsFollowEachSectionsPatternAndKind) {

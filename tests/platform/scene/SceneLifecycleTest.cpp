@@ -344,6 +344,29 @@ TEST_F(SceneLifecycle, WatchedKindsAreListedAsTheyComeAndGo) {
   EXPECT_NE(scene.watchedVersion(), v);
 }
 
+// Switching an object off stops the routines of its subtree's components, wherever in the subtree they run, and
+// those of objects left on go on.
+struct Waiter : Component {
+  Routine Wait(std::string id) {
+    co_await WaitForSeconds{0.1f};
+    g_calls.push_back(id + ".waited");
+  }
+};
+
+TEST_F(SceneLifecycle, DeactivationStopsTheRoutinesOfTheSubtree) {
+  GameObject* root = scene.CreateObject("Root");
+  GameObject* middle = scene.CreateObject("Middle", &root->transform());
+  GameObject* leaf = scene.CreateObject("Leaf", &middle->transform());
+  GameObject* other = scene.CreateObject("Other");
+  for (GameObject* o : {root, middle, leaf, other}) o->AddComponent<Waiter>();
+  leaf->GetComponent<Waiter>()->StartRoutine(leaf->GetComponent<Waiter>()->Wait("leaf"));
+  other->GetComponent<Waiter>()->StartRoutine(other->GetComponent<Waiter>()->Wait("other"));
+  root->SetActive(false);
+  root->SetActive(true);
+  engine.RunFor(0.3);
+  EXPECT_EQ(g_calls, (Calls{"other.waited"}));
+}
+
 TEST_F(SceneLifecycle, VersionMovesOnlyWhenObjectsOrComponentsChange) {
   GameObject* a = scene.CreateObject("A");
   std::uint64_t v = scene.version();

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Memory.h"
 #include "platform/input/Joystick.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/ui/Button.h"
@@ -231,6 +232,23 @@ TEST(UiEvent, ListenersChangedDuringInvokeApplyFromTheNextOne) {
   EXPECT_EQ(log, (std::vector<int>{1, 2, 20, 3}));
   event.RemoveAllListeners();
   EXPECT_EQ(event.listenerCount(), 0);
+}
+
+// A click takes nothing from the heap, and a listener may delete the event it runs from (a button destroyed by its
+// own click): the listeners of that click all run, from their own copy.
+TEST(UiEvent, InvokeAllocatesNothingAndSurvivesItsOwnerGoing) {
+  auto* event = new UiEvent<int>;
+  int sum = 0;
+  event->AddListener([&](int v) { sum += v; });
+  event->AddListener([&](int v) { sum += 10 * v; });
+  const std::uint64_t before = memory::AllocationCount();
+  event->Invoke(1);
+  EXPECT_EQ(memory::AllocationCount() - before, 0u);
+  EXPECT_EQ(sum, 11);
+  event->AddListener([&](int) { delete event; });
+  event->AddListener([&](int v) { sum += 100 * v; });
+  event->Invoke(2);  // the sanitizer build reports any touch of the deleted event
+  EXPECT_EQ(sum, 11 + 22 + 200);
 }
 
 TEST(ScriptedInput, TapsAndClicksButtonsByName) {

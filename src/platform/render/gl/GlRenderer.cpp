@@ -123,9 +123,8 @@ GLuint MakeTexture(int w, int h, GLenum internal, GLenum format, const void* pix
   return t;
 }
 
-Instance MakeInstance(const Transform& t, Color color, Color emission) {
-  Instance in{};
-  Vector3 p = t.position(), s = t.lossyScale();
+// The world pose of `t` at world position `p` and scale `s`, as an instance's model and normal matrices.
+void PlaceInstance(Instance& in, const Transform& t, Vector3 p, Vector3 s) {
   Quaternion q = t.rotation();
   Mat4 m = Mat4::TRS(p, q, s);
   std::copy(m.m.begin(), m.m.end(), in.model);
@@ -137,12 +136,14 @@ Instance MakeInstance(const Transform& t, Color color, Color emission) {
     in.normal[c * 3 + 1] = cols[c].y;
     in.normal[c * 3 + 2] = cols[c].z;
   }
+}
+
+void PaintInstance(Instance& in, Color color, Color emission) {
   const float rgba[4] = {color.r, color.g, color.b, color.a};
   std::copy(rgba, rgba + 4, in.color);
   in.emission[0] = emission.r;
   in.emission[1] = emission.g;
   in.emission[2] = emission.b;
-  return in;
 }
 
 std::uint32_t Hash(std::uint32_t x) {
@@ -199,6 +200,16 @@ struct GlRenderer::Impl {
 
   // Per-frame scratch, kept to avoid allocations.
   RenderLookups lookups;
+  // Each listed renderer's world pose as last found, kept while its transform chain stays the same: most of a level
+  // stands still, and walking each chain for the position, scale and rotation was much of the frame.
+  struct Pose {
+    std::uint64_t chain = 0;
+    bool known = false;
+    Vector3 position, scale;
+    Instance placed;  // model and normal matrices
+  };
+  std::vector<Pose> poses;
+  std::uint64_t posesVersion = 0;
   std::array<std::vector<Instance>, kMeshCount> opaque;
   struct Transparent {
     int mesh;
@@ -567,6 +578,10 @@ void GlRenderer::Impl::Clear(Color clear) {
 void GlRenderer::Impl::Gather(const Scene& scene, const View& view, const QualityLevel& quality,
                               const SpriteLoader& loader, Stats& stats) {
   lookups.Refresh(scene);
+  if (posesVersion != lookups.version() || poses.size() != lookups.renderers.size()) {
+    posesVersion = lookups.version();
+    poses.assign(lookups.renderers.size(), Pose{});
+  }
   for (auto& list : opaque) list.clear();
   transparent.clear();
   unlitVerts.clear();
@@ -575,14 +590,23 @@ void GlRenderer::Impl::Gather(const Scene& scene, const View& view, const Qualit
   spriteList.clear();
   lineList.clear();
 
-  for (const RenderLookups::Drawn& d : lookups.renderers) {
+  for (std::size_t i = 0; i < lookups.renderers.size(); ++i) {
+    const RenderLookups::Drawn& d = lookups.renderers[i];
     Renderer* r = d.renderer;
     if (!r->isActiveAndEnabled()) continue;
     const Transform& t = *r->transform();
     if (d.kind == RenderKind::Mesh) {
       auto* mesh = static_cast<MeshRenderer*>(r);
       const Mesh& m = meshes[static_cast<std::size_t>(mesh->mesh)];
-      Vector3 pos = t.position(), scale = t.lossyScale();
+      Pose& pose = poses[i];
+      if (const std::uint64_t chain = t.ChainVersion(); !pose.known || pose.chain != chain) {
+        pose.chain = chain;
+        pose.known = true;
+        pose.position = t.position();
+        pose.scale = t.lossyScale();
+        PlaceInstance(pose.placed, t, pose.position, pose.scale);
+      }
+      const Vector3 pos = pose.position, scale = pose.scale;
       float radius = m.radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
       Vector3 rel = pos - view.position;
       float along = Vector3::Dot(rel, view.forward);
@@ -590,7 +614,8 @@ void GlRenderer::Impl::Gather(const Scene& scene, const View& view, const Qualit
       Color color = mesh->drawColor();
       if (color.a <= 0.001f) continue;
       const Material* mat = mesh->sharedMaterial();
-      Instance in = MakeInstance(t, color, mat ? mat->emission : Color::Black());
+      Instance in = pose.placed;
+      PaintInstance(in, color, mat ? mat->emission : Color::Black());
       if (color.a < 0.999f)
         transparent.push_back({static_cast<int>(mesh->mesh), in, along});
       else

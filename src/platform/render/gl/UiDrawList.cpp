@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/input/Joystick.h"
+#include "platform/render/RenderLookups.h"
 #include "platform/render/gl/Font.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -19,11 +20,69 @@ namespace {
 
 Color Faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
+// What the list reads of an object, found in one pass over its components: each GetComponent was a dynamic_cast
+// over all of them, several per object per frame.
+enum PartKinds : std::uint8_t {
+  kRect = 1,
+  kStick = 2,
+  kImage = 4,
+  kText = 8,
+  kSelectable = 16,
+  kGroup = 32,
+};
+
+std::uint8_t Classify(const Component& c) {
+  std::uint8_t k = 0;
+  if (dynamic_cast<const RectTransform*>(&c)) k |= kRect;
+  if (dynamic_cast<const Joystick*>(&c)) k |= kStick;
+  if (dynamic_cast<const Image*>(&c)) k |= kImage;
+  if (dynamic_cast<const Text*>(&c)) k |= kText;
+  if (dynamic_cast<const Selectable*>(&c)) k |= kSelectable;
+  if (dynamic_cast<const CanvasGroup*>(&c)) k |= kGroup;
+  return k;
+}
+
+std::uint8_t KindsOf(const Component& c) { return KindsPerType<Classify>(c); }
+
+// The first of each kind, as GetComponent finds it, and the product of the enabled groups' alphas in their order.
+struct Parts {
+  const RectTransform* rect = nullptr;
+  const Joystick* stick = nullptr;
+  const Image* image = nullptr;
+  const Text* text = nullptr;
+  const Selectable* selectable = nullptr;
+  float groupAlpha = 1;
+};
+
+Parts PartsOf(const GameObject& object) {
+  Parts p;
+  for (const auto& owned : object.components()) {
+    const Component* c = owned.get();
+    const std::uint8_t k = KindsOf(*c);
+    if (!k) continue;
+    if ((k & kRect) && !p.rect) p.rect = static_cast<const RectTransform*>(c);
+    if ((k & kStick) && !p.stick) p.stick = static_cast<const Joystick*>(c);
+    if ((k & kImage) && !p.image) p.image = static_cast<const Image*>(c);
+    if ((k & kText) && !p.text) p.text = static_cast<const Text*>(c);
+    if ((k & kSelectable) && !p.selectable) p.selectable = static_cast<const Selectable*>(c);
+    if (k & kGroup)
+      if (const auto* g = static_cast<const CanvasGroup*>(c); g->enabled()) p.groupAlpha *= g->alpha;
+  }
+  return p;
+}
+
+const Selectable* FirstSelectable(const GameObject& object) {
+  for (const auto& owned : object.components())
+    if (KindsOf(*owned) & kSelectable) return static_cast<const Selectable*>(owned.get());
+  return nullptr;
+}
+
 // Whether `image` is the target graphic of a button (on its object or the one above) that cannot be pressed now:
 // it is drawn dimmed, so a disabled arrow looks disabled.
-bool ShowsDisabled(const GameObject& object, const Image* image) {
-  for (const Transform* t = &object.transform(); t; t = t == &object.transform() ? t->parent() : nullptr)
-    if (const Selectable* s = t->gameObject()->GetComponent<Selectable>(); s && s->targetGraphic == image)
+bool ShowsDisabled(const GameObject& object, const Selectable* own, const Image* image) {
+  if (own && own->targetGraphic == image) return !own->interactable;
+  if (const Transform* up = object.transform().parent())
+    if (const Selectable* s = FirstSelectable(*up->gameObject()); s && s->targetGraphic == image)
       return !s->interactable;
   return false;
 }
@@ -41,12 +100,7 @@ Rect GlyphBounds(const std::vector<GlyphQuad>& glyphs) {
 
 namespace {
 
-float OwnGroupAlpha(const GameObject& object) {
-  float alpha = 1;
-  for (CanvasGroup* g : object.GetComponents<CanvasGroup>())
-    if (g->enabled()) alpha *= g->alpha;
-  return alpha;
-}
+float OwnGroupAlpha(const GameObject& object) { return PartsOf(object).groupAlpha; }
 
 Rect Clipped(const Rect& r, const Rect& to) {
   const float x0 = std::max(r.xMin(), to.xMin()), y0 = std::max(r.yMin(), to.yMin());
@@ -105,14 +159,15 @@ void UiDrawList::Build(const std::vector<Canvas*>& all, Vector2 screenSize, cons
 
 void UiDrawList::Visit(const GameObject& object, float parentAlpha, Vector2 offset) {
   if (!object.activeInHierarchy()) return;
-  float alpha = parentAlpha * OwnGroupAlpha(object);
+  const Parts parts = PartsOf(object);
+  float alpha = parentAlpha * parts.groupAlpha;
   if (alpha <= 0) return;
-  const RectTransform* rt = object.GetComponent<RectTransform>();
+  const RectTransform* rt = parts.rect;
   Vector2 childOffset = offset;
   bool drawOwnImage = true;
 
   // A pressed joystick is drawn where the finger first touched, its handle moved by the deflection.
-  if (const Joystick* stick = object.GetComponent<Joystick>(); stick && stick->isActiveAndEnabled() && rt) {
+  if (const Joystick* stick = parts.stick; stick && stick->isActiveAndEnabled() && rt) {
     if (stick->pressed()) {
       Rect r = rt->screenRect();
       offset = stick->center() - r.center();
@@ -124,11 +179,12 @@ void UiDrawList::Visit(const GameObject& object, float parentAlpha, Vector2 offs
   if (rt) {
     Rect r = rt->screenRect();
     Vector2 min = r.min() + offset, max = r.max() + offset;
-    const Image* image = object.GetComponent<Image>();
+    const Image* image = parts.image;
     if (image && image->enabled() && drawOwnImage && image->color.a * alpha > 0) {
       Color color = Faded(image->color, alpha);
-      if (ShowsDisabled(object, image)) color = {color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, color.a * 0.45f};
-      const bool bleeds = _insets && image->type == ImageType::Simple && !object.GetComponent<Selectable>() &&
+      if (ShowsDisabled(object, parts.selectable, image))
+        color = {color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, color.a * 0.45f};
+      const bool bleeds = _insets && image->type == ImageType::Simple && !parts.selectable &&
                           BleedToScreen(min, max, _safe, _screen);
       _clipping = _insets && !bleeds;
       if (color.a >= 0.95f) _panels.push_back({min.x, min.y, max.x - min.x, max.y - min.y});
@@ -162,12 +218,13 @@ void UiDrawList::Visit(const GameObject& object, float parentAlpha, Vector2 offs
     min = r.min() + offset;  // the bleed is the image's alone: text and buttons keep the laid-out rect
     max = r.max() + offset;
     _clipping = _insets;
-    const Text* text = object.GetComponent<Text>();
+    const Text* text = parts.text;
     if (text && text->enabled() && _font && !text->text.empty() && text->color.a * alpha > 0) {
       // Text grows with its element's displayed scale (a punched label) as well as with the canvas.
       float size = text->fontSize * rt->scaleFactor();
       if (Rect laid = rt->rect(); laid.width > 0) size *= r.width / (laid.width * rt->scaleFactor());
-      std::vector<GlyphQuad> glyphs;
+      std::vector<GlyphQuad>& glyphs = _glyphs;
+      glyphs.clear();
       _font->Layout(text->text, size, text->alignment, {min.x, min.y, max.x - min.x, max.y - min.y}, glyphs);
       Color color = Faded(text->color, alpha);
       // Listed as drawn: clipped to the safe area, and not at all when wholly outside it (a view parked off it).
@@ -177,7 +234,7 @@ void UiDrawList::Visit(const GameObject& object, float parentAlpha, Vector2 offs
       if (_drawText)
         for (const GlyphQuad& g : glyphs) Rectangle(g.min, g.max, g.uvMin, g.uvMax, color, UiTexture::Font, {});
     }
-    if (const Selectable* button = object.GetComponent<Selectable>(); button && button->isActiveAndEnabled())
+    if (const Selectable* button = parts.selectable; button && button->isActiveAndEnabled())
       _buttons.push_back({&object, Rect{min.x, min.y, max.x - min.x, max.y - min.y}, button->IsInteractable()});
   }
   for (const Transform* child : object.transform().children()) Visit(*child->gameObject(), alpha, childOffset);

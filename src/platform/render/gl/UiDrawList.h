@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/math/Vector.h"
+#include "platform/render/gl/Font.h"
 #include "platform/ui/RectTransform.h"
 
 namespace gd {
@@ -87,6 +88,7 @@ class UiDrawList {
   std::vector<DrawnButton> _buttons;
   std::vector<Rect> _panels;
   std::vector<Canvas*> _roots;  // scratch: the root canvases being drawn
+  std::vector<GlyphQuad> _glyphs;  // scratch: one text's glyphs
   bool _drawText = true;
   const Font* _font = nullptr;
   Vector2 _screen;

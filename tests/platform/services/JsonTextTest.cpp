@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "game/services/JsonText.h"
+#include "platform/services/JsonText.h"
 
-namespace game::test {
+namespace gd::json_text {
 
 std::string LibraryText(const std::string& text) {
   return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -46,4 +46,4 @@ TEST(JsonText, NumbersReadAsTheLibraryWritesThem) {
   }
 }
 
-}  // namespace game::test
+}  // namespace gd::json_text

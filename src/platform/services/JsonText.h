@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace game::json_text {
+namespace gd::json_text {
 
 // `text` as a JSON string, quotes included; invalid UTF-8 becomes U+FFFD.
 void AppendString(std::string& out, std::string_view text);
@@ -17,4 +17,4 @@ void AppendDouble(std::string& out, double value);
 // The line's time member: the calendar's now as "2027-01-01T03:49:20.123Z" (the analytics clients' format).
 void AppendTimestampNow(std::string& out);
 
-}  // namespace game::json_text
+}  // namespace gd::json_text

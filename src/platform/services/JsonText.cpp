@@ -1,4 +1,4 @@
-#include "game/services/JsonText.h"
+#include "platform/services/JsonText.h"
 
 #include <charconv>
 #include <chrono>
@@ -9,7 +9,7 @@
 
 #include "platform/core/Calendar.h"
 
-namespace game::json_text {
+namespace gd::json_text {
 
 void AppendString(std::string& out, std::string_view text) {
   for (unsigned char c : text)
@@ -59,7 +59,7 @@ void AppendDouble(std::string& out, double value) {
 
 void AppendTimestampNow(std::string& out) {
   using namespace std::chrono;
-  const system_clock::time_point now = gd::calendar::Now();
+  const system_clock::time_point now = calendar::Now();
   const std::time_t seconds = system_clock::to_time_t(now);
   const long long ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm utc{};
@@ -70,4 +70,4 @@ void AppendTimestampNow(std::string& out) {
   out.append(text, static_cast<std::size_t>(length));
 }
 
-}  // namespace game::json_text
+}  // namespace gd::json_text
