@@ -323,6 +323,7 @@ Play PlayLevels(const std::string& assetsDir, const std::filesystem::path& dataD
         events->SubscribeEvent(game::CharacterEventType::ON_FINISH_SCREEN, [&] { onEndScreen = true; });
         // Ends inside the frame that finishes the level: that frame counts toward the next level.
         auto levelEnd = [&] {
+          gd::Log::Clear();  // as the game's hosts do each level: the capture is bounded and reuses its texts
           ++play.played;
           onEndScreen = false;
           play.levelWall += wallInLevel;

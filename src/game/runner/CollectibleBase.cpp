@@ -31,6 +31,8 @@ void CollectibleBase::Deactivate() {
 }
 
 void CollectibleBase::Awake() {
+  // The life token the delayed switch-off guards with is made now, at loading, not at the first collection.
+  (void)Life();
   _collider = GetComponent<gd::BoxCollider>();
   if (!_collider)
     gd::Log::Error("CollectibleBase: the pick-up \"" + gameObject()->name() +

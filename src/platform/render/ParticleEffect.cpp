@@ -33,6 +33,12 @@ void ParticleEffect::Emit(int count) {
 }
 
 void ParticleEffect::OnEnable() {
+  // Room for what the effect keeps alive at its rate, made as it is switched on (a level's loading), so its first
+  // emission in play takes nothing from the heap. A rate the content got wrong gets the most it may hold.
+  const float steady = std::ceil(emissionRate * lifetime) + 1;
+  const int most = std::max(maxParticles, 0);
+  _ages.reserve(steady >= 0 && steady < static_cast<float>(most) ? static_cast<std::size_t>(steady)
+                                                                 : static_cast<std::size_t>(most));
   if (playOnAwake) Play();
 }
 

@@ -95,8 +95,8 @@ Selectable* EventSystem::HitTestIn(const Scene& scene, Vector2 screenPoint, Look
       // The top-most target decides: a press on a label or image inside a button belongs to the button.
       Selectable* s = nullptr;
       for (const Transform* p = &(*t)->transform(); p && !s; p = p->parent())
-        for (Selectable* candidate : p->gameObject()->GetComponents<Selectable>())
-          if (candidate->enabled()) {
+        for (const auto& component : p->gameObject()->components())
+          if (auto* candidate = dynamic_cast<Selectable*>(component.get()); candidate && candidate->enabled()) {
             s = candidate;
             break;
           }
