@@ -49,7 +49,8 @@ bool IsRenderLookup(const Component& c) { return KindsOf(c) != 0; }
 }  // namespace
 
 void RenderLookups::Refresh(const Scene& scene) {
-  scene.Watch(IsRenderLookup);
+  // The scene keeps the components of these kinds as they come and go, in creation order; only they are sorted here.
+  const std::vector<Component*>& found = scene.Watched(IsRenderLookup);
   if (_version == scene.watchedVersion()) return;
   _version = scene.watchedVersion();
   renderers.clear();
@@ -57,7 +58,7 @@ void RenderLookups::Refresh(const Scene& scene) {
   particles.clear();
   labels.clear();
   canvases.clear();
-  for (Component* c : scene.FindObjectsOfType<Component>(true)) {
+  for (Component* c : found) {
     const std::uint8_t k = KindsOf(*c);
     if (!k) continue;
     if (k & kRenderer)
