@@ -7,7 +7,8 @@
 //   gd_bench_game --slow [levels]  the run's and the race's frames above their p99 (CPU time), by what they did
 //   GD_BENCH_COLLECT=taps|steady valgrind --tool=callgrind --collect-atstart=no gd_bench_game --slow [levels]
 //                                 collects only the race's tap frames and the frames after them, or every tenth
-//                                 race frame away from taps, after the first level (what a tap costs, by function)
+//                                 race frame away from taps, after the first level (what a tap costs, by function);
+//                                 GD_BENCH_COLLECT=frames:179,180 the race frames of those numbers in each level
 //   gd_bench_game --allocations [levels]  each run or race frame after the first level that allocates: its events
 //                                 and where its allocations come from (call stacks, the most frequent first)
 // Scratch files go to a folder of their own under TMPDIR, so runs side by side do not meet.
@@ -277,8 +278,17 @@ Play PlayLevels(const std::string& assetsDir, const std::filesystem::path& dataD
   const std::filesystem::path prefs = dataDir / "prefs.json";
   const char* collectWhat = std::getenv("GD_BENCH_COLLECT");
   const std::string collect = collectWhat ? collectWhat : "";
+  // "frames:N,M,..." names race frames by their number in each level's race (as --slow lists them).
+  std::vector<int> collectFrames;
+  if (collect.rfind("frames:", 0) == 0) {
+    for (const char* p = collect.c_str() + 7; *p;) {
+      char* end = nullptr;
+      collectFrames.push_back(static_cast<int>(std::strtol(p, &end, 10)));
+      p = *end ? end + 1 : end;
+    }
+  }
   bool tappedBefore = false;
-  int collected = 0, raceFrames = 0;
+  int collected = 0, raceFrames = 0, raceInLevel = 0, levelOfRace = -1;
   while (play.played < levels && engine.time().unscaledTime < 600.0 * levels) {
     frameEvents = 0;
     const int tapsBefore = bot.taps();
@@ -294,7 +304,12 @@ Play PlayLevels(const std::string& assetsDir, const std::filesystem::path& dataD
     bool collecting = false;
     if (!collect.empty() && play.played >= 1 && bot.phase() == app::Bot::Phase::Race) {
       ++raceFrames;
-      collecting = collect == "taps" ? tapped || tappedBefore : !tapped && !tappedBefore && raceFrames % 10 == 0;
+      if (levelOfRace != play.played) levelOfRace = play.played, raceInLevel = 0;
+      if (!collectFrames.empty())
+        collecting = std::find(collectFrames.begin(), collectFrames.end(), raceInLevel) != collectFrames.end();
+      else
+        collecting = collect == "taps" ? tapped || tappedBefore : !tapped && !tappedBefore && raceFrames % 10 == 0;
+      ++raceInLevel;
     }
     tappedBefore = tapped;
     if (collecting) {
