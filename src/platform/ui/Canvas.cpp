@@ -38,15 +38,17 @@ float Canvas::ComputeScaleFactor(const Rect& safe) const {
 }
 
 const Canvas::Fit& Canvas::Fitted() const {
-  const Rect safe = CurrentSafeArea();
   Fit& f = _fit;
+  if (RectTransform::s_pass && f.checkedInPass == RectTransform::s_pass) return f;
+  f.checkedInPass = RectTransform::s_pass;
+  const Rect safe = CurrentSafeArea();
   if (f.known && SameBits(f.safe, safe) && f.scaleMode == scaleMode &&
       SameBits(f.referenceResolution, referenceResolution) && SameBits(f.matchWidthOrHeight, matchWidthOrHeight))
     return f;
   const float s = ComputeScaleFactor(safe);
   const Rect r{safe.x / s, safe.y / s, safe.width / s, safe.height / s};
   if (!f.known || !SameBits(f.scale, s) || !SameBits(f.rect, r)) f.stamp = ++RectTransform::s_lastStamp;
-  f = {true, scaleMode, referenceResolution, matchWidthOrHeight, safe, s, r, f.stamp};
+  f = {true, scaleMode, referenceResolution, matchWidthOrHeight, safe, s, r, f.stamp, f.checkedInPass};
   return f;
 }
 

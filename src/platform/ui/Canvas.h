@@ -47,6 +47,7 @@ class Canvas : public Component {
     float scale = 1;
     Rect rect;
     std::uint64_t stamp = 0;  // moves on whenever the fit changes
+    std::uint64_t checkedInPass = 0;  // the rect transforms' read-only pass in which it was last found up to date
   };
   const Fit& Fitted() const;
   float ComputeScaleFactor(const Rect& safe) const;

@@ -45,7 +45,6 @@ struct EventSystem::Lookups {
   std::vector<std::uint32_t> slots;  // open addressing over holders: index + 1, 0 for a free slot
   std::uint32_t mask = 0;
   std::vector<Canvas*> shown;  // scratch: the active root canvases of one hit test, bottom first
-  std::vector<const Holder*> targets;
 
   static std::size_t SlotOf(const GameObject* o, std::uint32_t mask) {
     return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(o) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
@@ -102,23 +101,28 @@ struct EventSystem::Lookups {
     }
   }
 
-  // Draw order: a parent before its children, earlier siblings before later ones.
-  void CollectTargets(const GameObject& o) {
-    if (!o.activeInHierarchy()) return;
-    if (const Holder* h = Find(&o)) {
-      bool target = false;
+  // The top-most raycast target under the point in this subtree. Drawing goes a parent before its children and
+  // earlier siblings before later ones, so the walk goes the other way and stops at the first target that holds
+  // the point: a tap on a button near the top looks at little more than what is drawn over it.
+  const Holder* TopTargetAt(const GameObject& o, Vector2 screenPoint) const {
+    if (!o.activeInHierarchy()) return nullptr;
+    const Holder* h = Find(&o);
+    bool target = false;
+    if (h) {
       for (std::uint32_t i = h->first; i < h->first + h->count; ++i) {
         const Part& p = parts[i];
         if (!p.component->enabled()) continue;
-        if ((p.kinds & kUiGroup) && !static_cast<const CanvasGroup*>(p.component)->blocksRaycasts) return;
+        if ((p.kinds & kUiGroup) && !static_cast<const CanvasGroup*>(p.component)->blocksRaycasts) return nullptr;
         if (((p.kinds & kUiImage) && static_cast<const Image*>(p.component)->raycastTarget) ||
             ((p.kinds & kUiText) && static_cast<const Text*>(p.component)->raycastTarget) ||
             (p.kinds & kUiSelectable))
           target = true;
       }
-      if (target && h->rect) targets.push_back(h);
     }
-    for (const Transform* child : o.transform().children()) CollectTargets(*child->gameObject());
+    const std::vector<Transform*>& children = o.transform().children();
+    for (auto c = children.rbegin(); c != children.rend(); ++c)
+      if (const Holder* hit = TopTargetAt(*(*c)->gameObject(), screenPoint)) return hit;
+    return target && h->rect && h->rect->ContainsScreenPoint(screenPoint) ? h : nullptr;
   }
 
   bool IsRootCanvas(const Canvas& c) const {
@@ -158,6 +162,7 @@ EventSystem::Lookups& EventSystem::SharedLookups() {
 
 Selectable* EventSystem::HitTestIn(const Scene& scene, Vector2 screenPoint, Lookups& lookups) {
   lookups.Refresh(scene);
+  const RectTransform::ReadOnlyPass reading;
   std::vector<Canvas*>& canvases = lookups.shown;
   canvases.clear();
   for (Canvas* c : lookups.canvases)
@@ -167,14 +172,11 @@ Selectable* EventSystem::HitTestIn(const Scene& scene, Vector2 screenPoint, Look
     for (std::size_t j = i; j > 0 && canvases[j - 1]->sortOrder > canvases[j]->sortOrder; --j)
       std::swap(canvases[j - 1], canvases[j]);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-    lookups.targets.clear();
-    lookups.CollectTargets(*(*it)->gameObject());
-    for (auto t = lookups.targets.rbegin(); t != lookups.targets.rend(); ++t) {
-      if (!(*t)->rect->ContainsScreenPoint(screenPoint)) continue;
-      // The top-most target decides: a press on a label or image inside a button belongs to the button.
-      Selectable* s = lookups.OwnerOf(*(*t)->object);
-      return s && lookups.IsInteractable(*s) ? s : nullptr;
-    }
+    const Lookups::Holder* top = lookups.TopTargetAt(*(*it)->gameObject(), screenPoint);
+    if (!top) continue;
+    // The top-most target decides: a press on a label or image inside a button belongs to the button.
+    Selectable* s = lookups.OwnerOf(*top->object);
+    return s && lookups.IsInteractable(*s) ? s : nullptr;
   }
   return nullptr;
 }

@@ -97,6 +97,7 @@ void RectTransform::Relink() const {
 
 bool RectTransform::Refresh() const {
   Cache& c = _cache;
+  if (s_pass && c.checkedInPass == s_pass) return true;
   const GameObject* self = gameObject();
   if (!self) return false;
   if (c.watched != self->scene().watchedVersion() || !PathHolds()) Relink();
@@ -137,6 +138,7 @@ bool RectTransform::Refresh() const {
   }
   c.chainStamp = std::max(c.rectStamp, above);
   c.chained = chained;
+  c.checkedInPass = s_pass;
   return true;
 }
 
@@ -180,7 +182,9 @@ Rect RectTransform::ShownUncached() const {
 Rect RectTransform::displayedRect() const {
   if (!Refresh() || !_cache.chained) return ShownUncached();
   Cache& c = _cache;
+  if (s_pass && c.shownInPass == s_pass) return c.displayed;
   const std::uint64_t chain = transform()->ChainVersion();
+  c.shownInPass = s_pass;
   if (c.shown && c.shownChain == chain && c.shownStamp == c.chainStamp) return c.displayed;
   // The same composition as ShownUncached, along the kept links (every one brought up to date by Refresh).
   Vector2 a{1, 1}, b{0, 0};

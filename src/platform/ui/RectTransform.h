@@ -70,12 +70,26 @@ class RectTransform : public Component {
   // Stretches over the parent's rect, inset by the given edges.
   void SetStretch(float left, float bottom, float right, float top);
 
+  // While one lives, no element's layout inputs may change (a pass that only reads rects: a hit test, a draw
+  // list): each element then checks its kept rects once, not once for every element under it that is asked.
+  class ReadOnlyPass {
+   public:
+    ReadOnlyPass() : _outer(s_pass) { s_pass = ++s_lastPass; }
+    ~ReadOnlyPass() { s_pass = _outer; }
+    ReadOnlyPass(const ReadOnlyPass&) = delete;
+    ReadOnlyPass& operator=(const ReadOnlyPass&) = delete;
+
+   private:
+    std::uint64_t _outer;
+  };
+
  private:
   friend class Canvas;
   // The computed rects are kept (taps and the UI's drawing ask for them many times a frame, and each answer walks up
   // the parents) and worked out again only when an input changed: this element's fields, its rect's source above
   // (its stamp), the parents and UI kinds found on the way up, or a local pose on the chain (for the shown rect).
   struct Cache {
+    std::uint64_t checkedInPass = 0;  // the read-only pass in which this cache was last found up to date
     // Found by a walk up the parents; kept while every parent is the same and no UI kind came or went.
     std::uint64_t watched = 0;            // the scene's watched version at the walk; 0: never walked
     std::vector<const Transform*> path;   // the parents at the walk, nearest first
@@ -96,6 +110,7 @@ class RectTransform : public Component {
     std::uint64_t chainStamp = 0;  // the largest stamp of this rect and the rects and canvases above it
     // The shown rect and what it was computed from.
     bool shown = false;
+    std::uint64_t shownInPass = 0;  // the read-only pass in which `displayed` was last found up to date
     std::uint64_t shownChain = 0;  // the transform's chain version
     std::uint64_t shownStamp = 0;  // chainStamp
     Rect displayed;
@@ -107,6 +122,8 @@ class RectTransform : public Component {
   Rect LaidOutIn(const Rect& parent) const;
   Rect ShownUncached() const;
   static inline std::uint64_t s_lastStamp = 0;  // one clock for rects and canvases, so stamps only grow
+  static inline std::uint64_t s_pass = 0;       // the read-only pass running, or 0
+  static inline std::uint64_t s_lastPass = 0;
   mutable Cache _cache;
 };
 
