@@ -12,7 +12,7 @@ void ShowEffectObject(gd::ParticleEffect* effect, bool shown) {
 }
 }  // namespace
 
-void KeyCollectible::OnEnable() {
+void KeyCollectible::Rearm() {
   _spin.on = true;
   // The effect's object is shown only when the key is taken, in play: its room is made now, as the key is laid.
   if (collectEffect) collectEffect->Reserve();
