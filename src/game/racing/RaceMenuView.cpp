@@ -186,6 +186,7 @@ void RaceMenuView::In() {
   _gearStartedAt = -1;
   _nitrousShown = true;  // so that the flame and the lines are put away whatever state they were left in
   ShowNitrous(false, 0);
+  if (speedLines) (void)SpeedLines();  // found here, not in the burn's first frame
   _idleHintShown = true;  // so that the hint is put away whatever state it was left in
   ShowIdleHint(false);
   if (shiftGradeText) shiftGradeText->gameObject()->SetActive(false);
@@ -629,16 +630,38 @@ void RaceMenuView::ShowNitrous(bool shown, float strength) {
   // The lines stream down the screen's sides, each on a phase of its own.
   if (!speedLines) return;
   const float height = speedLines->rect().height;
+  const SpeedLineParts& parts = SpeedLines();
   int i = 0;
-  for (gd::Transform* child : speedLines->transform()->children()) {
-    auto* line = child->gameObject()->GetComponent<gd::RectTransform>();
+  for (std::size_t k = 0; k < parts.count; ++k) {
+    gd::RectTransform* line = parts.lines[k];
     if (!line) continue;
     const auto phase = static_cast<float>(std::fmod(now * kSpeedLineRate + i * 0.37, 1.0));
     line->anchoredPosition.y = height * (0.5f - phase) * 1.3f;
-    if (auto* image = line->gameObject()->GetComponent<gd::Image>())
-      image->SetAlpha(strength * std::sin(phase * 3.14159265f));
+    if (gd::Image* image = parts.images[k]) image->SetAlpha(strength * std::sin(phase * 3.14159265f));
     ++i;
   }
+}
+
+// Each frame of a burn moves every line: their parts are found again only when the scene made or destroyed
+// something or the lines' parent holds other children.
+const RaceMenuView::SpeedLineParts& RaceMenuView::SpeedLines() {
+  SpeedLineParts& p = _speedLineParts;
+  const std::vector<gd::Transform*>& children = speedLines->transform()->children();
+  const std::uint64_t version = gameObject()->scene().version();
+  bool same = p.of == speedLines && p.version == version && p.children.size() == children.size();
+  for (std::size_t k = 0; same && k < children.size(); ++k) same = p.children[k] == children[k];
+  if (same) return p;
+  p.of = speedLines;
+  p.version = version;
+  p.children.assign(children.begin(), children.end());
+  p.lines.resize(children.size());
+  p.images.resize(children.size());
+  p.count = children.size();
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    p.lines[k] = children[k]->gameObject()->GetComponent<gd::RectTransform>();
+    p.images[k] = p.lines[k] ? p.lines[k]->gameObject()->GetComponent<gd::Image>() : nullptr;
+  }
+  return p;
 }
 
 // [SECTION] countdown

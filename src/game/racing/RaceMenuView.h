@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/base/Hook.h"
 #include "platform/math/Vector.h"
@@ -170,6 +171,16 @@ class RaceMenuView : public gd::Component {
   };
   std::array<Painted, 2> _painted;
   const Painted* PaintedParts(gd::Button* button);
+  // What ShowNitrous moves of each speed line.
+  struct SpeedLineParts {
+    const gd::RectTransform* of = nullptr;
+    std::uint64_t version = 0;  // the scene's
+    std::vector<const gd::Transform*> children;
+    std::vector<gd::RectTransform*> lines;
+    std::vector<gd::Image*> images;
+    std::size_t count = 0;
+  } _speedLineParts;
+  const SpeedLineParts& SpeedLines();
   void ShowGrade(float lateBy);
   void ShowIdleHint(bool shown);
   void PlaceZoneBands();
