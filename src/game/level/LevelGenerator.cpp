@@ -419,9 +419,8 @@ void LevelGenerator::GenerateKeys(float startPositionOnAxisZ, float finishPositi
   std::vector<Penalty> penalties;
   const std::vector<CollectibleBase*>& pool = _levelPoolManager->collectibleBases();
   for (std::size_t i = 0; i < pool.size(); ++i) {
-    CollectibleBase* block = pool[i];
-    if (!_levelPoolManager->InUse(i) || block->CollectibleType() != CollectibleType::REDUCTIVE) continue;
-    const gd::Vector3 at = block->gameObject()->transform().position();
+    if (_levelPoolManager->CollectibleTypeAt(i) != CollectibleType::REDUCTIVE || !_levelPoolManager->InUse(i)) continue;
+    const gd::Vector3 at = pool[i]->gameObject()->transform().position();
     penalties.push_back({at.z, at.x, i});
   }
   std::stable_sort(penalties.begin(), penalties.end(), [](const Penalty& a, const Penalty& b) { return a.z < b.z; });

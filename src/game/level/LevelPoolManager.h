@@ -66,6 +66,10 @@ class LevelPoolManager : public gd::Component {
     return index < _collectibleBases.size() && _collectibleHeld[index].level == _level &&
            _collectibleBases[index]->Active();
   }
+  // The type of the pick-up at `index` of collectibleBases() (which must be valid), read without a look at it.
+  game::CollectibleType CollectibleTypeAt(std::size_t index) const {
+    return static_cast<game::CollectibleType>(_collectibleHeld[index].kind);
+  }
   // Every platform, obstacle, pick-up and gate back to the pool, in that order and list order.
   void DeactivateWholePool();
   void DeactivateObstacles();
