@@ -224,6 +224,15 @@ struct GlRenderer::Impl {
     bool known = false;
     Vector3 position, scale;
     Instance placed;  // model and normal matrices
+    // The objects at or above the renderer that have a blob shadow (enabled or not), nearest first, as found for
+    // this chain version and scene version: the same transforms above, and no component came or went since.
+    struct Shadowed {
+      const GameObject* object;
+      const BlobShadow* shadow;
+    };
+    std::array<Shadowed, 2> shadowed{};
+    int shadowedCount = -1;  // -1: not known (or more than the array holds)
+    std::uint64_t shadowedChain = 0, shadowedScene = 0;
   };
   std::vector<Pose> poses;
   std::uint64_t posesVersion = 0;
@@ -296,7 +305,8 @@ struct GlRenderer::Impl {
   void DrawUi(const Scene& scene, const SpriteLoader& loader, Stats& stats);
 
   // Parts of the steps.
-  void AddToCaster(const Transform& t, const Mesh& m, Vector3 pos, Vector3 scale);
+  void AddToCaster(const Transform& t, Pose& pose, std::uint64_t sceneVersion, const Mesh& m, Vector3 pos,
+                   Vector3 scale);
   void GatherShadows();
   void GatherLines(const View& view);
   void GatherSprites(const View& view, const SpriteLoader& loader);
@@ -685,13 +695,16 @@ void GlRenderer::Impl::Gather(const Scene& scene, const View& view, const Qualit
       Color color = mesh->drawColor();
       if (color.a <= 0.001f) continue;
       const Material* mat = mesh->sharedMaterial();
-      Instance in = pose.placed;
-      PaintInstance(in, color, mat ? mat->emission : Color::Black());
-      if (color.a < 0.999f)
-        transparent.push_back({static_cast<int>(mesh->mesh), in, along});
-      else
-        opaque[static_cast<std::size_t>(mesh->mesh)].push_back(in);
-      if (quality.shadows && mesh->castShadows) AddToCaster(t, m, pos, scale);
+      const Color emission = mat ? mat->emission : Color::Black();
+      if (color.a < 0.999f) {
+        transparent.push_back({static_cast<int>(mesh->mesh), pose.placed, along});
+        PaintInstance(transparent.back().instance, color, emission);
+      } else {
+        auto& list = opaque[static_cast<std::size_t>(mesh->mesh)];
+        list.push_back(pose.placed);
+        PaintInstance(list.back(), color, emission);
+      }
+      if (quality.shadows && mesh->castShadows) AddToCaster(t, pose, scene.version(), m, pos, scale);
     } else if (d.kind == RenderKind::Sprite) {
       if (Vector3::Distance(t.position(), view.position) <= view.drawDistance)
         spriteList.push_back(static_cast<SpriteRenderer*>(r));
@@ -705,21 +718,46 @@ void GlRenderer::Impl::Gather(const Scene& scene, const View& view, const Qualit
   GatherParticles(view, quality, stats);
 }
 
-void GlRenderer::Impl::AddToCaster(const Transform& t, const Mesh& m, Vector3 pos, Vector3 scale) {
-  // The nearest object above (or at) this renderer that casts a blob shadow collects its footprint.
-  for (const Transform* a = &t; a; a = a->parent()) {
-    const GameObject* o = a->gameObject();
-    if (!CastsBlobShadow(*o)) continue;
+void GlRenderer::Impl::AddToCaster(const Transform& t, Pose& pose, std::uint64_t sceneVersion, const Mesh& m,
+                                   Vector3 pos, Vector3 scale) {
+  // The nearest object above (or at) this renderer that casts a blob shadow collects its footprint. Which objects
+  // above have a shadow is kept with the pose: looking for the component on each was much of a frame.
+  if (pose.shadowedCount < 0 || pose.shadowedChain != pose.chain || pose.shadowedScene != sceneVersion) {
+    pose.shadowedChain = pose.chain;
+    pose.shadowedScene = sceneVersion;
+    pose.shadowedCount = 0;
+    for (const Transform* a = &t; a; a = a->parent()) {
+      const GameObject* o = a->gameObject();
+      const BlobShadow* shadow = o->GetComponent<BlobShadow>();
+      if (!shadow) continue;
+      if (pose.shadowedCount == static_cast<int>(pose.shadowed.size())) {
+        pose.shadowedCount = -1;  // more than it holds: looked for each time
+        break;
+      }
+      pose.shadowed[static_cast<std::size_t>(pose.shadowedCount++)] = {o, shadow};
+    }
+  }
+  const GameObject* o = nullptr;
+  if (pose.shadowedCount >= 0) {
+    for (int i = 0; i < pose.shadowedCount && !o; ++i)
+      if (const Pose::Shadowed& up = pose.shadowed[static_cast<std::size_t>(i)]; up.shadow->enabled()) o = up.object;
+  } else {
+    for (const Transform* a = &t; a && !o; a = a->parent())
+      if (CastsBlobShadow(*a->gameObject())) o = a->gameObject();
+  }
+  if (o) {
     Vector3 ext = Vector3::Scale(m.boundsMax - m.boundsMin, scale) * 0.5f;
     Vector3 lo = pos - ext, hi = pos + ext;
-    auto it = std::find_if(casters.begin(), casters.end(), [o](const Caster& c) { return c.object == o; });
+    // An object's renderers mostly come one after another: its caster is then the last one.
+    auto it = !casters.empty() && casters.back().object == o
+                  ? casters.end() - 1
+                  : std::find_if(casters.begin(), casters.end(), [o](const Caster& c) { return c.object == o; });
     if (it == casters.end()) {
       casters.push_back({o, lo, hi});
     } else {
       it->min = {std::min(it->min.x, lo.x), std::min(it->min.y, lo.y), std::min(it->min.z, lo.z)};
       it->max = {std::max(it->max.x, hi.x), std::max(it->max.y, hi.y), std::max(it->max.z, hi.z)};
     }
-    return;
   }
 }
 
