@@ -150,7 +150,16 @@ void LevelGenerator::GenerateLevel(GenerationType generationType) {
   }
   SelectLevelSettings(generationType);
   SetLevelData();
-  _levelPoolManager->DeactivateWholePool();
+  _levelPoolManager->BeginLevel();
+  // What the last level held and this one leaves unused goes back to the pool however the generation ends.
+  struct LeftOver {
+    LevelPoolManager* pool;
+    void Return() {
+      if (pool) pool->EndLevel();
+      pool = nullptr;
+    }
+    ~LeftOver() { Return(); }
+  } leftOver{_levelPoolManager};
 
   gd::Log::Message("Level Index: " + std::to_string(_currentLevel->LevelIndex) +
                    " | Level Lenght: " + ToString(_currentLevel->LevelLength) +
@@ -207,6 +216,7 @@ void LevelGenerator::GenerateLevel(GenerationType generationType) {
   GenerateCollectibles(z0 + _platformSize.z, z1);
   ReportProgress(40);
   GenerateKeys(z0 + _platformSize.z, z1, platformWidth);
+  leftOver.Return();
   ReportProgress(45);
 
   PlayerData& player = PlayerData::Instance();
@@ -410,7 +420,7 @@ void LevelGenerator::GenerateKeys(float startPositionOnAxisZ, float finishPositi
   const std::vector<CollectibleBase*>& pool = _levelPoolManager->collectibleBases();
   for (std::size_t i = 0; i < pool.size(); ++i) {
     CollectibleBase* block = pool[i];
-    if (!block->Active() || block->CollectibleType() != CollectibleType::REDUCTIVE) continue;
+    if (!_levelPoolManager->InUse(i) || block->CollectibleType() != CollectibleType::REDUCTIVE) continue;
     const gd::Vector3 at = block->gameObject()->transform().position();
     penalties.push_back({at.z, at.x, i});
   }
@@ -437,9 +447,8 @@ void LevelGenerator::ClearPenaltiesAround(float x, float z, const std::vector<Pe
   for (auto it = first; it != penalties.end() && it->z <= z + 2 * kKeyClearAlong; ++it)
     if (std::fabs(it->x - x) < kKeyClearAcross && std::fabs(it->z - z) < kKeyClearAlong) near.push_back(*it);
   std::sort(near.begin(), near.end(), [](const Penalty& a, const Penalty& b) { return a.index < b.index; });
-  const std::vector<CollectibleBase*>& pool = _levelPoolManager->collectibleBases();
   for (const Penalty& penalty : near) {
-    if (!pool[penalty.index]->Active()) continue;
+    if (!_levelPoolManager->InUse(penalty.index)) continue;
     _levelPoolManager->ReturnCollectible(penalty.index);
     CollectibleBase* money = _levelPoolManager->GetAvailableCollectible(CollectibleType::NUTRITIVE);
     if (!money) continue;

@@ -1,7 +1,8 @@
 // Lays out the whole run of a level from the authored record of the player's level index: a straight track of
 // platforms along +z from (0, -1, -5), the finish and result platforms behind it, each section's pick-ups in their
-// pattern and its part gates in their cells, and the keys. Everything comes from the pools, which are emptied
-// first, so each generation starts from a bare track. Runs at start-up and again on ON_FINISH (a new level) and
+// pattern and its part gates in their cells, and the keys. Everything comes from the pools, handed out as from an
+// emptied pool (what the last level held is reused in place, the rest of it put back at the end), so each
+// generation starts from a bare track. Runs at start-up and again on ON_FINISH (a new level) and
 // ON_RESTART (the same level again).
 //
 // Coordinates: x across the track (negative is left), y up, z along it. A platform's length is its scale z, its

@@ -37,6 +37,23 @@ std::string Kind(ObstacleType type) {
   return std::string(type == ObstacleType::TYPE_A ? "TYPE_A" : "TYPE_B") + " obstacle";
 }
 
+// How a kind is handed out again while still on. Obstacles (none is defined yet) and the result platform are
+// reset by their switch off and on.
+void ReuseInPlace(CollectibleBase* collectible) { collectible->Reuse(); }
+void ReuseInPlace(Gate* gate) { gate->Reuse(); }
+void ReuseInPlace(PlatformBase* platform) {
+  if (platform->StaysOnWhenReused()) {
+    platform->Reuse();
+    return;
+  }
+  platform->Deactivate();
+  platform->Activate();
+}
+void ReuseInPlace(ObstacleBase* obstacle) {
+  obstacle->Deactivate();
+  obstacle->Activate();
+}
+
 }  // namespace
 
 void LevelPoolManager::OnInitialize(AssetManager* assetManager) {
@@ -45,6 +62,8 @@ void LevelPoolManager::OnInitialize(AssetManager* assetManager) {
   _obstacleBases.clear();
   _collectibleBases.clear();
   _gates.clear();
+  for (auto* levels : {&_platformLevels, &_obstacleLevels, &_collectibleLevels, &_gateLevels}) levels->clear();
+  _level = 0;
   _showroomObjects.clear();
   _levelGenerationDatas.clear();
   _raceCars.clear();
@@ -56,16 +75,37 @@ void LevelPoolManager::OnInitialize(AssetManager* assetManager) {
 }
 
 template <class T, class Match>
-T* LevelPoolManager::FirstIdle(const std::vector<T*>& list, Cursor& cursor, Match matches) {
+std::size_t LevelPoolManager::FirstIdle(const std::vector<T*>& list, const std::vector<std::uint32_t>& levels,
+                                        Cursor& cursor, Match matches) const {
   if (cursor.returns != PoolReturns()) {
     cursor.next = 0;
     cursor.returns = PoolReturns();
   }
   for (; cursor.next < list.size(); ++cursor.next) {
     T* object = list[cursor.next];
-    if (matches(object) && !object->Active()) return object;
+    if (matches(object) && (!object->Active() || levels[cursor.next] != _level)) return cursor.next;
   }
-  return nullptr;
+  return list.size();
+}
+
+template <class T>
+T* LevelPoolManager::HandOut(std::vector<T*>& list, std::vector<std::uint32_t>& levels, std::size_t index) {
+  T* object = list[index];
+  levels[index] = _level;
+  if (object->Active())
+    ReuseInPlace(object);
+  else
+    object->Activate();
+  return object;
+}
+
+template <class T>
+T* LevelPoolManager::HandOutNew(std::vector<T*>& list, std::vector<std::uint32_t>& levels, T* copy) {
+  if (!copy) return nullptr;
+  list.push_back(copy);
+  levels.push_back(_level);
+  copy->Activate();
+  return copy;
 }
 
 template <class T>
@@ -89,60 +129,40 @@ T* LevelPoolManager::MakeCopy(const gd::Prefab* prefab, const std::string& what,
 
 PlatformBase* LevelPoolManager::GetAvailablePlatform(PlatformType type) {
   Cursor spare;
-  if (PlatformBase* platform = FirstIdle(_platformBases, CursorOf(_platformCursors, type, spare),
-                                         [type](PlatformBase* p) { return p->PlatformType() == type; })) {
-    platform->Activate();
-    return platform;
-  }
-  auto* copy =
-      MakeCopy<PlatformBase>(_assetManager ? _assetManager->GetPlatform(type) : nullptr, Kind(type), transform());
-  if (!copy) return nullptr;
-  _platformBases.push_back(copy);
-  copy->Activate();
-  return copy;
+  const std::size_t i = FirstIdle(_platformBases, _platformLevels, CursorOf(_platformCursors, type, spare),
+                                  [type](PlatformBase* p) { return p->PlatformType() == type; });
+  if (i < _platformBases.size()) return HandOut(_platformBases, _platformLevels, i);
+  return HandOutNew(_platformBases, _platformLevels,
+                    MakeCopy<PlatformBase>(_assetManager ? _assetManager->GetPlatform(type) : nullptr, Kind(type),
+                                           transform()));
 }
 
 CollectibleBase* LevelPoolManager::GetAvailableCollectible(CollectibleType type) {
   Cursor spare;
-  if (CollectibleBase* collectible =
-          FirstIdle(_collectibleBases, CursorOf(_collectibleCursors, type, spare),
-                    [type](CollectibleBase* c) { return c->CollectibleType() == type; })) {
-    collectible->Activate();
-    return collectible;
-  }
-  auto* copy =
-      MakeCopy<CollectibleBase>(_assetManager ? _assetManager->GetCollectible(type) : nullptr, Kind(type), transform());
-  if (!copy) return nullptr;
-  _collectibleBases.push_back(copy);
-  copy->Activate();
-  return copy;
+  const std::size_t i =
+      FirstIdle(_collectibleBases, _collectibleLevels, CursorOf(_collectibleCursors, type, spare),
+                [type](CollectibleBase* c) { return c->CollectibleType() == type; });
+  if (i < _collectibleBases.size()) return HandOut(_collectibleBases, _collectibleLevels, i);
+  return HandOutNew(_collectibleBases, _collectibleLevels,
+                    MakeCopy<CollectibleBase>(_assetManager ? _assetManager->GetCollectible(type) : nullptr,
+                                              Kind(type), transform()));
 }
 
 Gate* LevelPoolManager::GetAvailableGate() {
-  if (Gate* gate = FirstIdle(_gates, _gateCursor, [](Gate*) { return true; })) {
-    gate->Activate();
-    return gate;
-  }
-  auto* copy = MakeCopy<Gate>(_assetManager ? _assetManager->GetGate() : nullptr, "gate", transform());
-  if (!copy) return nullptr;
-  _gates.push_back(copy);
-  copy->Activate();
-  return copy;
+  const std::size_t i = FirstIdle(_gates, _gateLevels, _gateCursor, [](Gate*) { return true; });
+  if (i < _gates.size()) return HandOut(_gates, _gateLevels, i);
+  return HandOutNew(_gates, _gateLevels,
+                    MakeCopy<Gate>(_assetManager ? _assetManager->GetGate() : nullptr, "gate", transform()));
 }
 
 ObstacleBase* LevelPoolManager::GetAvailableObstacle(ObstacleType type) {
   Cursor spare;
-  if (ObstacleBase* obstacle = FirstIdle(_obstacleBases, CursorOf(_obstacleCursors, type, spare),
-                                         [type](ObstacleBase* o) { return o->ObstacleType() == type; })) {
-    obstacle->Activate();
-    return obstacle;
-  }
-  auto* copy =
-      MakeCopy<ObstacleBase>(_assetManager ? _assetManager->GetObstacle(type) : nullptr, Kind(type), transform(), true);
-  if (!copy) return nullptr;
-  _obstacleBases.push_back(copy);
-  copy->Activate();
-  return copy;
+  const std::size_t i = FirstIdle(_obstacleBases, _obstacleLevels, CursorOf(_obstacleCursors, type, spare),
+                                  [type](ObstacleBase* o) { return o->ObstacleType() == type; });
+  if (i < _obstacleBases.size()) return HandOut(_obstacleBases, _obstacleLevels, i);
+  return HandOutNew(_obstacleBases, _obstacleLevels,
+                    MakeCopy<ObstacleBase>(_assetManager ? _assetManager->GetObstacle(type) : nullptr, Kind(type),
+                                           transform(), true));
 }
 
 ShowroomObject* LevelPoolManager::GetAvailableShowroom(gd::Transform* parent) {
@@ -200,6 +220,29 @@ gd::Material* LevelPoolManager::GetVariantMaterial(int id) {
   }
   _variants.push_back(material);
   return material;
+}
+
+void LevelPoolManager::BeginLevel() {
+  ++_level;
+  for (PlatformBase* platform : _platformBases)
+    if (platform->Active() && !platform->StaysOnWhenReused()) platform->Deactivate();
+  for (ObstacleBase* obstacle : _obstacleBases) obstacle->Deactivate();
+  // Everything may be handed out again: every kind looks from the start of its list.
+  std::fill(std::begin(_platformCursors), std::end(_platformCursors), Cursor{});
+  std::fill(std::begin(_collectibleCursors), std::end(_collectibleCursors), Cursor{});
+  std::fill(std::begin(_obstacleCursors), std::end(_obstacleCursors), Cursor{});
+  _gateCursor = Cursor{};
+}
+
+void LevelPoolManager::EndLevel() {
+  auto leftOver = [this](auto& list, const std::vector<std::uint32_t>& levels) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (list[i]->Active() && levels[i] != _level) list[i]->Deactivate();
+  };
+  leftOver(_platformBases, _platformLevels);
+  leftOver(_obstacleBases, _obstacleLevels);
+  leftOver(_collectibleBases, _collectibleLevels);
+  leftOver(_gates, _gateLevels);
 }
 
 void LevelPoolManager::DeactivateWholePool() {

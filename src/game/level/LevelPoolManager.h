@@ -6,6 +6,11 @@
 // attached to its parent keeping its world pose and added at the end of the list; then it is activated. A reused
 // object keeps its parent. Copies are never destroyed. Each kind keeps where its last hand-out stopped, so the
 // draws of one generation walk each list once, not once per draw.
+//
+// A level's hand-outs go between BeginLevel and EndLevel. There, what the last level still holds counts as idle
+// too: the level hands out the same objects, in the same order, as if the whole pool had been switched off first,
+// but one still on stays on and is reset in place (its kind's Reuse), and EndLevel switches off only what the new
+// level left unused. So a level costs what it lays out and what changed, not every pooled object twice.
 #pragma once
 
 #include <cstddef>
@@ -49,6 +54,17 @@ class LevelPoolManager : public gd::Component {
   RaceCarTemplate* GetAvailableRaceCarTemplate(TierType tierType, int id);
   gd::Material* GetVariantMaterial(int id);
 
+  // A level's hand-outs begin: everything handed out before may be handed out again (see above). Objects whose
+  // reset is their switch off and on (the result platform, obstacles) go back to the pool now.
+  void BeginLevel();
+  // Every platform, obstacle, pick-up and gate still on but not handed out since BeginLevel back to the pool, in
+  // that order and list order.
+  void EndLevel();
+  // Whether the pick-up at `index` of collectibleBases() belongs to the level being laid out (or, outside one, is
+  // handed out at all).
+  bool InUse(std::size_t index) const {
+    return index < _collectibleBases.size() && _collectibleBases[index]->Active() && _collectibleLevels[index] == _level;
+  }
   // Every platform, obstacle, pick-up and gate back to the pool, in that order and list order.
   void DeactivateWholePool();
   void DeactivateObstacles();
@@ -74,8 +90,16 @@ class LevelPoolManager : public gd::Component {
     std::size_t next = 0;
     std::uint64_t returns = ~std::uint64_t{0};
   };
+  // The index of the first object of the kind that is idle or left over from the last level, or the list's size.
   template <class T, class Match>
-  static T* FirstIdle(const std::vector<T*>& list, Cursor& cursor, Match matches);
+  std::size_t FirstIdle(const std::vector<T*>& list, const std::vector<std::uint32_t>& levels, Cursor& cursor,
+                        Match matches) const;
+  // Hands out the object at `index`: switched on, or reset in place when still on.
+  template <class T>
+  T* HandOut(std::vector<T*>& list, std::vector<std::uint32_t>& levels, std::size_t index);
+  // Adds a new copy (nullptr: nothing) to the list and hands it out.
+  template <class T>
+  T* HandOutNew(std::vector<T*>& list, std::vector<std::uint32_t>& levels, T* copy);
 
   // Copies `prefab` (nullptr: reports the missing kind) and returns the copy's component T.
   template <class T>
@@ -86,6 +110,9 @@ class LevelPoolManager : public gd::Component {
   std::vector<ObstacleBase*> _obstacleBases;
   std::vector<CollectibleBase*> _collectibleBases;
   std::vector<Gate*> _gates;
+  // Per object of the lists above, the level that last handed it out.
+  std::vector<std::uint32_t> _platformLevels, _obstacleLevels, _collectibleLevels, _gateLevels;
+  std::uint32_t _level = 0;
   std::vector<ShowroomObject*> _showroomObjects;
   std::vector<const LevelGenerationData*> _levelGenerationDatas;
   std::vector<RaceCarTemplate*> _raceCars;

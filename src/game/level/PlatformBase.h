@@ -21,6 +21,10 @@ class PlatformBase : public gd::Component {
 
   void Activate();
   void Deactivate();
+  // Whether a copy handed out again while still on may simply stay on: a stretch of track holds nothing that a
+  // switch off and on would reset. The result platform's race is reset by that switch, so the pool switches it.
+  virtual bool StaysOnWhenReused() const { return true; }
+  void Reuse() { _active = true; }
 
  private:
   bool _active = false;

@@ -8,6 +8,7 @@ namespace game {
 class ResultPlatform : public PlatformBase {
  public:
   game::PlatformType PlatformType() const override { return game::PlatformType::RESULT; }
+  bool StaysOnWhenReused() const override { return false; }
 };
 
 }  // namespace game

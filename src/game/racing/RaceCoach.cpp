@@ -33,19 +33,16 @@ float CoachRun::Glide::At(float t) const {
 }
 
 // The speed the tweens leave: the latest-started glide still running writes last; once none runs, the value of
-// the one that ended last.
+// the one that ended last. Glides are made in step order (their starts never go down), so the search goes from the
+// newest and stops at the first one running, which is the latest started (the later one of equal starts): a step
+// in the middle of a glide looks at one or two.
 float CoachRun::SpeedAt(float t) const {
-  const Glide* running = nullptr;
   const Glide* ended = nullptr;
-  for (const Glide& g : _glides) {
-    if (g.start > t) continue;
-    if (t < g.end()) {
-      if (!running || g.start >= running->start) running = &g;
-    } else if (!ended || g.end() >= ended->end()) {
-      ended = &g;
-    }
+  for (auto g = _glides.rbegin(); g != _glides.rend(); ++g) {
+    if (g->start > t) continue;
+    if (t < g->end()) return g->At(t);
+    if (!ended || g->end() > ended->end()) ended = &*g;  // of equal ends, the later made
   }
-  if (running) return running->At(t);
   return ended ? ended->to : 0.0f;
 }
 

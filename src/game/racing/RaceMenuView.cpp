@@ -46,6 +46,56 @@ gd::TweenManager& Tweens() { return gd::CurrentTweens(); }
 
 }  // namespace
 
+gd::Tween RaceMenuView::Track(gd::Tween tween, const void* target) {
+  TargetTweens* entry = nullptr;
+  for (TargetTweens& e : _tweensOn)
+    if (e.target == target) {
+      entry = &e;
+      break;
+    }
+  if (!entry)
+    for (TargetTweens& e : _tweensOn)
+      if (!e.target) {
+        e.target = target;
+        entry = &e;
+        break;
+      }
+  if (!entry) {
+    _tweensOnFull = true;
+    return tween;
+  }
+  if (tween.target() != target) {  // a sequence that animates it inside: only KillAll finds those
+    entry->overflow = true;
+    return tween;
+  }
+  for (gd::Tween& t : entry->tweens)
+    if (!t.IsActive()) {
+      t = tween;
+      return tween;
+    }
+  entry->overflow = true;
+  return tween;
+}
+
+void RaceMenuView::StopTweensOn(const void* target) {
+  if (!target) return;
+  TargetTweens* entry = nullptr;
+  for (TargetTweens& e : _tweensOn)
+    if (e.target == target) entry = &e;
+  if (_tweensOnFull || (entry && entry->overflow)) {
+    Tweens().KillAll(target);
+    if (!entry) return;
+    entry->overflow = false;
+    for (gd::Tween& t : entry->tweens) t = gd::Tween();
+    return;
+  }
+  if (!entry) return;  // none was started on it
+  for (gd::Tween& t : entry->tweens) {
+    t.Kill();
+    t = gd::Tween();
+  }
+}
+
 // [SECTION] life cycle
 
 namespace {
@@ -127,7 +177,7 @@ void RaceMenuView::In() {
   }
   if (nitrousButton) nitrousButton->interactable = true;
   if (nitrousFill) {
-    Tweens().KillAll(nitrousFill);  // a burn left over from the last race must not drain the new fill
+    StopTweensOn(nitrousFill);  // a burn left over from the last race must not drain the new fill
     nitrousFill->SetFillAmount(1);
   }
   UpdateSpeedText(0);
@@ -136,15 +186,16 @@ void RaceMenuView::In() {
   _gearStartedAt = -1;
   _nitrousShown = true;  // so that the flame and the lines are put away whatever state they were left in
   ShowNitrous(false, 0);
+  if (speedLines) (void)SpeedLines();  // found here, not in the burn's first frame
   _idleHintShown = true;  // so that the hint is put away whatever state it was left in
   ShowIdleHint(false);
   if (shiftGradeText) shiftGradeText->gameObject()->SetActive(false);
   if (nitrousButton) {
     gd::Transform& button = *nitrousButton->transform();
     // The last race's pulse may still run: two pulses on one scale would drift it.
-    Tweens().KillAll(&button);
+    StopTweensOn(&button);
     button.SetLocalScale({1, 1, 1});
-    gd::Tweens::PunchScale(button, {0.25f, 0.25f, 0.25f}, 1, 1, 1).SetLoops(-1, gd::LoopType::Yoyo);
+    Track(gd::Tweens::PunchScale(button, {0.25f, 0.25f, 0.25f}, 1, 1, 1).SetLoops(-1, gd::LoopType::Yoyo), &button);
   }
 }
 
@@ -196,17 +247,18 @@ void RaceMenuView::UseNitrous() {
   Feedback("nitrous-whoosh", GameConfig::Instance().vibrationMiddle);
   if (nitrousButton) {
     gd::Transform& button = *nitrousButton->transform();
-    Tweens().KillAll(&button);
+    StopTweensOn(&button);
     button.SetLocalScale({1, 1, 1});
     nitrousButton->interactable = false;
   }
   QuillExtensionMethods::SafeInvoke(Car::OnNitrous);
   if (!nitrousFill) return;
   gd::Image* fill = nitrousFill;
-  Tweens()
-      .FromTo([fill](float v) { fill->SetFillAmount(v); }, 1.0f, 0.0f,
-              LevelData::Instance().CarNitrous.durationInSeconds)
-      .SetTarget(fill);
+  Track(Tweens()
+            .FromTo([fill](float v) { fill->SetFillAmount(v); }, 1.0f, 0.0f,
+                    LevelData::Instance().CarNitrous.durationInSeconds)
+            .SetTarget(fill),
+        fill);
 }
 
 // [SECTION] shift state
@@ -247,23 +299,24 @@ void RaceMenuView::ChangeButtonInteractable(bool isActive) {
   if (!gearUpButton) return;
   gd::Transform& button = *gearUpButton->transform();
   // A grow still running when the button closes again would outlast the shrink and leave it large.
-  Tweens().KillAll(&button);
+  StopTweensOn(&button);
   if (gearUpUsable)
-    gd::Tweens::Scale(button, gearUpButtonOriginalScale * 1.2f, 0.5f);
+    Track(gd::Tweens::Scale(button, gearUpButtonOriginalScale * 1.2f, 0.5f), &button);
   else
-    gd::Tweens::Scale(button, gearUpButtonOriginalScale, 0.15f);
+    Track(gd::Tweens::Scale(button, gearUpButtonOriginalScale, 0.15f), &button);
 }
 
 void RaceMenuView::PlaceGearUp(bool inShiftSpot) {
   if (!gearUpButton || !shiftButton) return;
+  // Nothing to do while it stays in its own spot (most calls): looked at before its parts are.
+  if (inShiftSpot == _gearUpInShiftSpot && !inShiftSpot) return;
   auto* rect = gearUpButton->GetComponent<gd::RectTransform>();
   auto* shiftRect = shiftButton->GetComponent<gd::RectTransform>();
   auto* image = gearUpButton->GetComponent<gd::Image>();
   gd::Text* caption = Caption(gearUpButton);
   if (!rect || !shiftRect || rect->transform()->parent() != shiftRect->transform()->parent()) return;
-  if (inShiftSpot == _gearUpInShiftSpot && !inShiftSpot) return;
   _gearUpInShiftSpot = inShiftSpot;
-  if (image) Tweens().KillAll(image);
+  if (image) StopTweensOn(image);
   if (!inShiftSpot) {
     rect->anchorMin = _gearUpSpot.anchorMin, rect->anchorMax = _gearUpSpot.anchorMax, rect->pivot = _gearUpSpot.pivot;
     rect->anchoredPosition = _gearUpSpot.anchoredPosition, rect->sizeDelta = _gearUpSpot.sizeDelta;
@@ -284,10 +337,11 @@ void RaceMenuView::PlaceGearUp(bool inShiftSpot) {
   if (image) {
     image->color = availableShiftColor;
     const gd::Color bright = gd::Color::Lerp(availableShiftColor, gd::Color::White(), 0.35f);
-    Tweens()
-        .To([image] { return image->color; }, [image](gd::Color c) { image->color = c; }, bright, 0.35f)
-        .SetLoops(-1, gd::LoopType::Yoyo)
-        .SetTarget(image);
+    Track(Tweens()
+              .To([image] { return image->color; }, [image](gd::Color c) { image->color = c; }, bright, 0.35f)
+              .SetLoops(-1, gd::LoopType::Yoyo)
+              .SetTarget(image),
+          image);
   }
 }
 
@@ -295,8 +349,8 @@ void RaceMenuView::ShowGrade(float lateBy) {
   if (!shiftGradeText) return;
   gd::Text* label = shiftGradeText;
   const std::string grade = ShiftGrade(lateBy);
-  Tweens().KillAll(label);
-  Tweens().KillAll(label->transform());
+  StopTweensOn(label);
+  StopTweensOn(label->transform());
   label->text = grade;
   label->color = grade == "PERFECT" ? perfectColor : grade == "GOOD" ? goodColor : lateColor;
   label->gameObject()->SetActive(true);
@@ -305,9 +359,9 @@ void RaceMenuView::ShowGrade(float lateBy) {
   const float plateAlpha = plate ? _gradePlateAlpha : 0;
   if (plate) plate->SetAlpha(plateAlpha);
   label->transform()->SetLocalScale({0.6f, 0.6f, 0.6f});
-  gd::Tweens::Scale(*label->transform(), {1, 1, 1}, 0.15f);
+  Track(gd::Tweens::Scale(*label->transform(), {1, 1, 1}, 0.15f), label->transform());
   _gradeFade = {label, plate, plateAlpha};
-  Tweens()
+  Track(Tweens()
       .To([label] { return label->alpha(); },
           [this](float a) {
             _gradeFade.label->SetAlpha(a);
@@ -316,31 +370,63 @@ void RaceMenuView::ShowGrade(float lateBy) {
           0.0f, 0.4f)
       .SetDelay(0.5f)
       .SetTarget(label)
-      .OnComplete([label] { label->gameObject()->SetActive(false); });
+      .OnComplete([label] { label->gameObject()->SetActive(false); }), label);
 }
 
 void RaceMenuView::ShowIdleHint(bool shown) {
   if (!idleHintText || shown == _idleHintShown) return;
   _idleHintShown = shown;
   gd::Text* label = idleHintText;
-  Tweens().KillAll(label->transform());
+  StopTweensOn(label->transform());
   label->gameObject()->SetActive(shown);
   label->transform()->SetLocalScale({1, 1, 1});
   if (shown)
-    gd::Tweens::Scale(*label->transform(), {1.12f, 1.12f, 1.12f}, 0.4f)
-        .SetLoops(-1, gd::LoopType::Yoyo)
-        .SetTarget(label->transform());
+    Track(gd::Tweens::Scale(*label->transform(), {1.12f, 1.12f, 1.12f}, 0.4f)
+              .SetLoops(-1, gd::LoopType::Yoyo)
+              .SetTarget(label->transform()),
+          label->transform());
 }
 
 // The secondary buttons draw no disabled look of their own: the view dims the fill and the caption.
 void RaceMenuView::PaintSecondary(gd::Button* button) {
   if (!button) return;
   const bool usable = button->interactable;
-  if (auto* image = button->gameObject()->GetComponent<gd::Image>())
-    image->color = usable ? secondaryColor : secondaryDisabledColor;
+  const gd::Color fill = usable ? secondaryColor : secondaryDisabledColor;
+  const gd::Color text = usable ? secondaryCaptionColor : secondaryDisabledCaptionColor;
+  if (const Painted* p = PaintedParts(button)) {
+    if (p->image) p->image->color = fill;
+    for (std::size_t i = 0; i < p->childCount; ++i)
+      if (p->captions[i]) p->captions[i]->color = text;
+    return;
+  }
+  if (auto* image = button->gameObject()->GetComponent<gd::Image>()) image->color = fill;
   for (gd::Transform* child : button->transform()->children())
-    if (auto* caption = child->gameObject()->GetComponent<gd::Text>())
-      caption->color = usable ? secondaryCaptionColor : secondaryDisabledCaptionColor;
+    if (auto* caption = child->gameObject()->GetComponent<gd::Text>()) caption->color = text;
+}
+
+// Kept while the scene makes and destroys nothing and the button keeps its children: only then can what
+// GetComponent finds on them change.
+const RaceMenuView::Painted* RaceMenuView::PaintedParts(gd::Button* button) {
+  const std::vector<gd::Transform*>& children = button->transform()->children();
+  if (children.size() > Painted{}.captions.size()) return nullptr;
+  const std::uint64_t version = gameObject()->scene().version();
+  Painted* slot = &_painted[0];
+  for (Painted& p : _painted)
+    if (p.button == button) slot = &p;
+  if (slot->button != button) slot = &_painted[button == gearDownButton ? 1 : 0];
+  Painted& p = *slot;
+  bool same = p.button == button && p.version == version && p.childCount == children.size();
+  for (std::size_t i = 0; same && i < children.size(); ++i) same = p.children[i] == children[i];
+  if (same) return &p;
+  p.button = button;
+  p.version = version;
+  p.childCount = children.size();
+  p.image = button->gameObject()->GetComponent<gd::Image>();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    p.children[i] = children[i];
+    p.captions[i] = children[i]->gameObject()->GetComponent<gd::Text>();
+  }
+  return &p;
 }
 
 void RaceMenuView::ChangeButtonSprite(bool isActive) {
@@ -365,17 +451,18 @@ void RaceMenuView::ChangeGearText(bool shiftAvailable) {
   if (gearCaption) gearCaption->gameObject()->SetActive(!shiftNow);
   if (gaugePlate) gaugePlate->color = shiftNow ? gaugeShiftNowColor : gaugeColor;
   if (currentSpeedText) currentSpeedText->color = shiftNow ? shiftNowColor : gd::Color::White();  // on the plate too
-  Tweens().KillAll(label);
-  Tweens().KillAll(label->transform());  // one pulse at a time, should the buttons be opened twice
+  StopTweensOn(label);
+  StopTweensOn(label->transform());  // one pulse at a time, should the buttons be opened twice
   label->transform()->SetLocalScale({1, 1, 1});
   label->SetAlpha(1);
   if (shiftNow) {
     // Dark on the lit plate, full strength: it pulses in size rather than fading, so it never goes dim.
     label->text = "SHIFT NOW";
     label->color = shiftNowColor;
-    gd::Tweens::Scale(*label->transform(), {1.08f, 1.08f, 1.08f}, 0.3f)
-        .SetLoops(-1, gd::LoopType::Yoyo)
-        .SetTarget(label->transform());
+    Track(gd::Tweens::Scale(*label->transform(), {1.08f, 1.08f, 1.08f}, 0.3f)
+              .SetLoops(-1, gd::LoopType::Yoyo)
+              .SetTarget(label->transform()),
+          label->transform());
   } else {
     label->text = GearLabel(_currentGear);
     label->color = gd::Color::White();
@@ -407,19 +494,21 @@ std::string RaceMenuView::GearLabel(int gear) {
 
 void RaceMenuView::ResetShiftBar() {
   if (shiftFill) {
-    Tweens().KillAll(shiftFill);
+    StopTweensOn(shiftFill);
     gd::RectTransform* bar = shiftFill;
-    Tweens()
-        .To([bar] { return bar->sizeDelta; }, [bar](gd::Vector2 s) { bar->sizeDelta = s; },
-            gd::Vector2{kShortBarWidth, kBarHeight}, 0.05f)
-        .SetTarget(bar);
+    Track(Tweens()
+              .To([bar] { return bar->sizeDelta; }, [bar](gd::Vector2 s) { bar->sizeDelta = s; },
+                  gd::Vector2{kShortBarWidth, kBarHeight}, 0.05f)
+              .SetTarget(bar),
+          bar);
   }
   if (shiftFillImage) {
-    Tweens().KillAll(shiftFillImage);
+    StopTweensOn(shiftFillImage);
     gd::Image* image = shiftFillImage;
-    Tweens()
-        .To([image] { return image->color; }, [image](gd::Color c) { image->color = c; }, badShiftColor, 0.025f)
-        .SetTarget(image);
+    Track(Tweens()
+              .To([image] { return image->color; }, [image](gd::Color c) { image->color = c; }, badShiftColor, 0.025f)
+              .SetTarget(image),
+          image);
   }
 }
 
@@ -429,16 +518,18 @@ void RaceMenuView::FillShiftBar(float targetWidth, float duration) {
   const float d = duration + 0.5f;
   if (shiftFill) {
     gd::RectTransform* bar = shiftFill;
-    Tweens()
-        .To([bar] { return bar->sizeDelta; }, [bar](gd::Vector2 s) { bar->sizeDelta = s; },
-            gd::Vector2{targetWidth, kBarHeight}, d)
-        .SetTarget(bar);
+    Track(Tweens()
+              .To([bar] { return bar->sizeDelta; }, [bar](gd::Vector2 s) { bar->sizeDelta = s; },
+                  gd::Vector2{targetWidth, kBarHeight}, d)
+              .SetTarget(bar),
+          bar);
   }
   if (shiftFillImage) {
     gd::Image* image = shiftFillImage;
-    Tweens()
-        .To([image] { return image->color; }, [image](gd::Color c) { image->color = c; }, color, d)
-        .SetTarget(image);
+    Track(Tweens()
+              .To([image] { return image->color; }, [image](gd::Color c) { image->color = c; }, color, d)
+              .SetTarget(image),
+          image);
   }
 }
 
@@ -539,16 +630,38 @@ void RaceMenuView::ShowNitrous(bool shown, float strength) {
   // The lines stream down the screen's sides, each on a phase of its own.
   if (!speedLines) return;
   const float height = speedLines->rect().height;
+  const SpeedLineParts& parts = SpeedLines();
   int i = 0;
-  for (gd::Transform* child : speedLines->transform()->children()) {
-    auto* line = child->gameObject()->GetComponent<gd::RectTransform>();
+  for (std::size_t k = 0; k < parts.count; ++k) {
+    gd::RectTransform* line = parts.lines[k];
     if (!line) continue;
     const auto phase = static_cast<float>(std::fmod(now * kSpeedLineRate + i * 0.37, 1.0));
     line->anchoredPosition.y = height * (0.5f - phase) * 1.3f;
-    if (auto* image = line->gameObject()->GetComponent<gd::Image>())
-      image->SetAlpha(strength * std::sin(phase * 3.14159265f));
+    if (gd::Image* image = parts.images[k]) image->SetAlpha(strength * std::sin(phase * 3.14159265f));
     ++i;
   }
+}
+
+// Each frame of a burn moves every line: their parts are found again only when the scene made or destroyed
+// something or the lines' parent holds other children.
+const RaceMenuView::SpeedLineParts& RaceMenuView::SpeedLines() {
+  SpeedLineParts& p = _speedLineParts;
+  const std::vector<gd::Transform*>& children = speedLines->transform()->children();
+  const std::uint64_t version = gameObject()->scene().version();
+  bool same = p.of == speedLines && p.version == version && p.children.size() == children.size();
+  for (std::size_t k = 0; same && k < children.size(); ++k) same = p.children[k] == children[k];
+  if (same) return p;
+  p.of = speedLines;
+  p.version = version;
+  p.children.assign(children.begin(), children.end());
+  p.lines.resize(children.size());
+  p.images.resize(children.size());
+  p.count = children.size();
+  for (std::size_t k = 0; k < children.size(); ++k) {
+    p.lines[k] = children[k]->gameObject()->GetComponent<gd::RectTransform>();
+    p.images[k] = p.lines[k] ? p.lines[k]->gameObject()->GetComponent<gd::Image>() : nullptr;
+  }
+  return p;
 }
 
 // [SECTION] countdown
@@ -576,12 +689,12 @@ gd::Routine RaceMenuView::CountDown(int startTime, float interval) {
     if (countDownText) {
       countDownText->text = std::to_string(t);
       countDownText->gameObject()->SetActive(true);
-      gd::Tweens::Scale(*countDownText->transform(), {1, 1, 1}, interval * 0.25f);
+      Track(gd::Tweens::Scale(*countDownText->transform(), {1, 1, 1}, interval * 0.25f), countDownText->transform());
     }
     co_await gd::WaitForSeconds{interval};
     if (countDownText) {
       countDownText->gameObject()->SetActive(false);
-      Tweens().KillAll(countDownText->transform());  // with a very short interval the pop may still run
+      StopTweensOn(countDownText->transform());  // with a very short interval the pop may still run
       countDownText->transform()->SetLocalScale({0, 0, 0});
     }
   }

@@ -8,12 +8,17 @@
 // The view counts gears on the press (_currentGear), the car when a shift has finished; between shifts the two agree.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/base/Hook.h"
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 #include "platform/time/Routine.h"
+#include "platform/tween/Tween.h"
 
 namespace gd {
 class Button;
@@ -155,6 +160,27 @@ class RaceMenuView : public gd::Component {
   void StartSignal();
   void ShowYouMarker(bool shown);
   void PaintSecondary(gd::Button* button);
+  // What PaintSecondary paints on a button: its image and each child's caption.
+  struct Painted {
+    const gd::Button* button = nullptr;
+    std::uint64_t version = 0;  // the scene's
+    std::size_t childCount = 0;
+    std::array<const gd::Transform*, 4> children{};
+    gd::Image* image = nullptr;
+    std::array<gd::Text*, 4> captions{};
+  };
+  std::array<Painted, 2> _painted;
+  const Painted* PaintedParts(gd::Button* button);
+  // What ShowNitrous moves of each speed line.
+  struct SpeedLineParts {
+    const gd::RectTransform* of = nullptr;
+    std::uint64_t version = 0;  // the scene's
+    std::vector<const gd::Transform*> children;
+    std::vector<gd::RectTransform*> lines;
+    std::vector<gd::Image*> images;
+    std::size_t count = 0;
+  } _speedLineParts;
+  const SpeedLineParts& SpeedLines();
   void ShowGrade(float lateBy);
   void ShowIdleHint(bool shown);
   void PlaceZoneBands();
@@ -204,6 +230,19 @@ class RaceMenuView : public gd::Component {
     gd::Image* plate = nullptr;
     float plateAlpha = 0;
   } _gradeFade;
+
+  // The tweens this view starts on its own elements, by target: stopping them ends each by its handle, as
+  // TweenManager::KillAll would but without a search through every tween running (a shift stops several). Only
+  // this view animates these elements; a target with more tweens than there is room for falls back to KillAll.
+  struct TargetTweens {
+    const void* target = nullptr;
+    std::array<gd::Tween, 4> tweens;
+    bool overflow = false;
+  };
+  std::array<TargetTweens, 12> _tweensOn;
+  bool _tweensOnFull = false;  // a target found no entry: every stop falls back to KillAll
+  gd::Tween Track(gd::Tween tween, const void* target);
+  void StopTweensOn(const void* target);
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Current.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 
@@ -20,6 +21,7 @@ void PickupSpin::Step(gd::GameObject* part) const {
 
 void CollectibleBase::Activate() {
   _active = true;
+  _spent = false;
   ++_handOuts;
   gameObject()->SetActive(true);
 }
@@ -30,9 +32,29 @@ void CollectibleBase::Deactivate() {
   gameObject()->SetActive(false);
 }
 
+void CollectibleBase::Reuse() {
+  _active = true;
+  ++_handOuts;
+  CountAsEnabledNow();
+  // Not collected since its last hand-out, it is as a hand-out leaves it (a level reuses thousands of these).
+  if (!_spent && !_effectPlaysOnEnable) return;
+  _spent = false;
+  // In the order a switch would: the effect stops and clears as it goes off, the pick-up is set up as it comes on,
+  // then the effect hears its switch-on, if it is still shown.
+  gd::ParticleEffect* effect = CollectEffect();
+  if (effect && effect->isActiveAndEnabled()) effect->Stop(true);
+  Rearm();
+  if (effect && effect->isActiveAndEnabled()) {
+    effect->CountAsEnabledNow();
+    if (effect->playOnAwake) effect->Play();
+  }
+}
+
 void CollectibleBase::Awake() {
   // The life token the delayed switch-off guards with is made now, at loading, not at the first collection.
   (void)Life();
+  const gd::ParticleEffect* effect = CollectEffect();
+  _effectPlaysOnEnable = effect && effect->playOnAwake;
   _collider = GetComponent<gd::BoxCollider>();
   if (!_collider)
     gd::Log::Error("CollectibleBase: the pick-up \"" + gameObject()->name() +
@@ -44,6 +66,7 @@ PlayerCharacter* CollectibleBase::Runner(gd::Collider* other) {
 }
 
 void CollectibleBase::DeactivateLater() {
+  _spent = true;
   std::uint32_t handOut = _handOuts;
   Timer::Instance().TimerWait(*this, kDeactivateDelay, [this, handOut] {
     if (_handOuts == handOut) Deactivate();

@@ -13,6 +13,7 @@ namespace gd {
 class BoxCollider;
 class Collider;
 class GameObject;
+class ParticleEffect;
 }  // namespace gd
 
 namespace game {
@@ -46,6 +47,9 @@ class CollectibleBase : public gd::Component {
 
   void Activate();
   void Deactivate();
+  // Handed out again while still on (the next level takes it as it lies): reset as a switch off and on would
+  // reset it (shown, armed, its effect stopped, a new hand-out), while it keeps its place in physics.
+  void Reuse();
   void SetValue(std::int32_t value) { _value = value; }
 
   // How often the pool has handed this pick-up out; a deferred return to the pool only acts on the hand-out it
@@ -53,12 +57,18 @@ class CollectibleBase : public gd::Component {
   std::uint32_t handOuts() const { return _handOuts; }
 
   void Awake() override;
+  void OnEnable() override { Rearm(); }
 
  protected:
+  // What every hand-out sets: on each switch-on and each Reuse.
+  virtual void Rearm() = 0;
+  // The effect its collection plays, if any.
+  virtual gd::ParticleEffect* CollectEffect() const { return nullptr; }
   // The player's character that owns `other`, or nullptr: only the runner collects.
   static PlayerCharacter* Runner(gd::Collider* other);
-  // Returns the pick-up to the pool in 0.75 s, unless the pool has taken it back and handed it out again by then
-  // (a new level generated right after the collection): pick-ups of a new level stay visible and armed.
+  // On a collection: returns the pick-up to the pool in 0.75 s, unless the pool has taken it back and handed it out
+  // again by then (a new level generated right after the collection): pick-ups of a new level stay visible and
+  // armed.
   void DeactivateLater();
   void SetTrigger(bool on);
   bool Armed() const;
@@ -68,6 +78,8 @@ class CollectibleBase : public gd::Component {
 
  private:
   bool _active = false;
+  bool _spent = false;              // collected since its last hand-out
+  bool _effectPlaysOnEnable = false;  // its effect restarts on every switch-on
   std::int32_t _value = 0;
   std::uint32_t _handOuts = 0;
 };

@@ -136,10 +136,14 @@ void Gate::Buy(PlayerCharacter& runner) {
 // [SECTION] pool and set-up
 
 void Gate::Activate() {
+  Reuse();
+  gameObject()->SetActive(true);
+}
+
+void Gate::Reuse() {
   _active = true;
   StopAnimations();
   if (gateElementsHolder) gateElementsHolder->transform().SetLocalPosition({0, 0, 0});
-  gameObject()->SetActive(true);
 }
 
 void Gate::Deactivate() {

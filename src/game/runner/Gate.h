@@ -33,6 +33,9 @@ class Gate : public gd::Component {
   // Raised back up (undoing a burial) and enabled.
   void Activate();
   void Deactivate();
+  // Handed out again while still on: raised back up as Activate does; it stays enabled and keeps following the
+  // money. Init then sets it up whole.
+  void Reuse();
   // Called once per placement, after the generator set showDescription.
   void Init(CarPieceType carPieceType, PieceBrand pieceBrand, game::PieceQuality pieceQuality, float price,
             float value);

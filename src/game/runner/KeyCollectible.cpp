@@ -12,7 +12,7 @@ void ShowEffectObject(gd::ParticleEffect* effect, bool shown) {
 }
 }  // namespace
 
-void KeyCollectible::OnEnable() {
+void KeyCollectible::Rearm() {
   _spin.on = true;
   ShowEffectObject(collectEffect, false);
   if (collectibleTransform) collectibleTransform->SetActive(true);

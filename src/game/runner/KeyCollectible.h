@@ -17,7 +17,6 @@ class KeyCollectible : public CollectibleBase {
 
   game::CollectibleType CollectibleType() const override { return game::CollectibleType::KEY; }
 
-  void OnEnable() override;
   void OnDisable() override;
   // Turns the visible part about its own x axis, 50 degrees a second.
   void FixedUpdate() override;
@@ -25,6 +24,10 @@ class KeyCollectible : public CollectibleBase {
 
   gd::GameObject* collectibleTransform = nullptr;  // the visible part
   gd::ParticleEffect* collectEffect = nullptr;     // its object is shown only for a collection
+
+ protected:
+  void Rearm() override;
+  gd::ParticleEffect* CollectEffect() const override { return collectEffect; }
 
  private:
   PickupSpin _spin{{-kSpinDegreesPerSecond, 0, 0}};

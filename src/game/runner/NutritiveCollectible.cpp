@@ -8,7 +8,7 @@
 
 namespace game {
 
-void NutritiveCollectible::OnEnable() {
+void NutritiveCollectible::Rearm() {
   if (collectibleMesh) collectibleMesh->SetActive(true);
   SetTrigger(true);
 }

@@ -15,12 +15,15 @@ class NutritiveCollectible : public CollectibleBase {
  public:
   game::CollectibleType CollectibleType() const override { return game::CollectibleType::NUTRITIVE; }
 
-  void OnEnable() override;
   void OnDisable() override;
   void OnTriggerEnter(gd::Collider* other) override;
 
   gd::GameObject* collectibleMesh = nullptr;         // the visible part
   gd::ParticleEffect* moneyCollectEffect = nullptr;  // played on collection
+
+ protected:
+  void Rearm() override;
+  gd::ParticleEffect* CollectEffect() const override { return moneyCollectEffect; }
 };
 
 }  // namespace game

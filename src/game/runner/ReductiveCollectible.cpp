@@ -7,7 +7,7 @@
 
 namespace game {
 
-void ReductiveCollectible::OnEnable() {
+void ReductiveCollectible::Rearm() {
   if (collectibleMesh) collectibleMesh->SetActive(true);
   SetTrigger(true);
 }

@@ -15,12 +15,15 @@ class ReductiveCollectible : public CollectibleBase {
  public:
   game::CollectibleType CollectibleType() const override { return game::CollectibleType::REDUCTIVE; }
 
-  void OnEnable() override;
   void OnDisable() override;
   void OnTriggerEnter(gd::Collider* other) override;
 
   gd::GameObject* collectibleMesh = nullptr;         // the visible part
   gd::ParticleEffect* moneyCollectEffect = nullptr;  // authored, never played: a loss has no sparkle
+
+ protected:
+  void Rearm() override;
+  gd::ParticleEffect* CollectEffect() const override { return moneyCollectEffect; }
 };
 
 }  // namespace game

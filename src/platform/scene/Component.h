@@ -37,6 +37,10 @@ class Component {
   bool enabled() const { return _enabled; }
   void SetEnabled(bool value);
   bool isActiveAndEnabled() const { return _delivered; }
+  // For an object handed out again while it stays on (a pooled copy reset in place rather than switched off and on):
+  // counts the component as enabled in this frame, as that switch would, so its frame calls resume from the next
+  // frame. No lifecycle call runs.
+  void CountAsEnabledNow();
 
   template <class T>
   T* GetComponent() const;

@@ -29,6 +29,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 void Component::StopRoutine(RoutineHandle handle) { CurrentRoutines().Stop(handle); }
 void Component::StopAllRoutines() { CurrentRoutines().StopOwnedBy(this); }
 
+void Component::CountAsEnabledNow() {
+  // Started, and of a kind known to take no frame calls, it has nothing left to wait for.
+  if ((_started && (_unusedPhases & 7u) == 7u) || !_delivered || !_gameObject) return;
+  _activatedFrame = _gameObject->scene()._frame;
+}
+
 void Component::FixedUpdate() { _unusedPhases |= Scene::kFixedUpdate; }
 void Component::Update() { _unusedPhases |= Scene::kUpdate; }
 void Component::LateUpdate() { _unusedPhases |= Scene::kLateUpdate; }

@@ -116,16 +116,21 @@ Async<> DocumentRemoteSettingsClient::Fetch(double cacheExpirationSeconds) {
   _running = true;
   _work = Async<Outcome>();
   _task = Async<>();
-#ifdef __EMSCRIPTEN__
-  // The page has no threads; its source is a file of the packed content, which reads at once.
-  _work.Finish({AsyncStatus::Completed, Read(DefaultKinds()), {}});
-#else
-  _worker = std::thread([this, kinds = DefaultKinds(), work = _work] {
-    // Only the source, the transport and the cancel flag are touched here; they outlive the thread.
-    Outcome outcome = Read(kinds);
-    work.Finish({AsyncStatus::Completed, std::move(outcome), {}});
-  });
+#ifndef __EMSCRIPTEN__
+  if (kind == Kind::Http) {
+    _worker = std::thread([this, kinds = DefaultKinds(), work = _work] {
+      // Only the source, the transport and the cancel flag are touched here; they outlive the thread.
+      Outcome outcome = Read(kinds);
+      work.Finish({AsyncStatus::Completed, std::move(outcome), {}});
+    });
+  } else
 #endif
+  {
+    // A file (in the page, one of the packed content) is read at once: it is a regular file of bounded size (a FIFO
+    // is refused), and its values then land on the next frame however busy the machine is, so a headless run
+    // stays the same run.
+    _work.Finish({AsyncStatus::Completed, Read(DefaultKinds()), {}});
+  }
   (void)Continue(_work, _task);
   return Track(_task);
 }

@@ -28,21 +28,33 @@ Rect CurrentSafeArea() {
   return {left, bottom, width, height};
 }
 
-float Canvas::scaleFactor() const {
+float Canvas::ComputeScaleFactor(const Rect& safe) const {
   if (scaleMode == CanvasScaleMode::ConstantPixelSize) return 1.0f;
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
-  const Rect safe = CurrentSafeArea();
   const Vector2 screen{safe.width, safe.height};
   float logWidth = std::log2(screen.x / referenceResolution.x);
   float logHeight = std::log2(screen.y / referenceResolution.y);
   return std::exp2(mathf::Lerp(logWidth, logHeight, mathf::Clamp01(matchWidthOrHeight)));
 }
 
-Rect Canvas::rect() const {
+const Canvas::Fit& Canvas::Fitted() const {
+  Fit& f = _fit;
+  if (RectTransform::s_pass && f.checkedInPass == RectTransform::s_pass) return f;
+  f.checkedInPass = RectTransform::s_pass;
   const Rect safe = CurrentSafeArea();
-  const float s = scaleFactor();
-  return {safe.x / s, safe.y / s, safe.width / s, safe.height / s};
+  if (f.known && SameBits(f.safe, safe) && f.scaleMode == scaleMode &&
+      SameBits(f.referenceResolution, referenceResolution) && SameBits(f.matchWidthOrHeight, matchWidthOrHeight))
+    return f;
+  const float s = ComputeScaleFactor(safe);
+  const Rect r{safe.x / s, safe.y / s, safe.width / s, safe.height / s};
+  if (!f.known || !SameBits(f.scale, s) || !SameBits(f.rect, r)) f.stamp = ++RectTransform::s_lastStamp;
+  f = {true, scaleMode, referenceResolution, matchWidthOrHeight, safe, s, r, f.stamp, f.checkedInPass};
+  return f;
 }
+
+float Canvas::scaleFactor() const { return Fitted().scale; }
+
+Rect Canvas::rect() const { return Fitted().rect; }
 
 bool Canvas::isRootCanvas() const {
   for (Transform* t = transform()->parent(); t; t = t->parent())
@@ -62,15 +74,15 @@ void Canvas::OnEnable() { EventSystem::Install(gameObject()->scene(), CurrentInp
 float CanvasGroup::EffectiveAlpha(const GameObject& object) {
   float alpha = 1;
   for (const Transform* t = &object.transform(); t; t = t->parent())
-    for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>())
-      if (g->enabled()) alpha *= g->alpha;
+    for (const auto& c : t->gameObject()->components())
+      if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled()) alpha *= g->alpha;
   return alpha;
 }
 
 bool CanvasGroup::AllowsInteraction(const GameObject& object) {
   for (const Transform* t = &object.transform(); t; t = t->parent())
-    for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>())
-      if (g->enabled() && !g->interactable) return false;
+    for (const auto& c : t->gameObject()->components())
+      if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled() && !g->interactable) return false;
   return true;
 }
 

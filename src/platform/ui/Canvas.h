@@ -2,6 +2,8 @@
 // screen, matching the width, the height or a blend of both, and orders itself against other canvases.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/math/Vector.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/RectTransform.h"
@@ -31,6 +33,25 @@ class Canvas : public Component {
 
   // Installs the UI's pointer pass into input, so a scene with a canvas needs no extra set-up.
   void OnEnable() override;
+
+ private:
+  friend class RectTransform;
+  // The fit of the reference to the safe area, kept until the safe area or a field above changes: every element's
+  // rect on the canvas starts from it.
+  struct Fit {
+    bool known = false;
+    CanvasScaleMode scaleMode{};
+    Vector2 referenceResolution;
+    float matchWidthOrHeight = 0;
+    Rect safe;
+    float scale = 1;
+    Rect rect;
+    std::uint64_t stamp = 0;  // moves on whenever the fit changes
+    std::uint64_t checkedInPass = 0;  // the rect transforms' read-only pass in which it was last found up to date
+  };
+  const Fit& Fitted() const;
+  float ComputeScaleFactor(const Rect& safe) const;
+  mutable Fit _fit;
 };
 
 // The screen size of the current engine's input (the headless default when there is no engine).

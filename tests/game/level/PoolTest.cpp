@@ -153,6 +153,102 @@ TEST_F(PoolTest, ShowroomStandsAreMadeUnderTheGivenParentAndStayThere) {
   EXPECT_EQ(stand->transform()->parent(), shelfA);
 }
 
+// Counts the switches of the object it sits on.
+struct SwitchCounter : gd::Component {
+  int enables = 0, disables = 0;
+  void OnEnable() override { ++enables; }
+  void OnDisable() override { ++disables; }
+};
+
+// Counts from now on (joining an active object is its first switch-on).
+template <class T>
+SwitchCounter* CountSwitches(T* pooled) {
+  auto* counter = pooled->gameObject()->template AddComponent<SwitchCounter>();
+  counter->enables = 0;
+  return counter;
+}
+
+// A level hands out exactly what it would from a pool switched off first, but what is still on stays on, and only
+// what the level leaves unused is switched off, at its end.
+TEST_F(PoolTest, ALevelReusesWhatTheLastOneHeldInPlaceAndSwitchesOffOnlyTheRest) {
+  std::vector<CollectibleBase*> coins;
+  for (int i = 0; i < 3; ++i) coins.push_back(pool->GetAvailableCollectible(CollectibleType::NUTRITIVE));
+  CollectibleBase* block = pool->GetAvailableCollectible(CollectibleType::REDUCTIVE);
+  Gate* gate = pool->GetAvailableGate();
+  PlatformBase* road = pool->GetAvailablePlatform(PlatformType::CLASSIC);
+  coins[1]->Deactivate();  // collected and returned during the level
+  std::vector<SwitchCounter*> counters;
+  for (CollectibleBase* c : coins) counters.push_back(CountSwitches(c));
+  SwitchCounter* blockSwitches = CountSwitches(block);
+  SwitchCounter* gateSwitches = CountSwitches(gate);
+  const std::uint32_t coinHandOuts = coins[0]->handOuts();
+
+  pool->BeginLevel();
+  const auto indexOf = [&](CollectibleBase* c) {
+    const auto& list = pool->collectibleBases();
+    return static_cast<std::size_t>(std::find(list.begin(), list.end(), c) - list.begin());
+  };
+  EXPECT_FALSE(pool->InUse(indexOf(coins[0]))) << "left over from the last level until handed out again";
+  EXPECT_EQ(pool->GetAvailableCollectible(CollectibleType::NUTRITIVE), coins[0]);
+  EXPECT_EQ(pool->GetAvailableCollectible(CollectibleType::NUTRITIVE), coins[1]);
+  EXPECT_TRUE(pool->InUse(indexOf(coins[0])));
+  EXPECT_EQ(pool->GetAvailableGate(), gate);
+  Gate* fresh = pool->GetAvailableGate();
+  EXPECT_NE(fresh, gate) << "nothing else to reuse: the shortfall is a new copy";
+  EXPECT_EQ(pool->GateCount(), 2u);
+  EXPECT_EQ(pool->GetAvailablePlatform(PlatformType::CLASSIC), road);
+  EXPECT_EQ(coins[0]->handOuts(), coinHandOuts + 1) << "a new hand-out: a pending return of the last one is void";
+  EXPECT_EQ(counters[0]->disables, 0);
+  EXPECT_EQ(counters[0]->enables, 0) << "kept on";
+  EXPECT_EQ(counters[1]->enables, 1) << "idle: switched on";
+  EXPECT_EQ(gateSwitches->disables, 0);
+  EXPECT_EQ(pool->CollectibleCount(), 4u);
+
+  pool->EndLevel();
+  EXPECT_TRUE(coins[0]->Active());
+  EXPECT_TRUE(coins[1]->Active());
+  EXPECT_FALSE(coins[2]->Active()) << "left unused: switched off";
+  EXPECT_FALSE(coins[2]->gameObject()->activeSelf());
+  EXPECT_EQ(counters[2]->disables, 1);
+  EXPECT_FALSE(block->Active());
+  EXPECT_EQ(blockSwitches->disables, 1);
+  EXPECT_TRUE(gate->Active());
+  EXPECT_TRUE(fresh->Active());
+  EXPECT_EQ(counters[0]->disables + gateSwitches->disables, 0);
+  EXPECT_TRUE(pool->InUse(indexOf(coins[0])));
+  EXPECT_FALSE(pool->InUse(indexOf(coins[2])));
+  EXPECT_FALSE(pool->InUse(pool->CollectibleCount()));
+}
+
+// Outside a level, or twice within one, an object still handed out is never handed out again.
+TEST_F(PoolTest, WithinALevelEachObjectIsHandedOutOnce) {
+  CollectibleBase* key = pool->GetAvailableCollectible(CollectibleType::KEY);
+  EXPECT_NE(pool->GetAvailableCollectible(CollectibleType::KEY), key);
+  pool->BeginLevel();
+  EXPECT_EQ(pool->GetAvailableCollectible(CollectibleType::KEY), key);
+  CollectibleBase* other = pool->GetAvailableCollectible(CollectibleType::KEY);
+  EXPECT_NE(other, key);
+  EXPECT_NE(pool->GetAvailableCollectible(CollectibleType::KEY), other);
+  EXPECT_EQ(pool->CollectibleCount(), 3u);
+  pool->EndLevel();
+  EXPECT_EQ(pool->CollectibleCount(), 3u);
+  for (CollectibleBase* c : pool->collectibleBases()) EXPECT_TRUE(c->Active());
+}
+
+// The result platform's race is reset by switching it off and on: a level does that as it begins.
+TEST_F(PoolTest, TheResultPlatformIsSwitchedOffAsALevelBeginsAndOnWhenHandedOut) {
+  PlatformBase* result = pool->GetAvailablePlatform(PlatformType::RESULT);
+  ASSERT_NE(result, nullptr);
+  SwitchCounter* switches = CountSwitches(result);
+  pool->BeginLevel();
+  EXPECT_FALSE(result->Active());
+  EXPECT_EQ(switches->disables, 1);
+  EXPECT_EQ(pool->GetAvailablePlatform(PlatformType::RESULT), result);
+  EXPECT_EQ(switches->enables, 1);
+  pool->EndLevel();
+  EXPECT_TRUE(result->Active());
+}
+
 TEST_F(PoolTest, LevelRecordsPastTheLastAuthoredIndexRepeatOnesAlreadyPlayed) {
   // Records 0, 1 and 2 exist. Having played 0 and 1, index 5 draws from those two only.
   EXPECT_EQ(pool->GetAvailableLevelGenerationData(0)->index, 0);

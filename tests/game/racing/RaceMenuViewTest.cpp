@@ -468,6 +468,25 @@ TEST(RaceMenuViewGearLabel, EnglishOrdinals) {
   for (auto [gear, label] : table) EXPECT_EQ(RaceMenuView::GearLabel(gear), label) << gear;
 }
 
+// The view stops its own tweens by their handles; however many it started on one element (fills reported in a
+// row, more than it keeps handles for), a reset stops them all and the bar rests at its short figure.
+TEST_F(RaceMenuViewTest, AResetStopsEveryFillStillRunning) {
+  for (int fills : {1, 3, 9}) {
+    SCOPED_TRACE(fills);
+    view->In();
+    engine.Tick(0.1f);
+    for (int i = 0; i < fills; ++i) RaceMenuView::OnShiftDurationDetermined.Invoke(300.0f + 10.0f * i, 2);
+    Seconds(0.5);
+    ASSERT_TRUE(engine.tweens().IsTweening(view->shiftFill));
+    view->In();  // resets the bar
+    Seconds(0.5);
+    EXPECT_FALSE(engine.tweens().IsTweening(view->shiftFill));
+    EXPECT_FALSE(engine.tweens().IsTweening(view->shiftFillImage));
+    EXPECT_EQ(view->shiftFill->sizeDelta, (gd::Vector2{50, 25}));
+    EXPECT_EQ(view->shiftFillImage->color, view->badShiftColor);
+  }
+}
+
 // The bar's colour says whether the shift will be due; it gets there in the duration plus half a second.
 TEST_F(RaceMenuViewTest, ShiftBarFigures) {
   struct Case {

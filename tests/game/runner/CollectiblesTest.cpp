@@ -144,6 +144,79 @@ TEST_F(CollectiblesTest, APendingReturnNeverHidesThePickUpOnceThePoolHandedItOut
   EXPECT_FALSE(money->Active());
 }
 
+// A new level may hand out a pick-up that is still on (collected moments ago, its return pending) without switching
+// it off and on: it must come out as the switch would leave it. Two copies of each kind, collected alike; one is
+// switched off and on, the other reused in place.
+struct ReuseCase {
+  const char* name;
+  const char* templatePath;
+};
+
+class ReuseEachKind : public CollectiblesTest, public ::testing::WithParamInterface<ReuseCase> {};
+
+TEST_P(ReuseEachKind, AReusedPickUpComesOutAsASwitchOffAndOnLeavesIt) {
+  StartLevelWith(100);
+  CollectibleBase* switched = HandOut(GetParam().templatePath, 10, {0, 0.6f, 10});
+  CollectibleBase* reused = HandOut(GetParam().templatePath, 10, {3, 0.6f, 10});
+  ASSERT_NE(switched, nullptr);
+  ASSERT_NE(reused, nullptr);
+  auto effectOf = [](CollectibleBase* c) { return c->gameObject()->GetComponentInChildren<gd::ParticleEffect>(true); };
+  Touch(switched->transform()->position());
+  Touch(reused->transform()->position());
+  Leave();
+  Step(5);  // the effects have particles
+  ASSERT_TRUE(reused->Active());
+  ASSERT_FALSE(Armed(reused));
+
+  switched->Deactivate();
+  switched->Activate();
+  reused->Reuse();
+  for (CollectibleBase* c : {switched, reused}) {
+    const std::string which = c == switched ? "switched" : "reused";
+    EXPECT_TRUE(c->Active()) << which;
+    EXPECT_TRUE(c->gameObject()->activeInHierarchy()) << which;
+    EXPECT_TRUE(Armed(c)) << which;
+    EXPECT_TRUE(Visible(c)->activeInHierarchy()) << which;
+    gd::ParticleEffect* effect = effectOf(c);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_FALSE(effect->isPlaying()) << which;
+    EXPECT_EQ(effect->particleCount(), 0) << which << ": cleared";
+  }
+  EXPECT_EQ(effectOf(reused)->gameObject()->activeSelf(), effectOf(switched)->gameObject()->activeSelf());
+  EXPECT_EQ(reused->handOuts(), switched->handOuts());
+
+  RunFor(1.0);  // past the collection's pending return
+  EXPECT_TRUE(reused->Active()) << "the return of the last hand-out does nothing";
+  const int keys = PlayerData::Instance().keyCount;
+  const int balance = LevelData::Instance().Balance();
+  Touch(reused->transform()->position());
+  EXPECT_TRUE(PlayerData::Instance().keyCount != keys || LevelData::Instance().Balance() != balance)
+      << "collected again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReuseEachKind,
+                         ::testing::Values(ReuseCase{"Money", "Collectibles/Money"},
+                                           ReuseCase{"Minus", "Collectibles/Minus"},
+                                           ReuseCase{"Key", "Collectibles/Key"}),
+                         [](const ::testing::TestParamInfo<ReuseCase>& info) { return std::string(info.param.name); });
+
+// The switch counts a pick-up as enabled in that frame, so a key handed out again does not turn until the next.
+TEST_F(CollectiblesTest, AKeyReusedInPlaceWaitsForTheNextFrameToTurnAsASwitchedOneDoes) {
+  auto* switched = static_cast<KeyCollectible*>(HandOut("Collectibles/Key", 0));
+  auto* reused = static_cast<KeyCollectible*>(HandOut("Collectibles/Key", 0, {3, 0.6f, 10}));
+  Step();
+  switched->Deactivate();
+  switched->Activate();
+  reused->Reuse();
+  const gd::Quaternion before[] = {switched->collectibleTransform->transform().localRotation(),
+                                   reused->collectibleTransform->transform().localRotation()};
+  engine.scene().RunFixedUpdate();  // the rest of this frame's fixed steps
+  EXPECT_EQ(switched->collectibleTransform->transform().localRotation(), before[0]);
+  EXPECT_EQ(reused->collectibleTransform->transform().localRotation(), before[1]);
+  Step();
+  EXPECT_NE(reused->collectibleTransform->transform().localRotation(), before[1]) << "turns from the next frame";
+}
+
 TEST_F(CollectiblesTest, KeysSpinAboutTheirXAxisWhileHandedOutAndMoneyDoesNot) {
   auto* key = static_cast<KeyCollectible*>(HandOut("Collectibles/Key", 0));
   auto* money = static_cast<NutritiveCollectible*>(HandOut("Collectibles/Money", 0, {0, 0.6f, 30}));

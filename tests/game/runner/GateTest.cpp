@@ -285,27 +285,44 @@ TEST_F(GateTest, ABoughtPartJumpsOffAndFliesAwayWhileTheGateSinks) {
   EXPECT_NEAR(gd::Quaternion::Angle(holder->localRotation(), gd::Quaternion::Identity()), 0, 1e-2);
 }
 
+// Handed out again by a switch off and on, or in place while still on (the next level reusing it as it stands).
 TEST_F(GateTest, AGateReusedAfterAPurchaseStandsUprightShowsItsNewPartAndIsArmed) {
-  StartLevelWith(100);
-  Gate* gate = Place(10, 5, CarPieceType::TYRE, PieceQuality::LOW);
-  RunInto(gate);
-  Leave();
-  RunFor(0.3);  // mid-flight, half sunk: the next level takes it back now
+  for (bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "reused in place" : "switched off and on");
+    StartLevelWith(100);
+    Gate* gate = Place(10, 5, CarPieceType::TYRE, PieceQuality::LOW);
+    RunInto(gate);
+    Leave();
+    RunFor(0.3);  // mid-flight, half sunk: the next level takes it back now
 
-  gate->Deactivate();
-  gate->Activate();
-  gate->Init(CarPieceType::NITROUS, PieceBrand::AUDI, PieceQuality::HIGH, 20, 7);
-  EXPECT_EQ(gate->gateElementsHolder->transform().localPosition(), (gd::Vector3{0, 0, 0}));
-  EXPECT_TRUE(Armed(gate));
-  EXPECT_EQ(ShownModels(gate), Strings{"HighQualityParts/Nitrous"});
-  RunFor(2);  // nothing of the old animation comes back
-  EXPECT_EQ(gate->gateElementsHolder->transform().localPosition(), (gd::Vector3{0, 0, 0}));
-  EXPECT_TRUE(gate->carPieceHolder()->gameObject()->activeSelf());
-  EXPECT_EQ(gate->carPieceHolder()->localPosition(), (gd::Vector3{0, -1.4f, 0}));
+    if (inPlace) {
+      gate->Reuse();
+    } else {
+      gate->Deactivate();
+      gate->Activate();
+    }
+    gate->Init(CarPieceType::NITROUS, PieceBrand::AUDI, PieceQuality::HIGH, 20, 7);
+    EXPECT_TRUE(gate->Active());
+    EXPECT_EQ(gate->gateElementsHolder->transform().localPosition(), (gd::Vector3{0, 0, 0}));
+    EXPECT_TRUE(Armed(gate));
+    EXPECT_EQ(ShownModels(gate), Strings{"HighQualityParts/Nitrous"});
+    RunFor(2);  // nothing of the old animation comes back
+    EXPECT_EQ(gate->gateElementsHolder->transform().localPosition(), (gd::Vector3{0, 0, 0}));
+    EXPECT_TRUE(gate->carPieceHolder()->gameObject()->activeSelf());
+    EXPECT_EQ(gate->carPieceHolder()->localPosition(), (gd::Vector3{0, -1.4f, 0}));
+    PlayerData::Instance().money = 10;
+    LevelData::Instance().OnMoneyChanged.Invoke();
+    EXPECT_TRUE(Red(gate)) << "still follows the money";
+    PlayerData::Instance().money = 100;
+    LevelData::Instance().OnMoneyChanged.Invoke();
+    EXPECT_TRUE(Blue(gate));
 
-  RunInto(gate);
-  EXPECT_EQ(LevelData::Instance().Balance(), 70);
-  EXPECT_EQ(LevelData::Instance().CollectedPower(), 12);
+    RunInto(gate);
+    EXPECT_EQ(LevelData::Instance().Balance(), 70);
+    EXPECT_EQ(LevelData::Instance().CollectedPower(), 12);
+    gate->gameObject()->SetActive(false);  // out of the next pass's way
+    Leave();
+  }
 }
 
 }  // namespace

@@ -68,11 +68,18 @@ TEST(Log, CapturesEveryLevelAndCounts) {
   Log::Clear();
 }
 
+// An optimiser may leave out a new-expression whose block is freed unseen: these tests keep their blocks in sight.
+char* volatile g_kept = nullptr;
+char* Kept(char* block) {
+  g_kept = block;
+  return g_kept;
+}
+
 TEST(Memory, CountsLiveBytes) {
   ASSERT_TRUE(memory::Counting());
   std::int64_t before = memory::CurrentBytes();
   std::uint64_t count = memory::AllocationCount();
-  auto* block = new char[1000];
+  char* block = Kept(new char[1000]);
   EXPECT_EQ(memory::CurrentBytes() - before, 1000);
   EXPECT_EQ(memory::AllocationCount() - count, 1u);
   EXPECT_GE(memory::PeakBytes(), memory::CurrentBytes());
@@ -87,9 +94,9 @@ TEST(Memory, BlocksOfAnUncountedScopeAreLeftOutUntilTheyAreFreed) {
   char* uncounted = nullptr;
   {
     memory::UncountedScope scope;
-    uncounted = new char[1000];
+    uncounted = Kept(new char[1000]);
   }
-  auto* counted = new char[10];
+  char* counted = Kept(new char[10]);
   EXPECT_EQ(memory::CurrentBytes() - before, 10);
   EXPECT_EQ(memory::AllocationCount() - count, 1u);
   delete[] uncounted;

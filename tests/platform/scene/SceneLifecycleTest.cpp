@@ -130,6 +130,35 @@ TEST_F(SceneLifecycle, ObjectActivatedDuringUpdateStartsNextFrame) {
   EXPECT_EQ(g_calls, (Calls{"l.Start", "l.Fixed", "l.Update", "l.Late"}));
 }
 
+// A pooled object reset in place counts as switched on in that frame: its frame calls wait for the next one, as
+// after a switch off and on, but no lifecycle call runs.
+struct Renewer : Component {
+  Component* target = nullptr;
+  void FixedUpdate() override {
+    if (target) target->CountAsEnabledNow();
+    target = nullptr;
+  }
+};
+
+TEST_F(SceneLifecycle, CountedAsEnabledNowItsFrameCallsResumeInTheNextFrame) {
+  auto* renewer = scene.CreateObject("R")->AddComponent<Renewer>();
+  auto* probe = scene.CreateObject("P")->AddComponent<Probe>("p");  // after the renewer: its turn comes later
+  engine.Tick(0.02f);
+  renewer->target = probe;
+  g_calls.clear();
+  engine.Tick(0.02f);
+  EXPECT_TRUE(g_calls.empty());
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_calls, (Calls{"p.Fixed", "p.Update", "p.Late"}));
+
+  probe->gameObject()->SetActive(false);
+  g_calls.clear();
+  probe->CountAsEnabledNow();  // switched off: nothing to count
+  probe->gameObject()->SetActive(true);
+  engine.Tick(0.02f);
+  EXPECT_EQ(g_calls, (Calls{"p.OnEnable", "p.Fixed", "p.Update", "p.Late"}));
+}
+
 TEST_F(SceneLifecycle, DestroyRunsDisableThenDestroyAndFreesAtFrameEnd) {
   GameObject* parent = scene.CreateObject("P");
   parent->AddComponent<Probe>("p");

@@ -226,6 +226,16 @@ TEST_F(RemoteSettingsFetch, FileSource) {
     EXPECT_EQ(client->GetValue("collectible_value").asLong, 250);
   }
 
+  // A file's values land two frames on however slow the machine: a headless run must not depend on a thread's
+  // pace (the answer reached the game a few frames later under load, and two runs of one play differed).
+  {
+    auto client = Client((dir / "good.json").string());
+    auto awaited = test::StartAwait(client->Fetch(0));
+    for (int frame = 0; frame < 2; ++frame) engine.Tick(1.0f / 60.0f);  // the read's frame, then the waiter's
+    EXPECT_TRUE(awaited->done);
+    EXPECT_EQ(client->Info().lastFetchStatus, LastFetchStatus::Success);
+  }
+
   auto bad = Client((dir / "bad.json").string());
   EXPECT_TRUE(FetchNow(*bad).IsFaulted());
   EXPECT_EQ(bad->Info().lastFetchFailureReason, FetchFailureReason::Invalid);

@@ -194,6 +194,82 @@ TEST(EventSystem, ButtonsAndCanvasesThatComeOrGoAreSeenAtTheNextTouch) {
   EXPECT_EQ(EventSystem::HitTest(ui.e.scene(), {540, 300}), over);
 }
 
+// The pass keeps what it found of the UI between touches; each change below, made after a hit test, is seen by
+// the next one. Over (centred at 600, 960, in a full-canvas group) overlaps Under (540, 960) at the point tried.
+TEST(EventSystem, HitTestAnswersFollowUiChanges) {
+  struct Scene {
+    Ui ui;
+    Button* under = ui.MakeButton("Under", {540, 960});
+    RectTransform* group = MakeGroup();
+    Button* over = ui.MakeButton("Over", {600, 960}, group->transform());
+    CanvasGroup* gate = over->gameObject()->AddComponent<CanvasGroup>();
+    Image* cover = MakeCover();
+    Canvas* back = ui.MakeCanvas("Back", -1);
+    Canvas* popup = MakePopup();
+
+    RectTransform* MakeGroup() {
+      auto* r = ui.e.scene().CreateObject("Group", ui.canvas->transform())->AddComponent<RectTransform>();
+      r->SetStretch(0, 0, 0, 0);
+      return r;
+    }
+    Image* MakeCover() {
+      GameObject* o = ui.e.scene().CreateObject("Cover", ui.canvas->transform());
+      o->AddComponent<RectTransform>()->SetStretch(0, 0, 0, 0);
+      auto* image = o->AddComponent<Image>();
+      image->raycastTarget = false;
+      return image;
+    }
+    Canvas* MakePopup() {
+      Canvas* c = ui.MakeCanvas("Popup", 5);
+      ui.MakeButton("Popup", {560, 960}, c->transform());
+      c->gameObject()->SetActive(false);
+      return c;
+    }
+  };
+  struct Case {
+    const char* what;
+    void (*change)(Scene&);
+    const char* expected;  // nullptr: no button takes the press
+  };
+  const Case cases[] = {
+      {"the top button switched off", [](Scene& s) { s.over->gameObject()->SetActive(false); }, "Under"},
+      {"its group switched off", [](Scene& s) { s.group->gameObject()->SetActive(false); }, "Under"},
+      {"its button component disabled: its image still blocks", [](Scene& s) { s.over->SetEnabled(false); },
+       nullptr},
+      {"made non-interactable by its canvas group", [](Scene& s) { s.gate->interactable = false; }, nullptr},
+      {"its canvas group lets presses through", [](Scene& s) { s.gate->blocksRaycasts = false; }, "Under"},
+      {"moved away", [](Scene& s) { s.over->GetComponent<RectTransform>()->anchoredPosition = {900, 300}; },
+       "Under"},
+      {"its parent moved away", [](Scene& s) { s.group->anchoredPosition.x += 1000; }, "Under"},
+      {"shrunk about its centre", [](Scene& s) { s.over->transform()->SetLocalScale({0.1f, 0.1f, 1}); }, "Under"},
+      {"re-parented onto a canvas below", [](Scene& s) { s.over->transform()->SetParent(s.back->transform()); },
+       "Under"},
+      {"the button under it drawn last", [](Scene& s) { s.under->transform()->SetSiblingIndex(5); }, "Under"},
+      {"an image over both made a raycast target", [](Scene& s) { s.cover->raycastTarget = true; }, nullptr},
+      {"a canvas on top switched on", [](Scene& s) { s.popup->gameObject()->SetActive(true); }, "Popup"},
+      {"a canvas on top made", [](Scene& s) { s.ui.MakeButton("Late", {560, 960}, s.ui.MakeCanvas("Late", 9)->transform()); },
+       "Late"},
+      {"the screen doubled: the canvas scales", [](Scene& s) { s.ui.in.SetScreenSize(2160, 3840); }, nullptr},
+      {"a notch on the left shifts and shrinks the canvas", [](Scene& s) { s.ui.in.SetSafeInsets({300, 0, 0, 0}); },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene s;
+    const Vector2 at{560, 960};
+    Selectable* before = EventSystem::HitTest(s.ui.e.scene(), at);
+    ASSERT_EQ(before, s.over);
+    s.ui.Tap(at);  // the pass's own look-ups are warm too
+    ASSERT_EQ(s.ui.clicks, (std::vector<std::string>{"Over"}));
+    c.change(s);
+    Selectable* after = EventSystem::HitTest(s.ui.e.scene(), at);
+    EXPECT_EQ(after ? after->gameObject()->name() : "nothing", c.expected ? c.expected : "nothing");
+    s.ui.clicks.clear();
+    s.ui.Tap(at);
+    EXPECT_EQ(s.ui.clicks, c.expected ? std::vector<std::string>{c.expected} : std::vector<std::string>{});
+  }
+}
+
 TEST(Toggle, ClickFlipsAndNotifiesOnChangesOnly) {
   Ui ui;
   GameObject* o = ui.e.scene().CreateObject("Sound", ui.canvas->transform());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/engine/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -171,6 +174,90 @@ TEST(RectTransform, ScreenRectFollowsCanvasScaleAndLocalScale) {
   group->transform()->SetLocalScale({2, 2, 1});
   ExpectRect(child->rect(), 590, 910, 100, 100);
   ExpectRect(child->displayedRect(), 640, 860, 200, 200);
+}
+
+// Rects are kept between asks. Each change below is made once after every rect was asked for and once on a fresh
+// copy that was never asked: the answers must be the same to the bit.
+TEST(RectTransform, KeptRectsFollowEveryInput) {
+  struct Tree {
+    Ui ui;
+    RectTransform* panel = Stretched("Panel", nullptr, 100, 200, 100, 200);
+    GameObject* plain = ui.e.scene().CreateObject("Plain", panel->transform());  // no rect transform of its own
+    RectTransform* leaf = Leaf();
+    RectTransform* side = Stretched("Side", nullptr, 500, 900, 20, 40);
+
+    RectTransform* Stretched(const char* name, Transform* parent, float l, float b, float r, float t) {
+      RectTransform* rt = ui.Add(name, parent);
+      rt->SetStretch(l, b, r, t);
+      return rt;
+    }
+    RectTransform* Leaf() {
+      RectTransform* rt = ui.Add("Leaf", &plain->transform());
+      rt->anchorMin = {0.25f, 0.5f};
+      rt->anchorMax = {0.75f, 0.5f};
+      rt->pivot = {0, 1};
+      rt->anchoredPosition = {12, -7};
+      rt->sizeDelta = {-30, 90};
+      return rt;
+    }
+    std::vector<Rect> Ask() const {
+      std::vector<Rect> out;
+      for (const RectTransform* r : {panel, leaf, side}) {
+        out.push_back(r->rect());
+        out.push_back(r->displayedRect());
+        out.push_back(r->screenRect());
+        const Vector2 p = r->pivotPosition();
+        out.push_back({p.x, p.y, r->scaleFactor(), r->canvas() ? 1.0f : 0.0f});
+      }
+      return out;
+    }
+  };
+  struct Case {
+    const char* what;
+    void (*change)(Tree&);
+  };
+  const Case cases[] = {
+      {"its own fields", [](Tree& t) { t.leaf->sizeDelta.x += 40, t.leaf->pivot = {1, 0}; }},
+      {"a parent's anchors", [](Tree& t) { t.panel->anchorMax = {0.6f, 0.9f}; }},
+      {"a parent's scale", [](Tree& t) { t.panel->transform()->SetLocalScale({1.5f, 0.5f, 1}); }},
+      {"its own scale", [](Tree& t) { t.leaf->transform()->SetLocalScale({2, 2, 1}); }},
+      {"re-parented into another rect", [](Tree& t) { t.leaf->transform()->SetParent(t.side->transform(), false); }},
+      {"a plain parent re-parented", [](Tree& t) { t.plain->transform().SetParent(t.side->transform(), false); }},
+      {"a plain parent given a rect", [](Tree& t) { t.plain->AddComponent<RectTransform>()->sizeDelta = {300, 50}; }},
+      {"taken off the canvas", [](Tree& t) { t.panel->transform()->SetParent(nullptr, false); }},
+      {"made a root canvas of its own", [](Tree& t) {
+         t.panel->transform()->SetParent(nullptr, false);
+         t.panel->gameObject()->AddComponent<Canvas>()->referenceResolution = {540, 960};
+       }},
+      {"the screen resized", [](Tree& t) { t.ui.e.input().SetScreenSize(720, 1600); }},
+      {"safe-area insets", [](Tree& t) { t.ui.e.input().SetSafeInsets({30, 60, 0, 90}); }},
+      {"the canvas's match", [](Tree& t) {
+         t.ui.e.input().SetScreenSize(1080, 2400);
+         t.ui.canvas->matchWidthOrHeight = 1;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Rect> before, asked, fresh;
+    {
+      Tree t;
+      before = t.Ask();
+      c.change(t);
+      asked = t.Ask();
+    }
+    {
+      Tree t;
+      c.change(t);
+      fresh = t.Ask();
+    }
+    ASSERT_EQ(asked.size(), fresh.size());
+    EXPECT_FALSE(std::equal(before.begin(), before.end(), fresh.begin(), SameBits<Rect>)) << "the change shows";
+    for (std::size_t i = 0; i < asked.size(); ++i)
+      EXPECT_TRUE(SameBits(asked[i], fresh[i])) << "answer " << i << ": " << asked[i].x << " " << asked[i].y << " "
+                                                << asked[i].width << " " << asked[i].height << " against "
+                                                << fresh[i].x << " " << fresh[i].y << " " << fresh[i].width << " "
+                                                << fresh[i].height;
+  }
 }
 
 TEST(ScrollRect, NormalisedPositionMovesTheContent) {
