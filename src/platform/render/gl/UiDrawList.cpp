@@ -133,6 +133,8 @@ void UiDrawList::Build(const Scene& scene, Vector2 screenSize, const Font* font)
 }
 
 void UiDrawList::Build(const std::vector<Canvas*>& all, Vector2 screenSize, const Font* font) {
+  // The list only reads the layout: each element checks its kept rects once, not for every element under it.
+  const RectTransform::ReadOnlyPass reading;
   _vertices.clear();
   _batches.clear();
   _texts.clear();
