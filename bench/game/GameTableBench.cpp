@@ -9,6 +9,7 @@
 //                                 collects only the race's tap frames and the frames after them, or every tenth
 //                                 race frame away from taps, after the first level (what a tap costs, by function);
 //                                 GD_BENCH_COLLECT=frames:179,180 the race frames of those numbers in each level
+//                                 (run-frames:N,M the run's)
 //   gd_bench_game --allocations [levels]  each run or race frame after the first level that allocates: its events
 //                                 and where its allocations come from (call stacks, the most frequent first)
 // Scratch files go to a folder of their own under TMPDIR, so runs side by side do not meet.
@@ -279,9 +280,11 @@ Play PlayLevels(const std::string& assetsDir, const std::filesystem::path& dataD
   const char* collectWhat = std::getenv("GD_BENCH_COLLECT");
   const std::string collect = collectWhat ? collectWhat : "";
   // "frames:N,M,..." names race frames by their number in each level's race (as --slow lists them).
+  // "run-frames:N,M,..." the same in each level's run.
   std::vector<int> collectFrames;
-  if (collect.rfind("frames:", 0) == 0) {
-    for (const char* p = collect.c_str() + 7; *p;) {
+  const bool collectRun = collect.rfind("run-frames:", 0) == 0;
+  if (collect.rfind("frames:", 0) == 0 || collectRun) {
+    for (const char* p = collect.c_str() + (collectRun ? 11 : 7); *p;) {
       char* end = nullptr;
       collectFrames.push_back(static_cast<int>(std::strtol(p, &end, 10)));
       p = *end ? end + 1 : end;
@@ -302,7 +305,8 @@ Play PlayLevels(const std::string& assetsDir, const std::filesystem::path& dataD
     g_recorder.on = stacks != nullptr;
     const bool tapped = bot.taps() != tapsBefore;
     bool collecting = false;
-    if (!collect.empty() && play.played >= 1 && bot.phase() == app::Bot::Phase::Race) {
+    if (!collect.empty() && play.played >= 1 &&
+        bot.phase() == (collectRun ? app::Bot::Phase::Track : app::Bot::Phase::Race)) {
       ++raceFrames;
       if (levelOfRace != play.played) levelOfRace = play.played, raceInLevel = 0;
       if (!collectFrames.empty())

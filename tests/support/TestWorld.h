@@ -136,7 +136,7 @@ class TestWorld {
   static std::vector<std::string> Lines(gd::LogLevel level) {
     std::vector<std::string> out;
     for (const gd::LogLine& line : gd::Log::Lines())
-      if (line.level == level) out.push_back(line.text);
+      if (line.level == level) out.emplace_back(line.text);
     return out;
   }
   static std::vector<std::string> Errors() { return Lines(gd::LogLevel::Error); }

@@ -1,9 +1,12 @@
 #include "game/services/AnalyticEventManager.h"
 #include "game/runner/Gate.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 
 #include "game/base/QuillExtensionMethods.h"
 #include "game/base/Timer.h"
@@ -112,7 +115,9 @@ void Gate::OnTriggerEnter(gd::Collider* other) {
     Buy(*runner);
     return;
   }
-  gd::Log::Message("Current Balance: " + std::to_string(balance));
+  char said[48];  // written in place: a refusal in play takes nothing from the heap
+  const int length = std::snprintf(said, sizeof said, "Current Balance: %d", balance);
+  gd::Log::Message(std::string_view(said, static_cast<std::size_t>(std::max(length, 0))));
   AnalyticEventManager::Instance().GateRefused(*this);
   FlashNeededPrice();
   // Counts the refusal and pushes the runner back, or restarts the level (which may hand this gate out again):

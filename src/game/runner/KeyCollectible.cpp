@@ -14,6 +14,8 @@ void ShowEffectObject(gd::ParticleEffect* effect, bool shown) {
 
 void KeyCollectible::Rearm() {
   _spin.on = true;
+  // The effect's object is shown only when the key is taken, in play: its room is made now, as the key is laid.
+  if (collectEffect) collectEffect->Reserve();
   ShowEffectObject(collectEffect, false);
   if (collectibleTransform) collectibleTransform->SetActive(true);
   SetTrigger(true);

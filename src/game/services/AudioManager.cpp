@@ -4,6 +4,7 @@
 #include "game/base/Timer.h"
 #include "game/racing/CarBehaviourController.h"
 #include "game/services/PlayerSettings.h"
+#include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTweens.h"
 #include "platform/core/Log.h"
@@ -46,6 +47,8 @@ void AudioManager::Awake() {
     source->SetLoop(sound.Loop);
     sound.Source = source;
   }
+  // Each sound plays on its own source, one voice at a time: the list's length is the most voices at once.
+  gd::Audio::ReserveVoices(sounds.size());
 }
 
 void AudioManager::OnDestroy() {

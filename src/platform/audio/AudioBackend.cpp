@@ -40,6 +40,16 @@ void NullAudioBackend::StopVoice(VoiceId voice) {
   _voices.erase(it);
 }
 
+void NullAudioBackend::Reserve(std::size_t voices) {
+  std::size_t nameRoom = kNameRoom;
+  for (const AudioClip& clip : AudioClipLibrary::Instance().clips()) nameRoom = std::max(nameRoom, clip.name.size());
+  _voices.reserve(voices);
+  _spareNames.reserve(voices);
+  for (std::string& name : _spareNames) name.reserve(nameRoom);
+  // Names held by voices now come back as spares when those stop; only the rest are made here.
+  while (_voices.size() + _spareNames.size() < voices) _spareNames.emplace_back().reserve(nameRoom);
+}
+
 const NullAudioBackend::Voice* NullAudioBackend::voice(VoiceId id) const {
   auto* self = const_cast<NullAudioBackend*>(this);
   auto it = self->Find(id);
@@ -51,6 +61,7 @@ struct AudioState {
   NullAudioBackend fallback;
   AudioBackend* backend = &fallback;
   std::uint32_t generation = 0;
+  std::size_t voices = 0;  // the room every backend is given
   float volume = 1;
   bool muted = false;
 };
@@ -72,7 +83,14 @@ void Audio::SetBackend(AudioBackend* backend) {
   AudioState& s = State();
   s.backend = backend ? backend : &s.fallback;
   ++s.generation;
+  if (s.voices > 0) s.backend->Reserve(s.voices);
   PushMasterGain();
+}
+
+void Audio::ReserveVoices(std::size_t voices) {
+  AudioState& s = State();
+  s.voices = std::max(s.voices, voices);
+  s.backend->Reserve(s.voices);
 }
 
 std::uint32_t Audio::backendGeneration() { return State().generation; }
@@ -94,6 +112,7 @@ void Audio::SetMuted(bool muted) {
 void Audio::Reset() {
   AudioState& s = State();
   s.fallback = NullAudioBackend();
+  s.voices = 0;
   s.volume = 1;
   s.muted = false;
   SetBackend(nullptr);

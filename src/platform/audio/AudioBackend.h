@@ -4,6 +4,7 @@
 // backend in use and the global volume and mute.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -32,6 +33,9 @@ class AudioBackend {
   virtual void StopVoice(VoiceId voice) = 0;
   // The global volume, 0 while muted.
   virtual void SetMasterGain(float gain) = 0;
+  // Makes room for `voices` at once and readies what the clips of the library need, so that playing takes
+  // nothing from the heap. Audio calls it with the game's count whenever the backend changes.
+  virtual void Reserve(std::size_t /*voices*/) {}
 };
 
 // Keeps the voices it was asked for, so tests can see what would sound.
@@ -49,6 +53,8 @@ class NullAudioBackend : public AudioBackend {
   void PauseVoice(VoiceId voice, bool paused) override;
   void StopVoice(VoiceId voice) override;
   void SetMasterGain(float gain) override { _masterGain = gain; }
+  // Room for `voices`, and as many kept names, each with room for the library's longest clip name.
+  void Reserve(std::size_t voices) override;
 
   // In the order they started (ids only grow).
   using Voices = std::vector<std::pair<VoiceId, Voice>>;
@@ -61,7 +67,8 @@ class NullAudioBackend : public AudioBackend {
   Voices::iterator Find(VoiceId id);
 
   // A list, not a map, and the clip names of stopped voices kept for the next ones: a sound on a pick-up or a tap
-  // takes nothing from the heap once the most voices at once have played.
+  // takes nothing from the heap within the room Reserve made (or once the most voices at once have played).
+  static constexpr std::size_t kNameRoom = 32;
   Voices _voices;
   std::vector<std::string> _spareNames;
   VoiceId _next = 1;
@@ -83,6 +90,10 @@ class Audio {
   static void SetVolume(float volume);  // clamped to 0..1
   static bool muted();
   static void SetMuted(bool muted);
+
+  // The most voices the game plays at once (its sound list's length: each source plays one voice). Kept for
+  // every later backend, and handed to the one in use now; a smaller count than before changes nothing.
+  static void ReserveVoices(std::size_t voices);
 
   // Null backend, volume 1, not muted: the state a fresh start expects.
   static void Reset();

@@ -32,6 +32,7 @@ class AudioClipLibrary {
   AudioClip* Add(AudioClip clip);
   AudioClip* Find(std::string_view name);
   std::size_t size() const { return _clips.size(); }
+  const std::deque<AudioClip>& clips() const { return _clips; }
   // Forgets every clip; only for a fresh start, when no source points at one.
   void Clear() { _clips.clear(); }
 

@@ -2,19 +2,19 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
 namespace gd {
 namespace {
 
-constexpr std::size_t kMaxCapturedLines = 10000;
-
 struct LogState {
+  LogState() : text(new char[Log::kMaxCapturedBytes]) { lines.reserve(Log::kMaxCapturedLines); }
   LogLevel printLevel = LogLevel::Message;
   std::vector<LogLine> lines;
-  // The texts of cleared lines, reused for the next ones: a run that clears its capture each level writes its
-  // warnings without taking from the heap once a level has had as many.
-  std::vector<std::string> spare;
+  std::unique_ptr<char[]> text;  // the captured lines' texts, one after the other
+  std::size_t textUsed = 0;
   std::array<std::size_t, 3> counts{};
 };
 
@@ -41,14 +41,11 @@ void Log::Write(LogLevel level, std::string_view text) {
   if (level == LogLevel::Silent) return;
   LogState& s = State();
   s.counts[static_cast<std::size_t>(level)]++;
-  if (s.lines.size() < kMaxCapturedLines) {
-    std::string kept;
-    if (!s.spare.empty()) {
-      kept = std::move(s.spare.back());
-      s.spare.pop_back();
-    }
-    kept.assign(text);
-    s.lines.push_back({level, std::move(kept)});
+  if (s.lines.size() < kMaxCapturedLines && text.size() <= kMaxCapturedBytes - s.textUsed) {
+    char* kept = s.text.get() + s.textUsed;
+    if (!text.empty()) std::memcpy(kept, text.data(), text.size());
+    s.textUsed += text.size();
+    s.lines.push_back({level, std::string_view(kept, text.size())});
   }
   if (level >= s.printLevel) {
     std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
@@ -71,7 +68,7 @@ const std::vector<LogLine>& Log::Lines() { return State().lines; }
 
 bool Log::Contains(std::string_view text) {
   for (const LogLine& l : State().lines)
-    if (l.text.find(text) != std::string::npos) return true;
+    if (l.text.find(text) != std::string_view::npos) return true;
   return false;
 }
 
@@ -82,8 +79,8 @@ std::size_t Log::Count(LogLevel level) {
 
 void Log::Clear() {
   LogState& s = State();
-  for (LogLine& line : s.lines) s.spare.push_back(std::move(line.text));
   s.lines.clear();
+  s.textUsed = 0;
   s.counts = {};
 }
 

@@ -12,7 +12,7 @@ enum class LogLevel { Message = 0, Warning = 1, Error = 2, Silent = 3 };
 
 struct LogLine {
   LogLevel level;
-  std::string text;
+  std::string_view text;  // held by the capture until the next Clear
 };
 
 class Log {
@@ -28,7 +28,10 @@ class Log {
   // Parses "message", "warning", "error" or "silent"; false when the name is unknown.
   static bool ParseLevel(std::string_view name, LogLevel& out);
 
-  // The capture keeps every line since the last Clear, up to a bound, so a long run cannot grow without limit.
+  // The capture keeps every line since the last Clear, up to kMaxCapturedLines lines and kMaxCapturedBytes of
+  // text (later lines are printed and counted, not kept). Its room is made once, when the log is first used, so
+  // that a line written in play never reaches the heap and a long run cannot grow without limit.
+  static constexpr std::size_t kMaxCapturedLines = 4096, kMaxCapturedBytes = 256 * 1024;
   static const std::vector<LogLine>& Lines();
   static bool Contains(std::string_view text);
   static std::size_t Count(LogLevel level);

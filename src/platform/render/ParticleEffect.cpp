@@ -32,13 +32,17 @@ void ParticleEffect::Emit(int count) {
   if (!_ages.empty()) SetWantsUpdate(true);
 }
 
-void ParticleEffect::OnEnable() {
-  // Room for what the effect keeps alive at its rate, made as it is switched on (a level's loading), so its first
-  // emission in play takes nothing from the heap. A rate the content got wrong gets the most it may hold.
+void ParticleEffect::Reserve() {
+  // A rate the content got wrong gets the most the effect may hold.
   const float steady = std::ceil(emissionRate * lifetime) + 1;
   const int most = std::max(maxParticles, 0);
   _ages.reserve(steady >= 0 && steady < static_cast<float>(most) ? static_cast<std::size_t>(steady)
                                                                  : static_cast<std::size_t>(most));
+}
+
+void ParticleEffect::OnEnable() {
+  // Switched on as a level loads, so its first emission in play takes nothing from the heap.
+  Reserve();
   if (playOnAwake) Play();
 }
 

@@ -24,6 +24,9 @@ class ParticleEffect : public Component {
   void Clear();
   // Adds `count` particles at once (a burst), within maxParticles.
   void Emit(int count);
+  // Room for what the effect keeps alive at its rate (all of maxParticles when the rate is out of bounds). Made
+  // when the effect is switched on; an owner that switches it on only in play calls it at loading.
+  void Reserve();
 
   bool isPlaying() const { return _playing; }
   // Playing, or particles still alive.

@@ -29,6 +29,12 @@ coro::suspend_always Routine::promise_type::await_transform(NextFrame) {
   return {};
 }
 
+RoutineScheduler::RoutineScheduler(const Time& time) : _time(time) {
+  _entries.reserve(kRoutineRoom);
+  _wallWaits.reserve(kRoutineRoom);
+  _dueWallWaits.reserve(kRoutineRoom);
+}
+
 RoutineScheduler::~RoutineScheduler() {
   for (Entry& e : _entries)
     if (e.handle) e.handle.destroy();

@@ -87,7 +87,10 @@ struct Time;
 // Runs every timed routine and wall-clock wait of one engine.
 class RoutineScheduler {
  public:
-  explicit RoutineScheduler(const Time& time) : _time(time) {}
+  // Starts with room for kRoutineRoom routines and as many wall-clock waits at once (the game's busiest moment
+  // holds seven), so a deferred call in play does not grow the lists.
+  static constexpr std::size_t kRoutineRoom = 32;
+  explicit RoutineScheduler(const Time& time);
   RoutineScheduler(const RoutineScheduler&) = delete;
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
   ~RoutineScheduler();

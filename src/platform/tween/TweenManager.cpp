@@ -67,6 +67,12 @@ std::vector<const TweenManager*>& LiveManagers() {
   return live;
 }
 
+// Room for `n`, grown by doubling as push_back would.
+template <class T>
+void Room(std::vector<T>& list, std::size_t n) {
+  if (list.capacity() < n) list.reserve(std::max(n, 2 * list.capacity()));
+}
+
 // Ids are unique across every manager of the process, so a handle never reaches another engine's tween.
 std::uint64_t g_nextId = 1;
 
@@ -77,7 +83,51 @@ std::uint64_t g_nextId = 1;
 void* TweenBody::operator new(std::size_t size) { return BlockPool::Allocate(size); }
 void TweenBody::operator delete(void* block, std::size_t size) noexcept { BlockPool::Release(block, size); }
 
-TweenManager::TweenManager() { LiveManagers().push_back(this); }
+TweenManager::TweenManager() {
+  LiveManagers().push_back(this);
+  _matchLists.emplace_back();
+  Reserve(kTweenRoom, kSequenceRoom);
+}
+
+void TweenManager::Reserve(std::size_t tweens, std::size_t sequences) {
+  if (_slots.size() < tweens) {
+    // Free slots are taken from the back of the list: the lowest numbers go last, so they are taken first.
+    const std::size_t first = _slots.size();
+    while (_slots.size() < tweens) GrowPool();
+    for (std::size_t i = tweens; i-- > first;) _free.push_back(static_cast<std::uint32_t>(i));
+  }
+  while (_itemLists < sequences) {
+    std::vector<Item> list;
+    list.reserve(kSequenceItems);
+    ++_itemLists;
+    Room(_spareItemLists, _itemLists);
+    _spareItemLists.push_back(std::move(list));
+  }
+}
+
+std::uint32_t TweenManager::GrowPool() {
+  const auto i = static_cast<std::uint32_t>(_slots.size());
+  _slots.emplace_back();
+  const std::size_t n = _slots.size();
+  Room(_free, n);
+  Room(_dead, n);
+  Room(_order, n);
+  for (std::vector<Entry>& list : _matchLists) Room(list, n);
+  return i;
+}
+
+std::vector<TweenManager::Item> TweenManager::TakeItemList() {
+  if (_spareItemLists.empty()) {
+    std::vector<Item> list;
+    list.reserve(kSequenceItems);
+    ++_itemLists;
+    Room(_spareItemLists, _itemLists);
+    return list;
+  }
+  std::vector<Item> list = std::move(_spareItemLists.back());
+  _spareItemLists.pop_back();
+  return list;
+}
 
 TweenManager::~TweenManager() {
   auto& live = LiveManagers();
@@ -105,14 +155,10 @@ std::uint32_t TweenManager::NewSlot() {
     i = _free.back();
     _free.pop_back();
   } else {
-    i = static_cast<std::uint32_t>(_slots.size());
-    _slots.emplace_back();
+    i = GrowPool();
   }
   Slot& s = _slots[i];
-  std::vector<Item> items = std::move(s.items);  // keep the capacity for the next sequence
   s = Slot{};
-  s.items = std::move(items);
-  s.items.clear();
   s.id = g_nextId++;
   s.alive = true;
   _order.push_back({i, s.id});
@@ -168,6 +214,7 @@ Sequence TweenManager::NewSequence() {
   Slot& s = _slots[i];
   s.isSequence = true;
   s.ease = Ease::Linear;
+  s.items = TakeItemList();
   return Sequence(this, i, s.id);
 }
 
@@ -296,7 +343,12 @@ void TweenManager::Compact() {
     s.onUpdate = nullptr;
     s.onComplete = nullptr;
     s.onKill = nullptr;
-    s.items.clear();
+    if (s.items.capacity() > 0) {
+      // The spares' list has room for every list made, so this push never grows it.
+      s.items.clear();
+      _spareItemLists.push_back(std::move(s.items));
+      s.items = {};
+    }
     s.id = 0;
     s.target = nullptr;
     _free.push_back(i);
@@ -328,18 +380,15 @@ void TweenManager::Matching(const void* target, std::vector<Entry>& out) const {
   }
 }
 
-// Sequences are short: room for a few items up front, kept by the slot when it is reused, so the slot that
-// next holds a sequence does not grow it item by item.
+// A sequence's list came with room for kSequenceItems; a longer one grows it once, and the list keeps that room.
 void TweenManager::InsertItem(std::vector<Item>& items, Item item) {
-  constexpr std::size_t kRoom = 8;
-  if (items.capacity() < kRoom) items.reserve(kRoom);
   auto pos = std::upper_bound(items.begin(), items.end(), item.at,
                               [](float a, const Item& other) { return a < other.at; });
   items.insert(pos, std::move(item));
 }
 
 std::vector<TweenManager::Entry>& TweenManager::MatchList() {
-  if (_matchDepth == _matchLists.size()) _matchLists.emplace_back();
+  if (_matchDepth == _matchLists.size()) _matchLists.emplace_back().reserve(_slots.size());
   std::vector<Entry>& list = _matchLists[_matchDepth];
   list.clear();
   return list;

@@ -6,8 +6,10 @@
 //   next frame. Killing or completing any tween (itself included) inside a callback is safe.
 // - The setter gets exactly the end value when a tween completes (exactly the start at the end of a yoyo pass).
 // - Game time by default (time scale 0 freezes them); SetUpdate(true) runs a tween on unscaled time.
-// - Steady state allocates nothing: tweens live in recycled slots, bodies in the block pool; once warm, creating one
-//   allocates only when a getter's, setter's or callback's captures outgrow std::function's room (two pointers).
+// - Steady state allocates nothing: tweens live in recycled slots, bodies in the block pool, a sequence's timeline in
+//   a recycled list with room for kSequenceItems; the manager starts with room for kTweenRoom tweens and
+//   kSequenceRoom sequences at once. Past that room, creating one allocates only when more are alive at once than
+//   ever before, or when a getter's, setter's or callback's captures outgrow std::function's room (two pointers).
 #pragma once
 
 #include <cstddef>
@@ -43,6 +45,11 @@ class TweenBody {
 
 class TweenManager {
  public:
+  // The room a manager starts with: the game's busiest moment (the end screen's coins fly as sequences) fits in it.
+  static constexpr std::size_t kTweenRoom = 96, kSequenceRoom = 32;
+  // Items a sequence's timeline holds before its list grows (the game's longest has five).
+  static constexpr std::size_t kSequenceItems = 8;
+
   TweenManager();
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
@@ -80,6 +87,9 @@ class TweenManager {
   std::size_t ActiveCount() const { return _alive; }
   // Slots in the pool, free ones included.
   std::size_t PoolSize() const { return _slots.size(); }
+  // Makes room for `tweens` alive at once (sequences and the tweens inside them included), `sequences` of them
+  // sequences, so that reaching those counts takes nothing from the heap.
+  void Reserve(std::size_t tweens, std::size_t sequences);
 
  private:
   friend class Tween;
@@ -131,6 +141,11 @@ class TweenManager {
   template <class T>
   Tween MakeValue(Getter<T> getter, Setter<T> setter, T start, T end, float duration, const char* what);
   std::uint32_t NewSlot();
+  // A new slot at the end of the pool, with the lists that hold slot numbers grown to match, so that no later
+  // push onto them reaches the heap.
+  std::uint32_t GrowPool();
+  // A timeline list with room, from the spare ones.
+  std::vector<Item> TakeItemList();
   Slot* Find(std::uint32_t slot, std::uint64_t id);
   const Slot* Find(std::uint32_t slot, std::uint64_t id) const;
   bool Alive(std::uint32_t slot, std::uint64_t id) const { return Find(slot, id) != nullptr; }
@@ -166,6 +181,8 @@ class TweenManager {
   int _depth = 0;  // > 0 while an update runs
   std::deque<std::vector<Entry>> _matchLists;
   std::size_t _matchDepth = 0;
+  std::vector<std::vector<Item>> _spareItemLists;  // emptied timelines of freed sequences, room kept
+  std::size_t _itemLists = 0;                       // timeline lists made; the spares' list has room for all
 };
 
 }  // namespace gd

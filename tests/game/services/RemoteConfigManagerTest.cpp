@@ -26,7 +26,7 @@ using Strings = std::vector<std::string>;
 Strings Errors() {
   Strings out;
   for (const gd::LogLine& l : gd::Log::Lines())
-    if (l.level == gd::LogLevel::Error) out.push_back(l.text);
+    if (l.level == gd::LogLevel::Error) out.emplace_back(l.text);
   return out;
 }
 
@@ -71,7 +71,7 @@ class RemoteConfig : public ::testing::Test {
     Strings out;
     bool after = false;
     for (const gd::LogLine& l : gd::Log::Lines()) {
-      if (after) out.push_back(l.text);
+      if (after) out.emplace_back(l.text);
       if (l.text == "Fetching data...") after = true;
     }
     return out;
@@ -96,7 +96,7 @@ TEST_F(RemoteConfig, ChecksThenHandsOverDefaultsFetchesAfreshAndApplies) {
   EXPECT_EQ(fake->calls(), (Strings{"CheckDependencies", "SetDefaults", "Fetch 0", "Activate"}));
 
   Strings lines;
-  for (const gd::LogLine& l : gd::Log::Lines()) lines.push_back(l.text.substr(0, l.text.find('\n')));
+  for (const gd::LogLine& l : gd::Log::Lines()) lines.emplace_back(l.text.substr(0, l.text.find('\n')));
   EXPECT_EQ(lines,
             (Strings{"RemoteConfig configured and ready!", "Fetching data...", "Fetch completed.", "Fetched Datas: "}));
 }
@@ -225,7 +225,7 @@ TEST_F(RemoteConfig, ValuesOutsideTheirKeysRangeAreRefusedByKey) {
     EXPECT_NE(errors[0].find(c.shown), std::string::npos) << errors[0];
     // The values log shows what is in force: the refused key with the configuration's own value, never the
     // refused one as fetched.
-    const std::string& values = gd::Log::Lines().back().text;
+    const std::string values(gd::Log::Lines().back().text);
     const std::size_t at = values.find(std::string("\n") + c.key + ": ");
     ASSERT_NE(at, std::string::npos) << values;
     const std::string line = values.substr(at + 1, values.find('\n', at + 1) - at - 1);

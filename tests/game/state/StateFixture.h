@@ -34,7 +34,7 @@ class StateTest : public ::testing::Test {
   static std::vector<std::string> LinesAt(gd::LogLevel level) {
     std::vector<std::string> out;
     for (const gd::LogLine& line : gd::Log::Lines())
-      if (line.level == level) out.push_back(line.text);
+      if (line.level == level) out.emplace_back(line.text);
     return out;
   }
   static bool Logged(gd::LogLevel level, const std::string& text) {

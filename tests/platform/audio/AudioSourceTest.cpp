@@ -2,12 +2,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTweens.h"
 #include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Memory.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace gd {
@@ -172,6 +178,33 @@ TEST_F(AudioTest, SwitchingBackendsNeverTouchesTheOldOnesVoices) {
   s->Play();
   EXPECT_EQ(other.voices().size(), 1u);
   s->Stop();
+  Audio::SetBackend(&backend);
+}
+
+// The room the game asks for is kept for a backend set later: its first plays and stops, up to that many voices
+// at once, in any order, take nothing from the heap.
+TEST_F(AudioTest, TheReservedVoicesPlayTheFirstTimeWithoutTheHeap) {
+  ASSERT_TRUE(memory::Counting());
+  constexpr std::size_t kVoices = 12;
+  Audio::ReserveVoices(kVoices);
+  NullAudioBackend later;
+  Audio::SetBackend(&later);
+  std::deque<AudioClip> clips;
+  std::vector<AudioSource*> sources;
+  for (std::size_t i = 0; i < kVoices; ++i) {
+    clips.emplace_back("a-name-past-the-short-room-" + std::to_string(i), 1.0f);
+    sources.push_back(engine.scene().CreateObject("Speaker")->AddComponent<AudioSource>());
+    sources.back()->SetClip(&clips.back());
+  }
+  const std::uint64_t before = memory::AllocationCount();
+  for (AudioSource* s : sources) s->Play();
+  for (std::size_t i = 0; i < kVoices; i += 2) sources[i]->Stop();
+  for (std::size_t i = 0; i < kVoices; i += 2) sources[i]->Play();
+  sources[1]->Play();  // a restart: stopped, then started again
+  EXPECT_EQ(memory::AllocationCount() - before, 0u);
+  EXPECT_EQ(later.voices().size(), kVoices);
+  EXPECT_EQ(later.voice(later.voices().back().first)->clip, clips[1].name);
+  for (AudioSource* s : sources) s->Stop();
   Audio::SetBackend(&backend);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/audio/openal/OpenAlBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Memory.h"
 
 namespace gd {
 namespace {
@@ -71,6 +72,30 @@ TEST_F(OpenAlBackendTest, VoicesStartFollowTheirSettingsPauseAndStop) {
   EXPECT_EQ(backend->StartVoice(surround, {}, 0), kNoVoice);
   EXPECT_EQ(Log::Count(LogLevel::Warning), 1u);
   EXPECT_EQ(Log::Count(LogLevel::Error), 0u);
+}
+
+// Room made ahead (its sources, a buffer for each clip of the library): playing and stopping within it takes
+// nothing from the heap, the first time too.
+TEST_F(OpenAlBackendTest, PlaysWithinTheReservedRoomTakeNothingFromTheHeap) {
+  ASSERT_TRUE(memory::Counting());
+  std::unique_ptr<OpenAlBackend> backend = OpenAlBackend::Open();
+  ASSERT_NE(backend, nullptr);
+  tone.name = "openal-room-tone";
+  AudioClip* clip = AudioClipLibrary::Instance().Add(tone);
+  constexpr std::size_t kVoices = 6;
+  backend->Reserve(kVoices);
+  EXPECT_GE(backend->bufferCount(), 1) << "made ahead";
+  VoiceId voices[kVoices] = {};
+  const std::uint64_t before = memory::AllocationCount();
+  for (VoiceId& v : voices) v = backend->StartVoice(*clip, {}, 0);
+  for (std::size_t i = 0; i < kVoices; i += 2) backend->StopVoice(voices[i]);
+  for (std::size_t i = 0; i < kVoices; i += 2) voices[i] = backend->StartVoice(*clip, {0.5f, 1, false}, 0.1f);
+  backend->UpdateVoice(voices[1], {0.2f, 2, true});
+  EXPECT_EQ(memory::AllocationCount() - before, 0u);
+  EXPECT_EQ(backend->activeVoices(), static_cast<int>(kVoices));
+  for (VoiceId v : voices) EXPECT_TRUE(backend->IsVoicePlaying(v));
+  for (VoiceId v : voices) backend->StopVoice(v);
+  EXPECT_EQ(backend->activeVoices(), 0);
 }
 
 TEST_F(OpenAlBackendTest, AnAudioSourcePlaysThroughItAndItsEndLeavesTheNullBackend) {

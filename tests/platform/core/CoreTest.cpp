@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "platform/core/Log.h"
 #include "platform/core/Memory.h"
@@ -66,6 +69,36 @@ TEST(Log, CapturesEveryLevelAndCounts) {
   EXPECT_EQ(parsed, LogLevel::Warning);
   EXPECT_FALSE(Log::ParseLevel("loud", parsed));
   Log::Clear();
+}
+
+// The capture's room is made once: lines up to either bound take nothing from the heap, the ones past it are
+// printed and counted but not kept, and a Clear makes the whole room free again.
+TEST(Log, TheCaptureKeepsItsBoundsWithoutTheHeap) {
+  ASSERT_TRUE(memory::Counting());
+  const LogLevel old = Log::PrintLevel();
+  Log::SetPrintLevel(LogLevel::Silent);
+  Log::Clear();
+  const std::string longLine(100, 'x');
+  const struct {
+    const char* what;
+    std::string_view line;
+    std::size_t kept;
+  } cases[] = {
+      {"short lines, up to the count of lines", "a", Log::kMaxCapturedLines},
+      {"long lines, up to the bytes of text", longLine, Log::kMaxCapturedBytes / longLine.size()},
+      {"empty lines", "", Log::kMaxCapturedLines},
+  };
+  for (const auto& c : cases) {
+    const std::uint64_t before = memory::AllocationCount();
+    for (std::size_t i = 0; i < Log::kMaxCapturedLines + 10; ++i) Log::Warning(c.line);
+    EXPECT_EQ(memory::AllocationCount() - before, 0u) << c.what;
+    EXPECT_EQ(Log::Count(LogLevel::Warning), Log::kMaxCapturedLines + 10) << c.what << ": every line counted";
+    ASSERT_EQ(Log::Lines().size(), c.kept) << c.what;
+    EXPECT_EQ(Log::Lines().front().text, c.line) << c.what;
+    EXPECT_EQ(Log::Lines().back().text, c.line) << c.what;
+    Log::Clear();
+  }
+  Log::SetPrintLevel(old);
 }
 
 // An optimiser may leave out a new-expression whose block is freed unseen: these tests keep their blocks in sight.

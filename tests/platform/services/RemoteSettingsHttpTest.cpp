@@ -49,7 +49,7 @@ class RemoteSettingsFetch : public ::testing::Test {
   }
   static std::string LogText() {
     std::string all;
-    for (const LogLine& l : Log::Lines()) all += l.text + "\n";
+    for (const LogLine& l : Log::Lines()) (all += l.text) += "\n";
     return all;
   }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Memory.h"
 #include "platform/tween/TweenManager.h"
 
 namespace gd {
@@ -236,6 +239,52 @@ TEST(Sequence, MisuseIsReportedAndChangesNothing) {
   other.Append(Ramp(e, b).SetLoops(-1));
   EXPECT_TRUE(Log::Contains("endless loops inside a sequence play once"));
   EXPECT_FLOAT_EQ(other.Duration(), 1.0f);
+}
+
+// A body made before the count, so that what is counted is the manager's own room.
+class Steps final : public TweenBody {
+ public:
+  explicit Steps(int& applied) : _applied(applied) {}
+  void Apply(float, float) override { ++_applied; }
+
+ private:
+  int& _applied;
+};
+
+// The busiest moment the manager has room for, met on slots that never held a sequence and killed by target
+// halfway, takes nothing from the heap; so does a sequence longer than its list's room, the second time.
+TEST(Sequence, TheMostSequencesAtOnceTakeNothingFromTheHeapTheFirstTime) {
+  ASSERT_TRUE(memory::Counting());
+  TweenManager tweens;
+  int applied = 0, ends = 0;
+  constexpr std::size_t kPerSequence = TweenManager::kTweenRoom / TweenManager::kSequenceRoom - 1;
+  std::vector<std::unique_ptr<TweenBody>> bodies;
+  for (std::size_t i = 0; i < TweenManager::kSequenceRoom * kPerSequence; ++i)
+    bodies.push_back(std::make_unique<Steps>(applied));
+  const int targets[2] = {};
+  const std::uint64_t before = memory::AllocationCount();
+  for (std::size_t k = 0; k < TweenManager::kSequenceRoom; ++k) {
+    Sequence s = tweens.NewSequence().SetTarget(&targets[k % 2]).AppendCallback([&ends] { ++ends; });
+    for (std::size_t t = 0; t < kPerSequence; ++t) s.Append(tweens.Custom(std::move(bodies[k * kPerSequence + t]), 0.1f));
+  }
+  tweens.Update(0.05f, 0.05f);
+  tweens.KillAll(&targets[1]);
+  for (int frame = 0; frame < 20; ++frame) tweens.Update(0.05f, 0.05f);
+  EXPECT_EQ(memory::AllocationCount() - before, 0u);
+  EXPECT_EQ(tweens.PoolSize(), TweenManager::kTweenRoom);
+  EXPECT_EQ(ends, static_cast<int>(TweenManager::kSequenceRoom));
+  EXPECT_GT(applied, 0);
+  EXPECT_EQ(tweens.ActiveCount(), 0u);
+
+  auto longSequence = [&tweens, &ends] {
+    Sequence s = tweens.NewSequence();
+    for (std::size_t i = 0; i <= TweenManager::kSequenceItems; ++i) s.AppendCallback([&ends] { ++ends; });
+    for (int frame = 0; frame < 2; ++frame) tweens.Update(0.05f, 0.05f);
+  };
+  longSequence();
+  const std::uint64_t again = memory::AllocationCount();
+  longSequence();
+  EXPECT_EQ(memory::AllocationCount() - again, 0u) << "the grown list kept its room";
 }
 
 }  // namespace

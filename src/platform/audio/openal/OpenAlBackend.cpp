@@ -96,37 +96,68 @@ void OpenAlBackend::Apply(unsigned source, const VoiceSettings& settings) {
   alSourcei(source, AL_LOOPING, settings.loop ? AL_TRUE : AL_FALSE);
 }
 
+unsigned OpenAlBackend::TakeSource() {
+  if (_freeSources.empty()) return MakeSource();
+  const unsigned source = _freeSources.back();
+  _freeSources.pop_back();
+  return source;
+}
+
+unsigned OpenAlBackend::MakeSource() {
+  ALuint source = 0;
+  alGetError();
+  alGenSources(1, &source);
+  if (alGetError() != AL_NO_ERROR) return 0;
+  alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+  alSource3f(source, AL_POSITION, 0, 0, 0);
+  // Every source made may come back to the free list at once.
+  const std::size_t made = _voices.size() + _freeSources.size() + 1;
+  if (_freeSources.capacity() < made) _freeSources.reserve(2 * made);
+  if (_voices.capacity() < made) _voices.reserve(2 * made);
+  return source;
+}
+
+void OpenAlBackend::Reserve(std::size_t voices) {
+  for (const AudioClip& clip : AudioClipLibrary::Instance().clips()) BufferFor(clip);
+  _voices.reserve(voices);
+  _freeSources.reserve(voices);
+  while (_voices.size() + _freeSources.size() < voices) {
+    const unsigned source = MakeSource();
+    if (!source) break;  // the device has fewer: plays past them are skipped, as they would be anyway
+    _freeSources.push_back(source);
+  }
+}
+
+std::vector<std::pair<VoiceId, unsigned>>::iterator OpenAlBackend::FindVoice(VoiceId voice) {
+  return std::find_if(_voices.begin(), _voices.end(), [voice](const auto& v) { return v.first == voice; });
+}
+
+std::vector<std::pair<VoiceId, unsigned>>::const_iterator OpenAlBackend::FindVoice(VoiceId voice) const {
+  return std::find_if(_voices.begin(), _voices.end(), [voice](const auto& v) { return v.first == voice; });
+}
+
 VoiceId OpenAlBackend::StartVoice(const AudioClip& clip, const VoiceSettings& settings, float offsetSeconds) {
   unsigned buffer = BufferFor(clip);
   if (!buffer) return kNoVoice;
-  ALuint source = 0;
-  if (!_freeSources.empty()) {
-    source = _freeSources.back();
-    _freeSources.pop_back();
-  } else {
-    alGetError();
-    alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR) return kNoVoice;  // out of sources: this sound is skipped
-    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(source, AL_POSITION, 0, 0, 0);
-  }
+  const ALuint source = TakeSource();
+  if (!source) return kNoVoice;  // out of sources: this sound is skipped
   alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
   Apply(source, settings);
   alSourcef(source, AL_SEC_OFFSET, std::max(offsetSeconds, 0.0f));
   alSourcePlay(source);
   VoiceId id = _next++;
   if (_next == kNoVoice) _next = 1;
-  _voices[id] = source;
+  _voices.emplace_back(id, source);
   return id;
 }
 
 void OpenAlBackend::UpdateVoice(VoiceId voice, const VoiceSettings& settings) {
-  auto it = _voices.find(voice);
+  auto it = FindVoice(voice);
   if (it != _voices.end()) Apply(it->second, settings);
 }
 
 void OpenAlBackend::PauseVoice(VoiceId voice, bool paused) {
-  auto it = _voices.find(voice);
+  auto it = FindVoice(voice);
   if (it == _voices.end()) return;
   if (paused)
     alSourcePause(it->second);
@@ -135,18 +166,19 @@ void OpenAlBackend::PauseVoice(VoiceId voice, bool paused) {
 }
 
 void OpenAlBackend::StopVoice(VoiceId voice) {
-  auto it = _voices.find(voice);
+  auto it = FindVoice(voice);
   if (it == _voices.end()) return;
   alSourceStop(it->second);
   alSourcei(it->second, AL_BUFFER, 0);
   _freeSources.push_back(it->second);
-  _voices.erase(it);
+  *it = _voices.back();  // the order of voices means nothing
+  _voices.pop_back();
 }
 
 void OpenAlBackend::SetMasterGain(float gain) { alListenerf(AL_GAIN, std::max(gain, 0.0f)); }
 
 bool OpenAlBackend::IsVoicePlaying(VoiceId voice) const {
-  auto it = _voices.find(voice);
+  auto it = FindVoice(voice);
   if (it == _voices.end()) return false;
   ALint state = 0;
   alGetSourcei(it->second, AL_SOURCE_STATE, &state);

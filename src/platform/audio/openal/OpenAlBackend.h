@@ -9,7 +9,9 @@
 #pragma once
 
 #include <map>
+#include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -31,6 +33,9 @@ class OpenAlBackend : public AudioBackend {
   void PauseVoice(VoiceId voice, bool paused) override;
   void StopVoice(VoiceId voice) override;
   void SetMasterGain(float gain) override;
+  // Makes `voices` sources ahead and uploads a buffer for every clip of the library that has samples, so that a
+  // play is a look-up in lists with room.
+  void Reserve(std::size_t voices) override;
 
   // Voices started and not stopped. A voice that reached its clip's end stays counted until the model stops it.
   int activeVoices() const { return static_cast<int>(_voices.size()); }
@@ -42,6 +47,11 @@ class OpenAlBackend : public AudioBackend {
   OpenAlBackend(void* device, void* context) : _device(device), _context(context) {}
   unsigned BufferFor(const AudioClip& clip);
   void Apply(unsigned source, const VoiceSettings& settings);
+  // A source from the free ones, or a new one; 0 when OpenAL has none left.
+  unsigned TakeSource();
+  unsigned MakeSource();
+  std::vector<std::pair<VoiceId, unsigned>>::iterator FindVoice(VoiceId voice);
+  std::vector<std::pair<VoiceId, unsigned>>::const_iterator FindVoice(VoiceId voice) const;
 
   struct Buffer {
     unsigned id = 0;
@@ -54,7 +64,8 @@ class OpenAlBackend : public AudioBackend {
   void* _context = nullptr;
   std::map<const AudioClip*, Buffer> _buffers;
   std::vector<unsigned> _retiredBuffers;  // replaced while a voice may still play them; freed at the end
-  std::map<VoiceId, unsigned> _voices;
+  // Voices and their sources, a short list: a play adds to it and a stop takes from it without the heap.
+  std::vector<std::pair<VoiceId, unsigned>> _voices;
   std::vector<unsigned> _freeSources;
   VoiceId _next = 1;
   bool _warnedFormat = false;
