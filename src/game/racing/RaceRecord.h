@@ -13,6 +13,8 @@ struct RaceRecord {
   static RaceRecord& Current();
   // As a new record, keeping the lists' room, so a race's start allocates nothing once a race has run.
   void Reset();
+  // Room for a race of a car of up to `gears` gears and up to `presses` presses, made at loading.
+  void Reserve(std::size_t gears, std::size_t presses);
 
   bool started = false;   // the start signal came
   double startTime = 0;   // game time of the start signal
