@@ -53,6 +53,9 @@ void ReuseInPlace(ObstacleBase* obstacle) {
   obstacle->Deactivate();
   obstacle->Activate();
 }
+bool SwitchedOnReuse(const PlatformBase* platform) { return !platform->StaysOnWhenReused(); }
+bool SwitchedOnReuse(const ObstacleBase*) { return true; }
+bool SwitchedOnReuse(const void*) { return false; }
 
 }  // namespace
 
@@ -62,7 +65,7 @@ void LevelPoolManager::OnInitialize(AssetManager* assetManager) {
   _obstacleBases.clear();
   _collectibleBases.clear();
   _gates.clear();
-  for (auto* levels : {&_platformLevels, &_obstacleLevels, &_collectibleLevels, &_gateLevels}) levels->clear();
+  for (auto* held : {&_platformHeld, &_obstacleHeld, &_collectibleHeld, &_gateHeld}) held->clear();
   _level = 0;
   _showroomObjects.clear();
   _levelGenerationDatas.clear();
@@ -74,24 +77,25 @@ void LevelPoolManager::OnInitialize(AssetManager* assetManager) {
   _gateCursor = Cursor{};
 }
 
-template <class T, class Match>
-std::size_t LevelPoolManager::FirstIdle(const std::vector<T*>& list, const std::vector<std::uint32_t>& levels,
-                                        Cursor& cursor, Match matches) const {
+template <class T>
+std::size_t LevelPoolManager::FirstIdle(const std::vector<T*>& list, const std::vector<Held>& held, Cursor& cursor,
+                                        std::int32_t kind) const {
   if (cursor.returns != PoolReturns()) {
     cursor.next = 0;
     cursor.returns = PoolReturns();
   }
   for (; cursor.next < list.size(); ++cursor.next) {
-    T* object = list[cursor.next];
-    if (matches(object) && (!object->Active() || levels[cursor.next] != _level)) return cursor.next;
+    const Held& h = held[cursor.next];
+    // Handed out by this level only while still on: it may have returned itself since.
+    if (h.kind == kind && (h.level != _level || !list[cursor.next]->Active())) return cursor.next;
   }
   return list.size();
 }
 
 template <class T>
-T* LevelPoolManager::HandOut(std::vector<T*>& list, std::vector<std::uint32_t>& levels, std::size_t index) {
+T* LevelPoolManager::HandOut(std::vector<T*>& list, std::vector<Held>& held, std::size_t index) {
   T* object = list[index];
-  levels[index] = _level;
+  held[index].level = _level;
   if (object->Active())
     ReuseInPlace(object);
   else
@@ -100,10 +104,10 @@ T* LevelPoolManager::HandOut(std::vector<T*>& list, std::vector<std::uint32_t>& 
 }
 
 template <class T>
-T* LevelPoolManager::HandOutNew(std::vector<T*>& list, std::vector<std::uint32_t>& levels, T* copy) {
+T* LevelPoolManager::HandOutNew(std::vector<T*>& list, std::vector<Held>& held, std::int32_t kind, T* copy) {
   if (!copy) return nullptr;
   list.push_back(copy);
-  levels.push_back(_level);
+  held.push_back({_level, kind, SwitchedOnReuse(copy)});
   copy->Activate();
   return copy;
 }
@@ -129,40 +133,44 @@ T* LevelPoolManager::MakeCopy(const gd::Prefab* prefab, const std::string& what,
 
 PlatformBase* LevelPoolManager::GetAvailablePlatform(PlatformType type) {
   Cursor spare;
-  const std::size_t i = FirstIdle(_platformBases, _platformLevels, CursorOf(_platformCursors, type, spare),
-                                  [type](PlatformBase* p) { return p->PlatformType() == type; });
-  if (i < _platformBases.size()) return HandOut(_platformBases, _platformLevels, i);
-  return HandOutNew(_platformBases, _platformLevels,
-                    MakeCopy<PlatformBase>(_assetManager ? _assetManager->GetPlatform(type) : nullptr, Kind(type),
-                                           transform()));
+  const auto kind = static_cast<std::int32_t>(type);
+  const std::size_t i = FirstIdle(_platformBases, _platformHeld, CursorOf(_platformCursors, type, spare), kind);
+  if (i < _platformBases.size()) return HandOut(_platformBases, _platformHeld, i);
+  auto* copy =
+      MakeCopy<PlatformBase>(_assetManager ? _assetManager->GetPlatform(type) : nullptr, Kind(type), transform());
+  // A template's platform may say another type than the one asked for: it is kept under its own.
+  return HandOutNew(_platformBases, _platformHeld, copy ? static_cast<std::int32_t>(copy->PlatformType()) : kind,
+                    copy);
 }
 
 CollectibleBase* LevelPoolManager::GetAvailableCollectible(CollectibleType type) {
   Cursor spare;
+  const auto kind = static_cast<std::int32_t>(type);
   const std::size_t i =
-      FirstIdle(_collectibleBases, _collectibleLevels, CursorOf(_collectibleCursors, type, spare),
-                [type](CollectibleBase* c) { return c->CollectibleType() == type; });
-  if (i < _collectibleBases.size()) return HandOut(_collectibleBases, _collectibleLevels, i);
-  return HandOutNew(_collectibleBases, _collectibleLevels,
-                    MakeCopy<CollectibleBase>(_assetManager ? _assetManager->GetCollectible(type) : nullptr,
-                                              Kind(type), transform()));
+      FirstIdle(_collectibleBases, _collectibleHeld, CursorOf(_collectibleCursors, type, spare), kind);
+  if (i < _collectibleBases.size()) return HandOut(_collectibleBases, _collectibleHeld, i);
+  auto* copy = MakeCopy<CollectibleBase>(_assetManager ? _assetManager->GetCollectible(type) : nullptr, Kind(type),
+                                         transform());
+  return HandOutNew(_collectibleBases, _collectibleHeld,
+                    copy ? static_cast<std::int32_t>(copy->CollectibleType()) : kind, copy);
 }
 
 Gate* LevelPoolManager::GetAvailableGate() {
-  const std::size_t i = FirstIdle(_gates, _gateLevels, _gateCursor, [](Gate*) { return true; });
-  if (i < _gates.size()) return HandOut(_gates, _gateLevels, i);
-  return HandOutNew(_gates, _gateLevels,
+  const std::size_t i = FirstIdle(_gates, _gateHeld, _gateCursor, 0);
+  if (i < _gates.size()) return HandOut(_gates, _gateHeld, i);
+  return HandOutNew(_gates, _gateHeld, 0,
                     MakeCopy<Gate>(_assetManager ? _assetManager->GetGate() : nullptr, "gate", transform()));
 }
 
 ObstacleBase* LevelPoolManager::GetAvailableObstacle(ObstacleType type) {
   Cursor spare;
-  const std::size_t i = FirstIdle(_obstacleBases, _obstacleLevels, CursorOf(_obstacleCursors, type, spare),
-                                  [type](ObstacleBase* o) { return o->ObstacleType() == type; });
-  if (i < _obstacleBases.size()) return HandOut(_obstacleBases, _obstacleLevels, i);
-  return HandOutNew(_obstacleBases, _obstacleLevels,
-                    MakeCopy<ObstacleBase>(_assetManager ? _assetManager->GetObstacle(type) : nullptr, Kind(type),
-                                           transform(), true));
+  const auto kind = static_cast<std::int32_t>(type);
+  const std::size_t i = FirstIdle(_obstacleBases, _obstacleHeld, CursorOf(_obstacleCursors, type, spare), kind);
+  if (i < _obstacleBases.size()) return HandOut(_obstacleBases, _obstacleHeld, i);
+  auto* copy = MakeCopy<ObstacleBase>(_assetManager ? _assetManager->GetObstacle(type) : nullptr, Kind(type),
+                                      transform(), true);
+  return HandOutNew(_obstacleBases, _obstacleHeld, copy ? static_cast<std::int32_t>(copy->ObstacleType()) : kind,
+                    copy);
 }
 
 ShowroomObject* LevelPoolManager::GetAvailableShowroom(gd::Transform* parent) {
@@ -224,8 +232,8 @@ gd::Material* LevelPoolManager::GetVariantMaterial(int id) {
 
 void LevelPoolManager::BeginLevel() {
   ++_level;
-  for (PlatformBase* platform : _platformBases)
-    if (platform->Active() && !platform->StaysOnWhenReused()) platform->Deactivate();
+  for (std::size_t i = 0; i < _platformBases.size(); ++i)
+    if (_platformHeld[i].switched && _platformBases[i]->Active()) _platformBases[i]->Deactivate();
   for (ObstacleBase* obstacle : _obstacleBases) obstacle->Deactivate();
   // Everything may be handed out again: every kind looks from the start of its list.
   std::fill(std::begin(_platformCursors), std::end(_platformCursors), Cursor{});
@@ -235,14 +243,14 @@ void LevelPoolManager::BeginLevel() {
 }
 
 void LevelPoolManager::EndLevel() {
-  auto leftOver = [this](auto& list, const std::vector<std::uint32_t>& levels) {
+  auto leftOver = [this](auto& list, const std::vector<Held>& held) {
     for (std::size_t i = 0; i < list.size(); ++i)
-      if (list[i]->Active() && levels[i] != _level) list[i]->Deactivate();
+      if (held[i].level != _level && list[i]->Active()) list[i]->Deactivate();
   };
-  leftOver(_platformBases, _platformLevels);
-  leftOver(_obstacleBases, _obstacleLevels);
-  leftOver(_collectibleBases, _collectibleLevels);
-  leftOver(_gates, _gateLevels);
+  leftOver(_platformBases, _platformHeld);
+  leftOver(_obstacleBases, _obstacleHeld);
+  leftOver(_collectibleBases, _collectibleHeld);
+  leftOver(_gates, _gateHeld);
 }
 
 void LevelPoolManager::DeactivateWholePool() {

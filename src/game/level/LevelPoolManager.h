@@ -63,7 +63,8 @@ class LevelPoolManager : public gd::Component {
   // Whether the pick-up at `index` of collectibleBases() belongs to the level being laid out (or, outside one, is
   // handed out at all).
   bool InUse(std::size_t index) const {
-    return index < _collectibleBases.size() && _collectibleBases[index]->Active() && _collectibleLevels[index] == _level;
+    return index < _collectibleBases.size() && _collectibleHeld[index].level == _level &&
+           _collectibleBases[index]->Active();
   }
   // Every platform, obstacle, pick-up and gate back to the pool, in that order and list order.
   void DeactivateWholePool();
@@ -90,16 +91,23 @@ class LevelPoolManager : public gd::Component {
     std::size_t next = 0;
     std::uint64_t returns = ~std::uint64_t{0};
   };
+  // What the pool keeps of each object of a list, beside it, so that looking for one to hand out reads these and
+  // not the objects themselves (thousands, spread over the heap).
+  struct Held {
+    std::uint32_t level;  // the level that last handed it out
+    std::int32_t kind;    // its type within the list
+    bool switched;        // reset by a switch off and on, not in place: switched off as a level begins
+  };
   // The index of the first object of the kind that is idle or left over from the last level, or the list's size.
-  template <class T, class Match>
-  std::size_t FirstIdle(const std::vector<T*>& list, const std::vector<std::uint32_t>& levels, Cursor& cursor,
-                        Match matches) const;
+  template <class T>
+  std::size_t FirstIdle(const std::vector<T*>& list, const std::vector<Held>& held, Cursor& cursor,
+                        std::int32_t kind) const;
   // Hands out the object at `index`: switched on, or reset in place when still on.
   template <class T>
-  T* HandOut(std::vector<T*>& list, std::vector<std::uint32_t>& levels, std::size_t index);
-  // Adds a new copy (nullptr: nothing) to the list and hands it out.
+  T* HandOut(std::vector<T*>& list, std::vector<Held>& held, std::size_t index);
+  // Adds a new copy (nullptr: nothing) of the kind to the list and hands it out.
   template <class T>
-  T* HandOutNew(std::vector<T*>& list, std::vector<std::uint32_t>& levels, T* copy);
+  T* HandOutNew(std::vector<T*>& list, std::vector<Held>& held, std::int32_t kind, T* copy);
 
   // Copies `prefab` (nullptr: reports the missing kind) and returns the copy's component T.
   template <class T>
@@ -110,8 +118,8 @@ class LevelPoolManager : public gd::Component {
   std::vector<ObstacleBase*> _obstacleBases;
   std::vector<CollectibleBase*> _collectibleBases;
   std::vector<Gate*> _gates;
-  // Per object of the lists above, the level that last handed it out.
-  std::vector<std::uint32_t> _platformLevels, _obstacleLevels, _collectibleLevels, _gateLevels;
+  // Beside the lists above, index for index.
+  std::vector<Held> _platformHeld, _obstacleHeld, _collectibleHeld, _gateHeld;
   std::uint32_t _level = 0;
   std::vector<ShowroomObject*> _showroomObjects;
   std::vector<const LevelGenerationData*> _levelGenerationDatas;

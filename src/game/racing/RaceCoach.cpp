@@ -72,6 +72,12 @@ void CoachRun::Reset(const GearTables& car, float onTimeFrom, float distance) {
   if (!(distance > 0)) _arrival = 0.0f;
 }
 
+void CoachRun::Reserve(std::size_t gears) {
+  _car.speeds.reserve(gears);
+  _car.times.reserve(gears);
+  _glides.reserve(gears * 2 + 8);
+}
+
 void CoachRun::Shift(float t, bool up) {
   if (up ? _gear >= _gears : (_gear < 1 || _gear >= _gears)) return;  // the car refuses it
   const float duration = up ? _car.times[_gear] : _car.times[_gear] * 0.5f;
@@ -124,6 +130,11 @@ CoachRun& Scratch(int i) {
   return runs[i];
 }
 }  // namespace
+
+void ReserveCoachRoom(std::size_t gears) {
+  Scratch(0).Reserve(gears);
+  Scratch(1).Reserve(gears);
+}
 
 float CoachRaceTime(const GearTables& car, const std::vector<ShiftRequest>& requests, float onTimeFrom,
                     const NitrousUse& nitrous, float distance) {

@@ -47,6 +47,8 @@ class CoachRun {
   // screen then make their models without taking from the heap.
   void Reset(const GearTables& car, float onTimeFrom, float distance);
   void Clear();
+  // Room for a car of up to this many gears, made at loading so that no race's start or end takes from the heap.
+  void Reserve(std::size_t gears);
   // Steps up to `until` seconds after the start signal (or until the car is at the line).
   void AdvanceTo(float until, const std::vector<ShiftRequest>& requests, const NitrousUse& nitrous);
   // Seconds from the start signal to the line, stepping on as far as needed; infinity when it never gets there.
@@ -78,6 +80,9 @@ class CoachRun {
   float _x = 0;
   float _arrival = -1;  // seconds to the line once known; infinity: never
 };
+
+// Room in the models the end screen finishes (CoachRaceTime, Coach) for a car of up to this many gears.
+void ReserveCoachRoom(std::size_t gears);
 
 // The wait a glide's caller does before the buttons are back: the duration's whole milliseconds.
 float ButtonsBackAfter(float duration);

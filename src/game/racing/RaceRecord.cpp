@@ -16,6 +16,16 @@ StaticReset g_reset{[] { g_record = RaceRecord(); }};
 
 RaceRecord& RaceRecord::Current() { return g_record; }
 
+void RaceRecord::Reserve(std::size_t gears, std::size_t presses) {
+  requests.reserve(presses);
+  for (GearTables* t : {&player, &opponent}) {
+    t->speeds.reserve(gears);
+    t->times.reserve(gears);
+  }
+  asDriven.Reserve(gears);
+  onTime.Reserve(gears);
+}
+
 void RaceRecord::Reset() {
   std::vector<ShiftRequest> kept = std::move(requests);
   GearTables keptPlayer = std::move(player), keptOpponent = std::move(opponent);

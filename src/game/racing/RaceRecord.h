@@ -3,16 +3,23 @@
 // screen reads it through Summarise. One record, reset at each race's start (and by ResetStatics).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "game/racing/RaceCoach.h"
 
 namespace game {
 
+// The gears a car is given room for at loading, in every list a race fills: no shipped car has more, and one that
+// has only grows its lists once.
+inline constexpr std::size_t kGearRoom = 16;
+
 struct RaceRecord {
   static RaceRecord& Current();
   // As a new record, keeping the lists' room, so a race's start allocates nothing once a race has run.
   void Reset();
+  // Room for a race of a car of up to `gears` gears and up to `presses` presses, made at loading.
+  void Reserve(std::size_t gears, std::size_t presses);
 
   bool started = false;   // the start signal came
   double startTime = 0;   // game time of the start signal

@@ -31,7 +31,7 @@ class Log {
   // The capture keeps every line since the last Clear, up to kMaxCapturedLines lines and kMaxCapturedBytes of
   // text (later lines are printed and counted, not kept). Its room is made once, when the log is first used, so
   // that a line written in play never reaches the heap and a long run cannot grow without limit.
-  static constexpr std::size_t kMaxCapturedLines = 4096, kMaxCapturedBytes = 256 * 1024;
+  static constexpr std::size_t kMaxCapturedLines = 1024, kMaxCapturedBytes = 64 * 1024;
   static const std::vector<LogLine>& Lines();
   static bool Contains(std::string_view text);
   static std::size_t Count(LogLevel level);

@@ -53,6 +53,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   c->_gameObject = this;
   _components.push_back(std::move(component));
   c->_serial = ++_scene->_lastSerial;
+  _scene->CountPhaseUsers(*c, true);  // before what the scene has learnt of the kind
   c->_unusedPhases |= Scene::KnownUnusedPhases(*c);
   _scene->_components.push_back(c);
   ++_scene->_version;

@@ -15,6 +15,13 @@ std::unordered_map<std::type_index, std::uint8_t>& UnusedByKind() {
   return unused;
 }
 
+// The phases each kind says it leaves unused by its type alone, as it was made: what the lists' room is counted
+// from, so that it does not depend on what earlier plays in the process learnt (two plays use the same memory).
+std::unordered_map<std::type_index, std::uint8_t>& DeclaredUnusedByKind() {
+  static std::unordered_map<std::type_index, std::uint8_t> declared;
+  return declared;
+}
+
 }  // namespace
 
 std::uint8_t Scene::KnownUnusedPhases(const Component& c) {
@@ -76,6 +83,7 @@ void Scene::DestroyNow(GameObject* object) {
   for (Transform* c : children) DestroyNow(c->gameObject());
   for (auto& c : object->_components) {
     LeavePhases(*c, 7);  // deactivation took it out already, unless it never was delivered
+    CountPhaseUsers(*c, false);
     c->_destroyed = true;
     NoteWatched(*c, false);
     c->_life.reset();  // its guarded callbacks do nothing from here on, OnDestroy included
@@ -187,6 +195,27 @@ void Scene::RunStarts() {
                       _pendingStart.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
+void Scene::CountPhaseUsers(const Component& c, bool came) {
+  std::uint8_t& declared = DeclaredUnusedByKind()[typeid(c)];
+  if (came) declared = c._unusedPhases;
+  for (int i = 0; i < 3; ++i) {
+    if (declared & (1u << i)) continue;
+    PhaseList& list = _phases[i];
+    if (!came) {
+      if (list.able > 0) --list.able;
+      continue;
+    }
+    ++list.able;
+    // Doubling, so that making n components costs O(n) in all.
+    if (list.live.capacity() >= list.able) continue;
+    const std::size_t room = std::max<std::size_t>(16, 2 * list.live.capacity());
+    list.live.reserve(room);
+    list.joining.reserve(room);
+    list.late.reserve(room);
+    list.merged.reserve(room);
+  }
+}
+
 void Scene::JoinPhases(Component& c) {
   const std::uint8_t wanted = static_cast<std::uint8_t>(~(c._unusedPhases | c._restingPhases | c._listedPhases) & 7u);
   if (!wanted || !c._delivered) return;
@@ -255,7 +284,7 @@ void Scene::Prepare(PhaseList& list, Phase phase) {
     joining.clear();
     return;
   }
-  std::vector<Entry>& merged = _mergeScratch;
+  std::vector<Entry>& merged = list.merged;
   merged.clear();
   merged.reserve(live.size() - list.holes + joining.size());
   std::size_t j = 0;

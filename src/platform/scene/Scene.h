@@ -106,13 +106,18 @@ class Scene {
     std::vector<Entry> live;          // by serial
     std::vector<Component*> joining;  // any order; may hold ones that left again since, or twice the same
     std::vector<Component*> late;     // during the pass: woken ones whose turn is still to come, by serial
+    std::vector<Entry> merged;        // where a merge builds the next `live`; the two swap
     std::size_t holes = 0;
+    std::size_t able = 0;  // live components whose kind may use the phase: the room the lists keep
   };
 
   static std::uint8_t KnownUnusedPhases(const Component& c);
   template <class F>
   void ForEachRunnable(Phase phase, F&& call);
   void Prepare(PhaseList& list, Phase phase);
+  // Called as a component is made or destroyed: the phase lists keep room for every component that may use them,
+  // made as objects are (at loading), so that a frame in which more of them run than ever before allocates nothing.
+  void CountPhaseUsers(const Component& c, bool came);
   // Called when a component becomes active and enabled, leaves, or changes what it wants.
   void JoinPhases(Component& c);
   void LeavePhases(Component& c, std::uint8_t phases);
@@ -123,7 +128,6 @@ class Scene {
   std::vector<Component*> _components;  // creation order
   std::uint64_t _lastSerial = 0;
   PhaseList _phases[3];
-  std::vector<Entry> _mergeScratch;
   int _runningPhase = -1;            // index of the phase being passed, or -1
   std::uint64_t _runningSerial = 0;  // serial of the component whose call is running in that pass
   std::vector<Component*> _pendingStart;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Memory.h"
 #include "platform/engine/Engine.h"
 
 namespace gd {
@@ -294,6 +295,39 @@ struct Resting : Component {
   void LateUpdate() override { g_calls.push_back(id + ".Late"); }
   void Want(bool wants) { SetWantsUpdate(wants); }
 };
+
+// Waits out of both of its phases until woken, as an idle effect does.
+struct Sleeper : Component {
+  int* calls = nullptr;
+  explicit Sleeper(int* counter) : calls(counter) { Want(false); }
+  void FixedUpdate() override { ++*calls; }
+  void Update() override { ++*calls; }
+  void Want(bool wants) {
+    SetWantsFixedUpdate(wants);
+    SetWantsUpdate(wants);
+  }
+};
+
+// The phase lists make their room as components are made: however many wake at once, and in whatever order they
+// join the ones already running, a frame allocates nothing.
+TEST_F(SceneLifecycle, AFrameInWhichMoreComponentsRunThanEverBeforeAllocatesNothing) {
+  int calls = 0;
+  std::vector<Sleeper*> sleepers;
+  for (int i = 0; i < 400; ++i) sleepers.push_back(scene.CreateObject("S")->AddComponent<Sleeper>(&calls));
+  scene.CreateObject("Awake")->AddComponent<Sleeper>(&calls)->Want(true);  // newest: the sleepers join before it
+  engine.Tick(0.02f);
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    const std::size_t woken = cycle == 0 ? 50 : sleepers.size();
+    for (std::size_t i = 0; i < woken; ++i) sleepers[i]->Want(true);
+    calls = 0;
+    const std::uint64_t before = memory::AllocationCount();
+    engine.Tick(0.02f);
+    EXPECT_EQ(memory::AllocationCount() - before, 0u) << "cycle " << cycle;
+    EXPECT_EQ(calls, 2 * static_cast<int>(woken + 1));
+    for (Sleeper* s : sleepers) s->Want(false);
+    engine.Tick(0.02f);
+  }
+}
 
 TEST_F(SceneLifecycle, RestingComponentsSkipUpdateAndComeBackInTheirTurn) {
   auto* a = scene.CreateObject("A")->AddComponent<Resting>("a");
