@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/base/Timer.h"
+#include "game/racing/RaceRecord.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Current.h"
 #include "platform/scene/Transform.h"
@@ -19,6 +20,9 @@ void CarBehaviourController::Init(gd::Transform* carTransform, gd::Vector3 start
   _startPoint = startPoint;
   currentSpeed = 0;
   nitrousPower = 1;
+  // The manual race's tables are copied in at its start: their room is made now, for any car.
+  transmissionsTimesForManualShifting.reserve(kGearRoom);
+  speedsByGearForManualShifting.reserve(kGearRoom);
 }
 
 gd::Task<> CarBehaviourController::MoveToStartPoint() {

@@ -127,7 +127,7 @@ gd::Text* Caption(gd::Button* button) {
 void RaceMenuView::Awake() {
   // The race's record and the coach's models get their room now: a car with more gears than the last one (a later
   // level's) would otherwise grow them in the frame its race starts, and again at the line.
-  constexpr std::size_t kGearRoom = 16, kPressRoom = 64;
+  constexpr std::size_t kPressRoom = 64;
   RaceRecord::Current().Reserve(kGearRoom, kPressRoom);
   ReserveCoachRoom(kGearRoom);
   PlaceZoneBands();

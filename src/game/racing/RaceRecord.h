@@ -3,11 +3,16 @@
 // screen reads it through Summarise. One record, reset at each race's start (and by ResetStatics).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "game/racing/RaceCoach.h"
 
 namespace game {
+
+// The gears a car is given room for at loading, in every list a race fills: no shipped car has more, and one that
+// has only grows its lists once.
+inline constexpr std::size_t kGearRoom = 16;
 
 struct RaceRecord {
   static RaceRecord& Current();

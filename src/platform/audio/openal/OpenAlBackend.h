@@ -8,8 +8,8 @@
 //   gd::Audio::SetBackend(audio.get());
 #pragma once
 
-#include <map>
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
