@@ -4,10 +4,11 @@
 // calls and all GL calls of a frame; then the download, raw / gzip / brotli (the copies `make web` writes).
 // Two plays: one times the callbacks untouched, the other counts the GL calls through a wrapper (which costs time
 // of its own, so its timings are not used).
-//   node web/bench-browser.js build/web/site [--seconds 90] [--dpr 3] [--no-count] [--profile N]
+//   node web/bench-browser.js build/web/site [--seconds 90] [--dpr 3] [--no-count] [--calls] [--profile N]
 // --no-count: the timed play alone (no GL call counts), for comparing builds.
 // --floor: no game; the callback time of a frame that only clears a WebGL 2 canvas of the same size, and of one that
 // does nothing, timed the same way: what this machine's browser costs before the game does anything.
+// --calls: with the counted play, which GL calls make up the median frame of the run, the race and the end screen.
 // --profile N: a third play under Chromium's sampling profiler instead, printing the N functions that took the most
 // of the main thread's time in the frames (self time; wasm functions carry names in a build linked with
 // --profiling-funcs) and the share of wasm, WebGL and other work.
@@ -32,7 +33,7 @@ const kPhases = ['start screen', 'run', 'platform', 'car chosen', 'race', 'finis
 // Runs in the page before its scripts: wraps requestAnimationFrame (and, when counting, every WebGL 2 call) so each
 // callback's time and GL calls are kept with the phase the game was in.
 function instrument(counting) {
-  const bench = {frames: [], gl: 0, draws: 0, on: false};
+  const bench = {frames: [], gl: 0, draws: 0, names: {}, on: false};
   window.__bench = bench;
   if (counting) {
     const proto = WebGL2RenderingContext.prototype;
@@ -43,6 +44,7 @@ function instrument(counting) {
       const draw = name.startsWith('draw');
       proto[name] = function (...a) {
         ++bench.gl;
+        bench.names[name] = (bench.names[name] || 0) + 1;
         if (draw) ++bench.draws;
         return f.apply(this, a);
       };
@@ -52,12 +54,13 @@ function instrument(counting) {
   window.requestAnimationFrame = (callback) => raf((t) => {
     bench.gl = 0;
     bench.draws = 0;
+    bench.names = {};
     const start = performance.now();
     callback(t);
     const ms = performance.now() - start;
     if (!bench.on || !window.Module || !Module._gd_bench_frame) return;
     const frame = JSON.parse(Module.ccall('gd_bench_frame', 'string', [], []));
-    bench.frames.push([ms, bench.gl, bench.draws, frame.phase, frame.drawCalls]);
+    bench.frames.push([ms, bench.gl, bench.draws, frame.phase, frame.drawCalls, counting ? bench.names : null]);
   });
 }
 
@@ -212,6 +215,13 @@ async function main() {
                   ` | ${percentile(t, 0.99).toFixed(2).padStart(5)} ms | ${String(percentile(draws, 0.5)).padStart(9)}` +
                   ` | ${String(Math.max(...draws)).padStart(9)} | ${String(percentile(c.map((f) => f[1]), 0.5)).padStart(12)} |`);
     }
+    if (args.includes('--calls'))
+      for (const phase of ['run', 'race', 'finish screen']) {
+        const c = counted.filter((f) => f[3] === phase).sort((a, b) => a[1] - b[1]);
+        const median = c[Math.floor(c.length / 2)];
+        if (median) console.log(`${phase}, a median frame's ${median[1]} GL calls: ` +
+                                Object.entries(median[5]).map(([n, k]) => `${n} ${k}`).join(', '));
+      }
     const s = sizes();
     console.log(`\ndownload: ${(s.raw / 1e6).toFixed(2)} MB raw, ${(s.gz / 1e3).toFixed(0)} KB gzip, ` +
                 `${(s.br / 1e3).toFixed(0)} KB brotli`);

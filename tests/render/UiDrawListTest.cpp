@@ -1,6 +1,8 @@
 // The UI as triangles: canvas scaling, order, group alpha, fills and the joystick.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/engine/Engine.h"
 #include "platform/input/Joystick.h"
 #include "platform/render/gl/Font.h"
@@ -217,6 +219,54 @@ TEST(UiDrawList, LongTextWrapsInsideItsRect) {
   EXPECT_GE(ink.xMin(), box.xMin() - 2);
   EXPECT_LE(ink.xMax(), box.xMax() + 2);
   EXPECT_GT(ink.height, 2 * 22.0f);  // more than one line of 22-pixel text
+}
+
+// A list kept from frame to frame reuses the texts it laid out last time; whatever changes about a text (its
+// string, size, alignment, box, a text drawn before it, the font) must give what a fresh list draws.
+TEST(UiDrawList, AKeptListDrawsEachChangedTextAsAFreshOneDoes) {
+  std::string error;
+  auto font = Font::Load(DefaultFontPath(), 64, error), other = Font::Load(DefaultFontPath(), 32, error);
+  ASSERT_TRUE(font && other) << error;
+  Ui ui(540, 960);
+  auto label = [&](const char* name, const char* text) {
+    GameObject* o = ui.e.scene().CreateObject(name, ui.canvas->transform());
+    auto* r = o->AddComponent<RectTransform>();
+    r->sizeDelta = {600, 200};
+    auto* t = o->AddComponent<Text>();
+    t->text = text;
+    t->fontSize = 60;
+    return t;
+  };
+  Text* score = label("Score", "120");
+  Text* title = label("Title", "Level 3");
+  UiDrawList kept;
+  const Vector2 screen{540, 960};
+  const Font* drawnWith = font.get();
+  auto same = [&](const char* change) {
+    kept.Build(ui.e.scene(), screen, drawnWith);
+    UiDrawList fresh;
+    fresh.Build(ui.e.scene(), screen, drawnWith);
+    ASSERT_EQ(kept.vertices().size(), fresh.vertices().size()) << change;
+    for (std::size_t i = 0; i < fresh.vertices().size(); ++i) {
+      const UiVertex &a = kept.vertices()[i], &b = fresh.vertices()[i];
+      ASSERT_TRUE(a.position == b.position && a.uv == b.uv) << change << ": vertex " << i;
+    }
+  };
+  same("first build");
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"nothing", [] {}},
+      {"the string", [&] { score->text = "1,250"; }},
+      {"the size", [&] { score->fontSize = 80; }},
+      {"the alignment", [&] { title->alignment = TextAlignment::UpperLeft; }},
+      {"the box", [&] { title->GetComponent<RectTransform>()->anchoredPosition = {30, -200}; }},
+      {"a text before it gone", [&] { score->gameObject()->SetActive(false); }},
+      {"a text before it back", [&] { score->gameObject()->SetActive(true); }},
+      {"the font", [&] { drawnWith = other.get(); }},
+  };
+  for (const auto& [change, apply] : changes) {
+    apply();
+    same(change);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/gl/Font.h"
 #include "platform/render/gl/Gl.h"
+#include "platform/render/gl/GlState.h"
 #include "platform/render/gl/Mat4.h"
 #include "platform/render/gl/Meshes.h"
 #include "platform/render/gl/Shaders.h"
@@ -50,7 +51,9 @@ namespace {
 constexpr int kMeshCount = 7;
 constexpr float kFontBakeHeight = 64;
 constexpr float kLabelPull = 0.6f;  // world units a world label is drawn nearer the camera
-constexpr int kUnlitUnits = 8;      // textures one unlit draw reads (u_textures in the unlit shader)
+constexpr int kUnlitUnits = 8;      // textures one unlit draw reads (u_textures in the unlit shader): units 0..7
+constexpr int kBlitUnit = 8;        // the scene image's unit, for the composite alone
+constexpr int kMakeUnit = 9;        // where textures are bound while they are made, so 0..8 keep theirs
 
 struct Instance {
   float model[16];
@@ -162,19 +165,26 @@ float Unit(std::uint32_t& seed) {
 }  // namespace
 
 struct GlRenderer::Impl {
-  // Programs and their uniforms.
-  GLuint lit = 0, unlit = 0, blit = 0;
-  GLint litViewProj = -1, litToLight = -1, litLightColor = -1, litAmbient = -1, litCameraPos = -1, litFogColor = -1,
-        litFog = -1;
-  GLint unlitViewProj = -1, unlitCameraPos = -1, unlitFogColor = -1, unlitFog = -1;
-  GLint blitTexture = -1;
+  // What the context has bound, so the frame makes only the calls that change something.
+  GlState state;
+  // Programs and their uniforms. The UI has a program of its own (the unlit shaders again), so neither it nor the
+  // world's unlit quads send their view and fog anew each frame.
+  GLuint lit = 0, unlit = 0, uiProgram = 0, blit = 0;
+  CachedUniform litViewProj, litToLight, litLightColor, litAmbient, litCameraPos, litFogColor, litFog;
+  CachedUniform unlitViewProj, unlitCameraPos, unlitFogColor, unlitFog;
+  CachedUniform uiViewProj;
 
   // Meshes: one vertex array each, with the instance attributes read from `instanceVbo` at an offset set per draw;
-  // and one for instanced draws whose instance attributes are fixed on a buffer of the mesh's own (`instancedVbo`),
-  // so an instanced draw needs no attribute set-up.
+  // and, for instanced draws, two whose instance attributes are fixed on buffers of the mesh's own, so an instanced
+  // draw needs no attribute set-up: one for its opaque instances, one for its see-through ones (each buffer then
+  // keeps what the last frame sent it, and only what changed is sent again).
+  struct Instanced {
+    GLuint vao = 0;
+    StreamBuffer buffer;
+  };
   struct Mesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLuint instancedVao = 0, instancedVbo = 0;
+    std::array<Instanced, 2> instanced;  // opaque, see-through
     GLsizei indexCount = 0;
     bool doubleSided = false;
     float radius = 1;  // bounding sphere of the unit mesh
@@ -182,13 +192,20 @@ struct GlRenderer::Impl {
   };
   std::array<Mesh, kMeshCount> meshes;
   GLuint instanceVbo = 0;
-  GLuint unlitVao = 0, unlitVbo = 0;
+  // The unlit quads' three passes (shadows and effects, world labels, the UI), each with its own buffer.
+  enum UnlitPass { kEffects, kLabels, kUi, kUnlitPasses };
+  struct Unlit {
+    GLuint vao = 0;
+    StreamBuffer buffer;
+  };
+  std::array<Unlit, kUnlitPasses> unlitPasses;
   GLuint emptyVao = 0;
 
   // Textures.
   GLuint white = 0, softDisc = 0, fontTexture = 0;
   std::unique_ptr<Font> font;
   std::unordered_map<std::string, GLuint> sprites;
+  std::vector<std::pair<std::string, GLuint>> uiSprites;  // the UI batches' sprites last frame, by batch
 
   // Targets: the scene image (resolved), its MSAA twin, and the offscreen output.
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
@@ -207,6 +224,15 @@ struct GlRenderer::Impl {
     bool known = false;
     Vector3 position, scale;
     Instance placed;  // model and normal matrices
+    // The objects at or above the renderer that have a blob shadow (enabled or not), nearest first, as found for
+    // this chain version and scene version: the same transforms above, and no component came or went since.
+    struct Shadowed {
+      const GameObject* object;
+      const BlobShadow* shadow;
+    };
+    std::array<Shadowed, 2> shadowed{};
+    int shadowedCount = -1;  // -1: not known (or more than the array holds)
+    std::uint64_t shadowedChain = 0, shadowedScene = 0;
   };
   std::vector<Pose> poses;
   std::uint64_t posesVersion = 0;
@@ -218,12 +244,16 @@ struct GlRenderer::Impl {
   };
   std::vector<Transparent> transparent;
   std::vector<Instance> uploads;
-  // Consecutive quads of up to kUnlitUnits textures: each vertex names its texture's unit.
+  // Consecutive quads of up to kUnlitUnits textures: each vertex names its texture's unit. A texture goes to the
+  // unit that holds it already where it can (so a steady frame binds none), else to the one least lately used.
   struct UnlitBatch {
-    std::array<GLuint, kUnlitUnits> textures{};
-    int textureCount = 0;
+    std::array<GLuint, kUnlitUnits> textures{};  // by unit, where `claimed` has the unit's bit
+    unsigned claimed = 0;
     int first = 0, count = 0;
   };
+  std::array<GLuint, kUnlitUnits> unitPlan{};  // what each unit holds once the batches so far are bound
+  std::array<std::uint32_t, kUnlitUnits> unitUse{};
+  std::uint32_t useClock = 0;
   std::vector<UnlitVertex> unlitVerts;
   std::vector<UnlitBatch> unlitBatches;
   std::vector<GlyphQuad> glyphs;
@@ -251,9 +281,12 @@ struct GlRenderer::Impl {
   // lost context takes them all, and a restored one gets them again from what is kept here on the CPU side.
   bool CreateGl(std::string& error);
   void CreateMesh(int index);
+  GLuint NewTexture(int w, int h, GLenum internal, GLenum format, const void* pixels, bool mipmaps);
   void ForgetGl();
   GLuint Sprite(const std::string& name, const SpriteLoader& loader);
   void EnsureTargets(int samplesWanted, float scale, bool offscreen);
+  // Starts a pass of unlit quads: no vertices yet, the units as bound now.
+  void BeginUnlit();
   void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Color color, GLuint texture, bool coverage = false,
             Vector2 uvMin = {0, 0}, Vector2 uvMax = {1, 1});
   // Adds vertices [first, first + count) of unlitVerts, drawn with `texture`, to the last batch or a new one.
@@ -272,16 +305,17 @@ struct GlRenderer::Impl {
   void DrawUi(const Scene& scene, const SpriteLoader& loader, Stats& stats);
 
   // Parts of the steps.
-  void AddToCaster(const Transform& t, const Mesh& m, Vector3 pos, Vector3 scale);
+  void AddToCaster(const Transform& t, Pose& pose, std::uint64_t sceneVersion, const Mesh& m, Vector3 pos,
+                   Vector3 scale);
   void GatherShadows();
   void GatherLines(const View& view);
   void GatherSprites(const View& view, const SpriteLoader& loader);
   void GatherParticles(const View& view, const QualityLevel& quality, Stats& stats);
   void BindInstances(const Mesh& m, std::size_t firstInstance, bool instanced);
-  // Uploads `count` instances to the mesh's own buffer and draws them in one call.
-  void DrawInstanced(const Mesh& m, const Instance* instances, std::size_t count, Stats& stats);
-  void DrawUnlit(const View& view, bool fog, Stats& stats);
-  void UploadAndDrawUnlit(Stats& stats);
+  // Uploads `count` instances to the mesh's own buffer (see-through or not) and draws them in one call.
+  void DrawInstanced(Mesh& m, bool seeThrough, const Instance* instances, std::size_t count, Stats& stats);
+  void DrawUnlit(const View& view, UnlitPass pass, Stats& stats);
+  void UploadAndDrawUnlit(UnlitPass pass, Stats& stats);
   void GatherWorldLabel(const WorldText& label, const View& view);
   Rect ScreenBounds(const View& view, Vector3 origin, Vector3 right, Vector3 up) const;
 };
@@ -293,14 +327,18 @@ struct GlRenderer::Impl {
 GlRenderer::Impl::~Impl() {
   for (Mesh& m : meshes) {
     glDeleteVertexArrays(1, &m.vao);
-    glDeleteVertexArrays(1, &m.instancedVao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
-    glDeleteBuffers(1, &m.instancedVbo);
+    for (Instanced& in : m.instanced) {
+      glDeleteVertexArrays(1, &in.vao);
+      in.buffer.Delete();
+    }
   }
   glDeleteBuffers(1, &instanceVbo);
-  glDeleteVertexArrays(1, &unlitVao);
-  glDeleteBuffers(1, &unlitVbo);
+  for (Unlit& u : unlitPasses) {
+    glDeleteVertexArrays(1, &u.vao);
+    u.buffer.Delete();
+  }
   glDeleteVertexArrays(1, &emptyVao);
   glDeleteTextures(1, &white);
   glDeleteTextures(1, &softDisc);
@@ -317,6 +355,7 @@ GlRenderer::Impl::~Impl() {
   glDeleteRenderbuffers(1, &outColor);
   glDeleteProgram(lit);
   glDeleteProgram(unlit);
+  glDeleteProgram(uiProgram);
   glDeleteProgram(blit);
 }
 
@@ -340,11 +379,22 @@ bool GlRenderer::Restore(std::string& error) {
 
 void GlRenderer::Impl::ForgetGl() {
   // The names belong to the lost context: nothing to delete, and deleting them in the new one could hit its own.
-  lit = unlit = blit = 0;
-  for (Mesh& m : meshes) m.vao = m.vbo = m.ibo = m.instancedVao = m.instancedVbo = 0;
-  instanceVbo = unlitVao = unlitVbo = emptyVao = 0;
+  lit = unlit = uiProgram = blit = 0;
+  for (Mesh& m : meshes) {
+    m.vao = m.vbo = m.ibo = 0;
+    for (Instanced& in : m.instanced) {
+      in.vao = 0;
+      in.buffer = {};
+    }
+  }
+  instanceVbo = emptyVao = 0;
+  for (Unlit& u : unlitPasses) {
+    u.vao = 0;
+    u.buffer = {};
+  }
   white = softDisc = fontTexture = 0;
   sprites.clear();  // drawn again from their descriptions when next used
+  uiSprites.clear();
   sceneFbo = sceneColor = sceneDepth = 0;
   msaaFbo = msaaColor = msaaDepth = 0;
   outFbo = outColor = 0;
@@ -379,26 +429,34 @@ void GlRenderer::Impl::CreateMesh(int i) {
                data.indices.data(), GL_STATIC_DRAW);
   for (GLuint a = 2; a <= 10; ++a) glVertexAttribDivisor(a, 1);
 
-  glGenVertexArrays(1, &m.instancedVao);
-  glBindVertexArray(m.instancedVao);
-  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
-                        reinterpret_cast<const void*>(offsetof(MeshData::Vertex, normal)));
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  glGenBuffers(1, &m.instancedVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, m.instancedVbo);
-  const GLuint sizes[9] = {4, 4, 4, 4, 3, 3, 3, 4, 3};
-  std::uintptr_t offset = 0;
-  for (GLuint a = 0; a < 9; ++a) {
-    glEnableVertexAttribArray(2 + a);
-    glVertexAttribPointer(2 + a, static_cast<GLint>(sizes[a]), GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<const void*>(offset));
-    glVertexAttribDivisor(2 + a, 1);
-    offset += sizes[a] * sizeof(float);
+  for (Instanced& in : m.instanced) {
+    glGenVertexArrays(1, &in.vao);
+    glBindVertexArray(in.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshData::Vertex),
+                          reinterpret_cast<const void*>(offsetof(MeshData::Vertex, normal)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    in.buffer.Create();
+    glBindBuffer(GL_ARRAY_BUFFER, in.buffer.name());
+    const GLuint sizes[9] = {4, 4, 4, 4, 3, 3, 3, 4, 3};
+    std::uintptr_t offset = 0;
+    for (GLuint a = 0; a < 9; ++a) {
+      glEnableVertexAttribArray(2 + a);
+      glVertexAttribPointer(2 + a, static_cast<GLint>(sizes[a]), GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<const void*>(offset));
+      glVertexAttribDivisor(2 + a, 1);
+      offset += sizes[a] * sizeof(float);
+    }
   }
+}
+
+GLuint GlRenderer::Impl::NewTexture(int w, int h, GLenum internal, GLenum format, const void* pixels, bool mipmaps) {
+  state.ActiveUnit(kMakeUnit);
+  state.ForgetTexture(kMakeUnit);
+  return MakeTexture(w, h, internal, format, pixels, mipmaps);
 }
 
 bool GlRenderer::Impl::CreateGl(std::string& error) {
@@ -407,57 +465,65 @@ bool GlRenderer::Impl::CreateGl(std::string& error) {
   if (!g.lit) return false;
   g.unlit = Link(shaders::kUnlitVertex, shaders::kUnlitFragment, error);
   if (!g.unlit) return false;
+  g.uiProgram = Link(shaders::kUnlitVertex, shaders::kUnlitFragment, error);
+  if (!g.uiProgram) return false;
   g.blit = Link(shaders::kBlitVertex, shaders::kBlitFragment, error);
   if (!g.blit) return false;
-  g.litViewProj = glGetUniformLocation(g.lit, "u_viewProj");
-  g.litToLight = glGetUniformLocation(g.lit, "u_toLight");
-  g.litLightColor = glGetUniformLocation(g.lit, "u_lightColor");
-  g.litAmbient = glGetUniformLocation(g.lit, "u_ambient");
-  g.litCameraPos = glGetUniformLocation(g.lit, "u_cameraPos");
-  g.litFogColor = glGetUniformLocation(g.lit, "u_fogColor");
-  g.litFog = glGetUniformLocation(g.lit, "u_fog");
-  g.unlitViewProj = glGetUniformLocation(g.unlit, "u_viewProj");
-  {
-    // The sampler table reads units 0..7, for good.
+  g.litViewProj.Locate(g.lit, "u_viewProj");
+  g.litToLight.Locate(g.lit, "u_toLight");
+  g.litLightColor.Locate(g.lit, "u_lightColor");
+  g.litAmbient.Locate(g.lit, "u_ambient");
+  g.litCameraPos.Locate(g.lit, "u_cameraPos");
+  g.litFogColor.Locate(g.lit, "u_fogColor");
+  g.litFog.Locate(g.lit, "u_fog");
+  g.unlitViewProj.Locate(g.unlit, "u_viewProj");
+  g.unlitCameraPos.Locate(g.unlit, "u_cameraPos");
+  g.unlitFogColor.Locate(g.unlit, "u_fogColor");
+  g.unlitFog.Locate(g.unlit, "u_fog");
+  g.uiViewProj.Locate(g.uiProgram, "u_viewProj");
+  for (GLuint program : {g.unlit, g.uiProgram}) {
+    // The sampler table reads units 0..7, for good; the UI's fog stays off (0, 0).
     const GLint units[kUnlitUnits] = {0, 1, 2, 3, 4, 5, 6, 7};
-    glUseProgram(g.unlit);
-    glUniform1iv(glGetUniformLocation(g.unlit, "u_textures"), kUnlitUnits, units);
-    glUseProgram(0);
+    glUseProgram(program);
+    glUniform1iv(glGetUniformLocation(program, "u_textures"), kUnlitUnits, units);
+    glUniform2f(glGetUniformLocation(program, "u_fog"), 0, 0);
   }
-  g.unlitCameraPos = glGetUniformLocation(g.unlit, "u_cameraPos");
-  g.unlitFogColor = glGetUniformLocation(g.unlit, "u_fogColor");
-  g.unlitFog = glGetUniformLocation(g.unlit, "u_fog");
-  g.blitTexture = glGetUniformLocation(g.blit, "u_texture");
+  glUseProgram(g.blit);
+  glUniform1i(glGetUniformLocation(g.blit, "u_texture"), kBlitUnit);
+  glUseProgram(0);
   glGetIntegerv(GL_MAX_SAMPLES, &g.maxSamples);
 
   glGenBuffers(1, &g.instanceVbo);
   for (int i = 0; i < kMeshCount; ++i) g.CreateMesh(i);
-  glGenVertexArrays(1, &g.unlitVao);
-  glBindVertexArray(g.unlitVao);
-  glGenBuffers(1, &g.unlitVbo);
-  glBindBuffer(GL_ARRAY_BUFFER, g.unlitVbo);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
-                        reinterpret_cast<const void*>(offsetof(UnlitVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
-                        reinterpret_cast<const void*>(offsetof(UnlitVertex, color)));
-  glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
-                        reinterpret_cast<const void*>(offsetof(UnlitVertex, mode)));
+  for (Unlit& u : g.unlitPasses) {
+    glGenVertexArrays(1, &u.vao);
+    glBindVertexArray(u.vao);
+    u.buffer.Create();
+    glBindBuffer(GL_ARRAY_BUFFER, u.buffer.name());
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
+                          reinterpret_cast<const void*>(offsetof(UnlitVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
+                          reinterpret_cast<const void*>(offsetof(UnlitVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
+                          reinterpret_cast<const void*>(offsetof(UnlitVertex, mode)));
+  }
   glGenVertexArrays(1, &g.emptyVao);
   glBindVertexArray(0);
+  g.state.Reset();
 
   const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
-  g.white = MakeTexture(1, 1, GL_RGBA8, GL_RGBA, whitePixel, false);
+  g.white = g.NewTexture(1, 1, GL_RGBA8, GL_RGBA, whitePixel, false);
   RgbaImage disc = SoftDisc(64);
-  g.softDisc = MakeTexture(disc.width, disc.height, GL_RGBA8, GL_RGBA, disc.pixels.data(), true);
+  g.softDisc = g.NewTexture(disc.width, disc.height, GL_RGBA8, GL_RGBA, disc.pixels.data(), true);
 
   if (g.font)
     g.fontTexture =
-        MakeTexture(g.font->atlasWidth(), g.font->atlasHeight(), GL_R8, GL_RED, g.font->atlas().data(), true);
+        g.NewTexture(g.font->atlasWidth(), g.font->atlasHeight(), GL_R8, GL_RED, g.font->atlas().data(), true);
   if (GLenum e = glGetError(); e != GL_NO_ERROR) {
     error = "GL error " + std::to_string(e) + " while setting up the renderer";
     return false;
@@ -483,7 +549,7 @@ GLuint GlRenderer::Impl::Sprite(const std::string& name, const SpriteLoader& loa
   } else if (!RasterizeSprite(*description, font.get(), image, error)) {
     Log::Warning("render: sprite \"" + name + "\": " + error + "; drawing a plain quad");
   } else {
-    texture = MakeTexture(image.width, image.height, GL_RGBA8, GL_RGBA, image.pixels.data(), true);
+    texture = NewTexture(image.width, image.height, GL_RGBA8, GL_RGBA, image.pixels.data(), true);
   }
   sprites.emplace(name, texture);
   return texture;
@@ -493,25 +559,41 @@ GLuint GlRenderer::Impl::Sprite(const std::string& name, const SpriteLoader& loa
 // [SECTION] quads: the unlit batches that shadows, lines, sprites, particles, labels and the UI share
 // ============================================================================================================
 
+void GlRenderer::Impl::BeginUnlit() {
+  unlitVerts.clear();
+  unlitBatches.clear();
+  for (int i = 0; i < kUnlitUnits; ++i) unitPlan[static_cast<std::size_t>(i)] = state.TextureAt(i);
+}
+
 void GlRenderer::Impl::PushBatch(GLuint texture, bool coverage, int first, int count) {
   // The quads keep their order: a texture the last batch has no room for starts the next one.
-  int unit = -1;
-  if (!unlitBatches.empty()) {
-    UnlitBatch& b = unlitBatches.back();
-    for (int i = 0; i < b.textureCount && unit < 0; ++i)
-      if (b.textures[static_cast<std::size_t>(i)] == texture) unit = i;
-    if (unit < 0 && b.textureCount < kUnlitUnits) {
-      unit = b.textureCount++;
-      b.textures[static_cast<std::size_t>(unit)] = texture;
+  auto claim = [&](UnlitBatch& b) {
+    int unit = -1;
+    for (int i = 0; i < kUnlitUnits && unit < 0; ++i)
+      if ((b.claimed >> i & 1) && b.textures[static_cast<std::size_t>(i)] == texture) unit = i;
+    if (unit >= 0) return unit;
+    // A unit the batch has not claimed: the one that holds the texture already, else the least lately used.
+    for (int i = 0; i < kUnlitUnits; ++i) {
+      if (b.claimed >> i & 1) continue;
+      if (unitPlan[static_cast<std::size_t>(i)] == texture) {
+        unit = i;
+        break;
+      }
+      if (unit < 0 || unitUse[static_cast<std::size_t>(i)] < unitUse[static_cast<std::size_t>(unit)]) unit = i;
     }
-  }
+    if (unit < 0) return -1;
+    b.claimed |= 1u << unit;
+    b.textures[static_cast<std::size_t>(unit)] = texture;
+    unitPlan[static_cast<std::size_t>(unit)] = texture;
+    unitUse[static_cast<std::size_t>(unit)] = ++useClock;
+    return unit;
+  };
+  int unit = unlitBatches.empty() ? -1 : claim(unlitBatches.back());
   if (unit < 0) {
     UnlitBatch b;
-    b.textures[0] = texture;
-    b.textureCount = 1;
     b.first = first;
     unlitBatches.push_back(b);
-    unit = 0;
+    unit = claim(unlitBatches.back());
   }
   unlitBatches.back().count += count;
   const float mode = static_cast<float>(unit + (coverage ? 8 : 0));
@@ -569,9 +651,9 @@ GlRenderer::Impl::View GlRenderer::Impl::ViewOf(const Camera& camera, const Qual
 
 void GlRenderer::Impl::Clear(Color clear) {
   glBindFramebuffer(GL_FRAMEBUFFER, samples > 0 ? msaaFbo : sceneFbo);
-  glViewport(0, 0, sceneW, sceneH);
-  glDepthMask(GL_TRUE);
-  glClearColor(clear.r, clear.g, clear.b, 1);
+  state.Viewport(sceneW, sceneH);
+  state.DepthMask(true);
+  state.ClearColor(clear.r, clear.g, clear.b);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
@@ -584,8 +666,7 @@ void GlRenderer::Impl::Gather(const Scene& scene, const View& view, const Qualit
   }
   for (auto& list : opaque) list.clear();
   transparent.clear();
-  unlitVerts.clear();
-  unlitBatches.clear();
+  BeginUnlit();
   casters.clear();
   spriteList.clear();
   lineList.clear();
@@ -614,13 +695,16 @@ void GlRenderer::Impl::Gather(const Scene& scene, const View& view, const Qualit
       Color color = mesh->drawColor();
       if (color.a <= 0.001f) continue;
       const Material* mat = mesh->sharedMaterial();
-      Instance in = pose.placed;
-      PaintInstance(in, color, mat ? mat->emission : Color::Black());
-      if (color.a < 0.999f)
-        transparent.push_back({static_cast<int>(mesh->mesh), in, along});
-      else
-        opaque[static_cast<std::size_t>(mesh->mesh)].push_back(in);
-      if (quality.shadows && mesh->castShadows) AddToCaster(t, m, pos, scale);
+      const Color emission = mat ? mat->emission : Color::Black();
+      if (color.a < 0.999f) {
+        transparent.push_back({static_cast<int>(mesh->mesh), pose.placed, along});
+        PaintInstance(transparent.back().instance, color, emission);
+      } else {
+        auto& list = opaque[static_cast<std::size_t>(mesh->mesh)];
+        list.push_back(pose.placed);
+        PaintInstance(list.back(), color, emission);
+      }
+      if (quality.shadows && mesh->castShadows) AddToCaster(t, pose, scene.version(), m, pos, scale);
     } else if (d.kind == RenderKind::Sprite) {
       if (Vector3::Distance(t.position(), view.position) <= view.drawDistance)
         spriteList.push_back(static_cast<SpriteRenderer*>(r));
@@ -634,21 +718,46 @@ void GlRenderer::Impl::Gather(const Scene& scene, const View& view, const Qualit
   GatherParticles(view, quality, stats);
 }
 
-void GlRenderer::Impl::AddToCaster(const Transform& t, const Mesh& m, Vector3 pos, Vector3 scale) {
-  // The nearest object above (or at) this renderer that casts a blob shadow collects its footprint.
-  for (const Transform* a = &t; a; a = a->parent()) {
-    const GameObject* o = a->gameObject();
-    if (!CastsBlobShadow(*o)) continue;
+void GlRenderer::Impl::AddToCaster(const Transform& t, Pose& pose, std::uint64_t sceneVersion, const Mesh& m,
+                                   Vector3 pos, Vector3 scale) {
+  // The nearest object above (or at) this renderer that casts a blob shadow collects its footprint. Which objects
+  // above have a shadow is kept with the pose: looking for the component on each was much of a frame.
+  if (pose.shadowedCount < 0 || pose.shadowedChain != pose.chain || pose.shadowedScene != sceneVersion) {
+    pose.shadowedChain = pose.chain;
+    pose.shadowedScene = sceneVersion;
+    pose.shadowedCount = 0;
+    for (const Transform* a = &t; a; a = a->parent()) {
+      const GameObject* o = a->gameObject();
+      const BlobShadow* shadow = o->GetComponent<BlobShadow>();
+      if (!shadow) continue;
+      if (pose.shadowedCount == static_cast<int>(pose.shadowed.size())) {
+        pose.shadowedCount = -1;  // more than it holds: looked for each time
+        break;
+      }
+      pose.shadowed[static_cast<std::size_t>(pose.shadowedCount++)] = {o, shadow};
+    }
+  }
+  const GameObject* o = nullptr;
+  if (pose.shadowedCount >= 0) {
+    for (int i = 0; i < pose.shadowedCount && !o; ++i)
+      if (const Pose::Shadowed& up = pose.shadowed[static_cast<std::size_t>(i)]; up.shadow->enabled()) o = up.object;
+  } else {
+    for (const Transform* a = &t; a && !o; a = a->parent())
+      if (CastsBlobShadow(*a->gameObject())) o = a->gameObject();
+  }
+  if (o) {
     Vector3 ext = Vector3::Scale(m.boundsMax - m.boundsMin, scale) * 0.5f;
     Vector3 lo = pos - ext, hi = pos + ext;
-    auto it = std::find_if(casters.begin(), casters.end(), [o](const Caster& c) { return c.object == o; });
+    // An object's renderers mostly come one after another: its caster is then the last one.
+    auto it = !casters.empty() && casters.back().object == o
+                  ? casters.end() - 1
+                  : std::find_if(casters.begin(), casters.end(), [o](const Caster& c) { return c.object == o; });
     if (it == casters.end()) {
       casters.push_back({o, lo, hi});
     } else {
       it->min = {std::min(it->min.x, lo.x), std::min(it->min.y, lo.y), std::min(it->min.z, lo.z)};
       it->max = {std::max(it->max.x, hi.x), std::max(it->max.y, hi.y), std::max(it->max.z, hi.z)};
     }
-    return;
   }
 }
 
@@ -740,8 +849,8 @@ void GlRenderer::Impl::GatherParticles(const View& view, const QualityLevel& qua
 }
 
 void GlRenderer::Impl::BindInstances(const Mesh& m, std::size_t firstInstance, bool instanced) {
-  glBindVertexArray(m.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  state.BindVertexArray(m.vao);
+  state.BindArrayBuffer(instanceVbo);
   auto base = static_cast<std::uintptr_t>(firstInstance * sizeof(Instance));
   const GLuint sizes[9] = {4, 4, 4, 4, 3, 3, 3, 4, 3};
   std::uintptr_t offset = 0;
@@ -768,19 +877,16 @@ void SetInstanceConstants(const Instance& in) {
 }  // namespace
 
 void GlRenderer::Impl::DrawOpaque(const View& view, const QualityLevel& quality, Stats& stats) {
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_BLEND);
-  glCullFace(GL_BACK);
-  glFrontFace(GL_CCW);
-  glUseProgram(lit);
-  glUniformMatrix4fv(litViewProj, 1, GL_FALSE, view.viewProj.data());
-  glUniform3f(litToLight, view.toLight.x, view.toLight.y, view.toLight.z);
-  glUniform3f(litLightColor, 0.62f, 0.60f, 0.56f);
-  glUniform3f(litAmbient, 0.50f, 0.52f, 0.56f);
-  glUniform3f(litCameraPos, view.position.x, view.position.y, view.position.z);
-  glUniform3f(litFogColor, view.clear.r, view.clear.g, view.clear.b);
-  glUniform2f(litFog, view.fogStart, view.fogEnd);
+  state.DepthTest(true);
+  state.Blend(false);
+  state.UseProgram(lit);
+  litViewProj.SetMatrix(view.viewProj.data());
+  litToLight.Set3(view.toLight.x, view.toLight.y, view.toLight.z);
+  litLightColor.Set3(0.62f, 0.60f, 0.56f);
+  litAmbient.Set3(0.50f, 0.52f, 0.56f);
+  litCameraPos.Set3(view.position.x, view.position.y, view.position.z);
+  litFogColor.Set3(view.clear.r, view.clear.g, view.clear.b);
+  litFog.Set2(view.fogStart, view.fogEnd);
 
   // Without instancing, one upload for the frame: the opaque instances mesh by mesh, then the see-through ones.
   // Instanced draws upload to each mesh's own buffer instead.
@@ -788,26 +894,19 @@ void GlRenderer::Impl::DrawOpaque(const View& view, const QualityLevel& quality,
     uploads.clear();
     for (auto& list : opaque) uploads.insert(uploads.end(), list.begin(), list.end());
     for (auto& tr : transparent) uploads.push_back(tr.instance);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    state.BindArrayBuffer(instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploads.size() * sizeof(Instance)), uploads.data(),
                  GL_STREAM_DRAW);
   }
 
   std::size_t first = 0;
-  int culling = -1;  // unknown
   for (int i = 0; i < kMeshCount; ++i) {
     const auto& list = opaque[static_cast<std::size_t>(i)];
-    const Mesh& m = meshes[static_cast<std::size_t>(i)];
+    Mesh& m = meshes[static_cast<std::size_t>(i)];
     if (!list.empty()) {
-      if (culling != (m.doubleSided ? 0 : 1)) {
-        culling = m.doubleSided ? 0 : 1;
-        if (culling)
-          glEnable(GL_CULL_FACE);
-        else
-          glDisable(GL_CULL_FACE);
-      }
+      state.CullFace(!m.doubleSided);
       if (quality.instancing) {
-        DrawInstanced(m, list.data(), list.size(), stats);
+        DrawInstanced(m, false, list.data(), list.size(), stats);
       } else {
         BindInstances(m, first, false);
         for (const Instance& in : list) {
@@ -823,57 +922,47 @@ void GlRenderer::Impl::DrawOpaque(const View& view, const QualityLevel& quality,
   transparentBase = first;  // see-through instances follow the opaque ones in the buffer
 }
 
-void GlRenderer::Impl::DrawInstanced(const Mesh& m, const Instance* instances, std::size_t count, Stats& stats) {
-  glBindBuffer(GL_ARRAY_BUFFER, m.instancedVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Instance)), instances, GL_STREAM_DRAW);
-  glBindVertexArray(m.instancedVao);
+void GlRenderer::Impl::DrawInstanced(Mesh& m, bool seeThrough, const Instance* instances, std::size_t count,
+                                     Stats& stats) {
+  Instanced& in = m.instanced[seeThrough ? 1 : 0];
+  in.buffer.Upload(state, instances, count * sizeof(Instance));
+  state.BindVertexArray(in.vao);
   glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
   ++stats.drawCalls;
 }
 
-void GlRenderer::Impl::DrawUnlit(const View& view, bool fog, Stats& stats) {
+void GlRenderer::Impl::DrawUnlit(const View& view, UnlitPass pass, Stats& stats) {
   if (unlitVerts.empty()) return;
-  glUseProgram(unlit);
-  glUniformMatrix4fv(unlitViewProj, 1, GL_FALSE, view.viewProj.data());
-  glUniform3f(unlitCameraPos, view.position.x, view.position.y, view.position.z);
-  glUniform3f(unlitFogColor, view.clear.r, view.clear.g, view.clear.b);
-  glUniform2f(unlitFog, fog ? view.fogStart : 0, fog ? view.fogEnd : 0);
-  UploadAndDrawUnlit(stats);
+  const bool fog = pass == kEffects;  // world labels are read through the fog
+  state.UseProgram(unlit);
+  unlitViewProj.SetMatrix(view.viewProj.data());
+  unlitCameraPos.Set3(view.position.x, view.position.y, view.position.z);
+  unlitFogColor.Set3(view.clear.r, view.clear.g, view.clear.b);
+  unlitFog.Set2(fog ? view.fogStart : 0, fog ? view.fogEnd : 0);
+  UploadAndDrawUnlit(pass, stats);
 }
 
-void GlRenderer::Impl::UploadAndDrawUnlit(Stats& stats) {
-  glBindVertexArray(unlitVao);
-  glBindBuffer(GL_ARRAY_BUFFER, unlitVbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unlitVerts.size() * sizeof(UnlitVertex)), unlitVerts.data(),
-               GL_STREAM_DRAW);
-  // A unit keeps its texture from one batch to the next when both read it there.
-  std::array<GLuint, kUnlitUnits> bound;
-  bound.fill(~GLuint{0});
+void GlRenderer::Impl::UploadAndDrawUnlit(UnlitPass pass, Stats& stats) {
+  Unlit& u = unlitPasses[pass];
+  u.buffer.Upload(state, unlitVerts.data(), unlitVerts.size() * sizeof(UnlitVertex));
+  state.BindVertexArray(u.vao);
   for (const UnlitBatch& b : unlitBatches) {
-    for (int i = 0; i < b.textureCount; ++i) {
-      const GLuint texture = b.textures[static_cast<std::size_t>(i)];
-      if (bound[static_cast<std::size_t>(i)] == texture) continue;
-      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-      glBindTexture(GL_TEXTURE_2D, texture);
-      bound[static_cast<std::size_t>(i)] = texture;
-    }
+    for (int i = 0; i < kUnlitUnits; ++i)
+      if (b.claimed >> i & 1) state.BindTexture(i, b.textures[static_cast<std::size_t>(i)]);
     glDrawArrays(GL_TRIANGLES, b.first, b.count);
     ++stats.drawCalls;
   }
-  glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::Impl::DrawShadowsAndEffects(const View& view, Stats& stats) {
   // Everything from here on blends and leaves the depth buffer as the opaque meshes wrote it.
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  // Shadows sit on the ground: pull them towards the camera a little so they do not fight with it.
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-1, -4);
-  DrawUnlit(view, true, stats);
-  glDisable(GL_POLYGON_OFFSET_FILL);
+  state.Blend(true);
+  state.DepthMask(false);
+  state.CullFace(false);
+  // Shadows sit on the ground: pulled towards the camera a little, they do not fight with it.
+  state.PolygonOffset(true);
+  DrawUnlit(view, kEffects, stats);
+  state.PolygonOffset(false);
 }
 
 void GlRenderer::Impl::DrawTransparent(const View& view, bool instancing, Stats& stats) {
@@ -882,7 +971,7 @@ void GlRenderer::Impl::DrawTransparent(const View& view, bool instancing, Stats&
     for (std::size_t i = 0; i < transparentOrder.size(); ++i) transparentOrder[i] = i;
     std::stable_sort(transparentOrder.begin(), transparentOrder.end(),
                      [&](std::size_t a, std::size_t b) { return transparent[a].depth > transparent[b].depth; });
-    glUseProgram(lit);
+    state.UseProgram(lit);
     if (instancing) {
       // Far to near still: a run of one mesh is one instanced draw, whose instances blend in their order.
       for (std::size_t at = 0; at < transparentOrder.size();) {
@@ -890,7 +979,7 @@ void GlRenderer::Impl::DrawTransparent(const View& view, bool instancing, Stats&
         uploads.clear();
         for (; at < transparentOrder.size() && transparent[transparentOrder[at]].mesh == mesh; ++at)
           uploads.push_back(transparent[transparentOrder[at]].instance);
-        DrawInstanced(meshes[static_cast<std::size_t>(mesh)], uploads.data(), uploads.size(), stats);
+        DrawInstanced(meshes[static_cast<std::size_t>(mesh)], true, uploads.data(), uploads.size(), stats);
       }
     } else {
       for (std::size_t i : transparentOrder) {
@@ -904,13 +993,11 @@ void GlRenderer::Impl::DrawTransparent(const View& view, bool instancing, Stats&
   }
 
   // World labels face the camera and keep their size in world units.
-  unlitVerts.clear();
-  unlitBatches.clear();
+  BeginUnlit();
   if (font)
     for (const WorldText* label : lookups.labels)
       if (label->isActiveAndEnabled()) GatherWorldLabel(*label, view);
-  DrawUnlit(view, false, stats);
-  glDepthMask(GL_TRUE);
+  DrawUnlit(view, kLabels, stats);
 }
 
 constexpr float kMaxSignGrowth = 2.5f;  // how far minShortSideShare may enlarge a world label
@@ -999,15 +1086,13 @@ void GlRenderer::Impl::Composite(bool offscreen, Stats& stats) {
     glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, sceneW, sceneH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? outFbo : 0);
-  glViewport(0, 0, width, height);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glUseProgram(blit);
-  glUniform1i(blitTexture, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, sceneColor);
-  glBindVertexArray(emptyVao);
+  state.Viewport(width, height);
+  state.DepthTest(false);
+  state.Blend(false);
+  state.CullFace(false);
+  state.UseProgram(blit);
+  state.BindTexture(kBlitUnit, sceneColor);
+  state.BindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
 }
@@ -1018,23 +1103,29 @@ void GlRenderer::Impl::DrawUi(const Scene& scene, const SpriteLoader& loader, St
   ui.Build(lookups.canvases, {static_cast<float>(width), static_cast<float>(height)}, font.get());
   stats.uiVertices = static_cast<int>(ui.vertices().size());
   if (ui.vertices().empty()) return;
-  unlitVerts.clear();
-  unlitBatches.clear();
+  BeginUnlit();
   for (const UiVertex& v : ui.vertices()) unlitVerts.push_back({{v.position.x, v.position.y, 0}, v.uv, v.color, 0});
-  for (const UiBatch& b : ui.batches()) {
-    GLuint texture = b.texture == UiTexture::Font     ? fontTexture
-                     : b.texture == UiTexture::Sprite ? Sprite(b.sprite, loader)
-                                                      : white;
+  for (std::size_t i = 0; i < ui.batches().size(); ++i) {
+    const UiBatch& b = ui.batches()[i];
+    GLuint texture = b.texture == UiTexture::Font ? fontTexture : white;
+    if (b.texture == UiTexture::Sprite) {
+      // A steady UI asks for the same sprites in the same batches each frame: the last frame's answer, if the
+      // name is the same, saves hashing it.
+      if (uiSprites.size() <= i) uiSprites.resize(i + 1);
+      auto& [name, known] = uiSprites[i];
+      if (name != *b.sprite || !known) {
+        name = *b.sprite;
+        known = Sprite(name, loader);
+      }
+      texture = known;
+    }
     PushBatch(texture, b.texture == UiTexture::Font, b.firstVertex, b.vertexCount);
   }
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(unlit);
+  state.Blend(true);
+  state.UseProgram(uiProgram);
   Mat4 ortho = Mat4::Ortho(static_cast<float>(width), static_cast<float>(height));
-  glUniformMatrix4fv(unlitViewProj, 1, GL_FALSE, ortho.data());
-  glUniform2f(unlitFog, 0, 0);
-  UploadAndDrawUnlit(stats);
-  glDisable(GL_BLEND);
+  uiViewProj.SetMatrix(ortho.data());
+  UploadAndDrawUnlit(kUi, stats);
 }
 
 void GlRenderer::DrawFrame(const Scene& scene, const Camera* camera) {
@@ -1053,7 +1144,6 @@ void GlRenderer::DrawFrame(const Scene& scene, const Camera* camera) {
   }
   g.Composite(_offscreen, _stats);
   g.DrawUi(scene, _spriteLoader, _stats);
-  glBindVertexArray(0);
 }
 
 void GlRenderer::SetDrawText(bool ui, bool world) {
@@ -1084,7 +1174,8 @@ void GlRenderer::Impl::EnsureTargets(int samplesWanted, float scale, bool offscr
     samples = s;
     if (!sceneFbo) glGenFramebuffers(1, &sceneFbo);
     glDeleteTextures(1, &sceneColor);
-    sceneColor = MakeTexture(w, h, GL_RGBA8, GL_RGBA, nullptr, false);
+    state.ForgetTexture(kBlitUnit);  // the old image, deleted just now
+    sceneColor = NewTexture(w, h, GL_RGBA8, GL_RGBA, nullptr, false);
     glDeleteRenderbuffers(1, &sceneDepth);
     glGenRenderbuffers(1, &sceneDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);

@@ -29,23 +29,25 @@ void main() {
 }
 )";
 
-// Lambert light from one directional sun plus a flat ambient term, then linear fog by distance.
+// Lambert light from one directional sun plus a flat ambient term, then linear fog by distance. u_toLight is the
+// unit vector towards the sun; u_fog the start and end distance (end <= start turns fog off). Flat meshes are lit
+// from the side we see. (Comments stay out of the shader texts, which the download carries.)
 const char* const kLitFragment = R"(#version 300 es
 precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
 in vec4 v_color;
 in vec3 v_emission;
-uniform vec3 u_toLight;     // unit vector towards the sun
+uniform vec3 u_toLight;
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
 uniform vec3 u_cameraPos;
 uniform vec3 u_fogColor;
-uniform vec2 u_fog;         // start, end distance; end <= start turns fog off
+uniform vec2 u_fog;
 out vec4 o_color;
 void main() {
   vec3 n = normalize(v_normal);
-  if (!gl_FrontFacing) n = -n;  // flat meshes are lit from the side we see
+  if (!gl_FrontFacing) n = -n;
   float diffuse = max(dot(n, u_toLight), 0.0);
   vec3 lit = v_color.rgb * (u_ambient + u_lightColor * diffuse) + v_emission;
   float fog = u_fog.y > u_fog.x ? clamp((distance(v_world, u_cameraPos) - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0) : 0.0;
@@ -72,20 +74,21 @@ void main() {
 }
 )";
 
+// v_mode: the texture's unit in the batch's table (low 3 bits); 8 added: its red channel is a coverage. One draw
+// reads up to eight textures; the derivatives are taken before the branch on the unit, so each fetch picks the same
+// mipmap level a plain texture() would.
 const char* const kUnlitFragment = R"(#version 300 es
 precision highp float;
 in vec3 v_world;
 in vec2 v_uv;
 in vec4 v_color;
-flat in int v_mode;  // the texture's unit in the batch's table (low 3 bits); 8: its red channel is a coverage
+flat in int v_mode;
 uniform sampler2D u_textures[8];
 uniform vec3 u_cameraPos;
 uniform vec3 u_fogColor;
 uniform vec2 u_fog;
 out vec4 o_color;
 void main() {
-  // One draw reads up to eight textures. The derivatives are taken before the branch on the unit, so each fetch
-  // picks the same mipmap level a plain texture() would.
   vec2 dx = dFdx(v_uv), dy = dFdy(v_uv);
   int unit = v_mode & 7;
   vec4 t;

@@ -133,16 +133,20 @@ void UiDrawList::Build(const Scene& scene, Vector2 screenSize, const Font* font)
 }
 
 void UiDrawList::Build(const std::vector<Canvas*>& all, Vector2 screenSize, const Font* font) {
+  // The list only reads the layout: each element checks its kept rects once, not for every element under it.
+  const RectTransform::ReadOnlyPass reading;
   _vertices.clear();
   _batches.clear();
   _texts.clear();
   _buttons.clear();
   _panels.clear();
+  if (font != _font) _laid.clear();  // laid out in another font
   _font = font;
   _screen = screenSize;
   _safe = CurrentSafeArea();
   _insets = _safe.x > 0 || _safe.y > 0 || _safe.width < screenSize.x || _safe.height < screenSize.y;
   _clipping = false;
+  _laidCount = 0;
   std::vector<Canvas*>& canvases = _roots;
   canvases.clear();
   for (Canvas* c : all)
@@ -223,9 +227,7 @@ void UiDrawList::Visit(const GameObject& object, float parentAlpha, Vector2 offs
       // Text grows with its element's displayed scale (a punched label) as well as with the canvas.
       float size = text->fontSize * rt->scaleFactor();
       if (Rect laid = rt->rect(); laid.width > 0) size *= r.width / (laid.width * rt->scaleFactor());
-      std::vector<GlyphQuad>& glyphs = _glyphs;
-      glyphs.clear();
-      _font->Layout(text->text, size, text->alignment, {min.x, min.y, max.x - min.x, max.y - min.y}, glyphs);
+      const std::vector<GlyphQuad>& glyphs = LaidOut(*text, size, {min.x, min.y, max.x - min.x, max.y - min.y});
       Color color = Faded(text->color, alpha);
       // Listed as drawn: clipped to the safe area, and not at all when wholly outside it (a view parked off it).
       Rect drawn = glyphs.empty() ? Rect{} : GlyphBounds(glyphs);
@@ -238,6 +240,22 @@ void UiDrawList::Visit(const GameObject& object, float parentAlpha, Vector2 offs
       _buttons.push_back({&object, Rect{min.x, min.y, max.x - min.x, max.y - min.y}, button->IsInteractable()});
   }
   for (const Transform* child : object.transform().children()) Visit(*child->gameObject(), alpha, childOffset);
+}
+
+const std::vector<GlyphQuad>& UiDrawList::LaidOut(const Text& text, float size, Rect box) {
+  if (_laidCount == _laid.size()) _laid.emplace_back();
+  Laid& slot = _laid[_laidCount++];
+  if (slot.text == &text && slot.size == size && slot.alignment == text.alignment && slot.box.x == box.x &&
+      slot.box.y == box.y && slot.box.width == box.width && slot.box.height == box.height && slot.string == text.text)
+    return slot.glyphs;
+  slot.text = &text;
+  slot.string = text.text;
+  slot.size = size;
+  slot.alignment = text.alignment;
+  slot.box = box;
+  slot.glyphs.clear();
+  _font->Layout(text.text, size, text.alignment, box, slot.glyphs);
+  return slot.glyphs;
 }
 
 void UiDrawList::Rectangle(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color color, UiTexture texture,
@@ -271,10 +289,10 @@ void UiDrawList::Triangle(const UiVertex& a, const UiVertex& b, const UiVertex& 
 
 void UiDrawList::Batch(UiTexture texture, const std::string& sprite, int vertices) {
   if (_batches.empty() || _batches.back().texture != texture ||
-      (texture == UiTexture::Sprite && _batches.back().sprite != sprite)) {
+      (texture == UiTexture::Sprite && *_batches.back().sprite != sprite)) {
     UiBatch b;
     b.texture = texture;
-    if (texture == UiTexture::Sprite) b.sprite = sprite;
+    if (texture == UiTexture::Sprite) b.sprite = &sprite;
     b.firstVertex = static_cast<int>(_vertices.size()) - vertices;
     _batches.push_back(std::move(b));
   }

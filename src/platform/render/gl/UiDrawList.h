@@ -12,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 
 namespace gd {
+class Text;
 class Canvas;
 class GameObject;
 class Scene;
@@ -53,7 +54,7 @@ struct DrawnButton {
 // A run of triangles that share one texture.
 struct UiBatch {
   UiTexture texture = UiTexture::White;
-  std::string sprite;  // for UiTexture::Sprite
+  const std::string* sprite = nullptr;  // for UiTexture::Sprite: the image's sprite name, kept until the UI changes
   int firstVertex = 0;
   int vertexCount = 0;
 };
@@ -88,7 +89,19 @@ class UiDrawList {
   std::vector<DrawnButton> _buttons;
   std::vector<Rect> _panels;
   std::vector<Canvas*> _roots;  // scratch: the root canvases being drawn
-  std::vector<GlyphQuad> _glyphs;  // scratch: one text's glyphs
+  // The texts as last laid out, in the order they were drawn: a steady UI draws the same texts in the same boxes
+  // each frame, so each finds its glyphs in its slot instead of wrapping and placing them again.
+  struct Laid {
+    const Text* text = nullptr;
+    std::string string;
+    float size = 0;
+    TextAlignment alignment{};
+    Rect box;
+    std::vector<GlyphQuad> glyphs;
+  };
+  const std::vector<GlyphQuad>& LaidOut(const Text& text, float size, Rect box);
+  std::vector<Laid> _laid;
+  std::size_t _laidCount = 0;  // slots used this frame
   bool _drawText = true;
   const Font* _font = nullptr;
   Vector2 _screen;
