@@ -9,7 +9,7 @@
 //                                 collects only the race's tap frames and the frames after them, or every tenth
 //                                 race frame away from taps, after the first level (what a tap costs, by function);
 //                                 GD_BENCH_COLLECT=frames:179,180 the race frames of those numbers in each level
-//                                 (run-frames:N,M the run's)
+//                                 (run-frames:N,M the run's); GD_BENCH_SLOW_US=1 also prints each slow frame with its CPU time
 //   gd_bench_game --allocations [levels]  each run or race frame after the first level that allocates: its events
 //                                 and where its allocations come from (call stacks, the most frequent first)
 // Scratch files go to a folder of their own under TMPDIR, so runs side by side do not meet.
@@ -622,6 +622,9 @@ void SlowFrames(int levels) {
     for (std::size_t i = 0; i < s->frames.size(); ++i) {
       if (s->frames[i].level != level) level = s->frames[i].level, first = static_cast<int>(i);
       if (s->frames[i].cpuMicros > 2 * median) at[level].push_back(static_cast<int>(i) - first);
+      if (s->frames[i].cpuMicros > 2 * median && std::getenv("GD_BENCH_SLOW_US"))
+        std::printf("  %s level %d frame %d: %.1f us\n", s->name, level, static_cast<int>(i) - first,
+                    s->frames[i].cpuMicros);
     }
     for (const auto& [l, frames] : at) {
       std::printf("  level %2d:", l);
