@@ -5,7 +5,6 @@
 
 #include "platform/engine/Current.h"
 #include "platform/math/Quaternion.h"
-#include "platform/render/RenderLookups.h"
 #include "platform/scene/Scene.h"
 
 namespace gd {
@@ -16,6 +15,7 @@ Vector2 HalfExtents(float fieldOfView, Vector2 screenSize) {
   float aspect = screenSize.y > 0 ? screenSize.x / screenSize.y : 1.0f;
   return {t * aspect, t};
 }
+bool IsCamera(const Component& c) { return dynamic_cast<const Camera*>(&c) != nullptr; }
 }  // namespace
 
 float Camera::DrawnFieldOfView(float aspect) const {
@@ -27,11 +27,11 @@ float Camera::DrawnFieldOfView(float aspect) const {
 Camera* Camera::main() { return main(CurrentScene()); }
 
 Camera* Camera::main(const Scene& scene) {
-  // Asked every frame by the host and by game code: the cameras are kept until one comes or goes.
-  thread_local RenderLookups lookups;
-  lookups.Refresh(scene);
+  // Asked every frame by the host and by game code (each car as it is set up): the scene keeps its cameras in a
+  // list of their own, so a renderer coming or going (a level's pick-ups, a car's copy) costs this nothing.
   Camera* first = nullptr;
-  for (Camera* c : lookups.cameras) {
+  for (Component* found : scene.Watched(IsCamera)) {
+    auto* c = static_cast<Camera*>(found);
     if (!c->isActiveAndEnabled()) continue;
     if (c->gameObject()->CompareTag(kMainCameraTag)) return c;
     if (!first) first = c;
