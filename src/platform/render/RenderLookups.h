@@ -4,12 +4,11 @@
 // the browser, and a level keeps thousands of pooled objects that stand still.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/KindsPerType.h"
 
 namespace gd {
 
@@ -20,21 +19,6 @@ class ParticleEffect;
 class Renderer;
 class Scene;
 class WorldText;
-
-// Flags of what a component is, kept per dynamic type: `Classify` (free to dynamic_cast) runs once a type, while
-// the answer is asked of thousands of components.
-template <std::uint8_t (*Classify)(const Component&)>
-std::uint8_t KindsPerType(const Component& c) {
-  struct Slot {
-    const std::type_info* type = nullptr;
-    std::uint8_t kinds = 0;
-  };
-  thread_local std::array<Slot, 256> known;
-  const std::type_info* type = &typeid(c);
-  Slot& slot = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 255];
-  if (slot.type != type) slot = {type, Classify(c)};
-  return slot.kinds;
-}
 
 enum class RenderKind : std::uint8_t { Mesh, Sprite, Line, Other };
 
