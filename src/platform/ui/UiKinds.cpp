@@ -1,5 +1,6 @@
 #include "platform/ui/UiKinds.h"
 
+#include "platform/input/Joystick.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -17,6 +18,7 @@ std::uint8_t ClassifyUi(const Component& c) {
   if (dynamic_cast<const Image*>(&c)) k |= kUiImage;
   if (dynamic_cast<const Text*>(&c)) k |= kUiText;
   if (dynamic_cast<const Selectable*>(&c)) k |= kUiSelectable;
+  if (dynamic_cast<const Joystick*>(&c)) k |= kUiStick;
   return k;
 }
 

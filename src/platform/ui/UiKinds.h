@@ -16,6 +16,7 @@ enum UiKind : std::uint8_t {
   kUiImage = 8,
   kUiText = 16,
   kUiSelectable = 32,
+  kUiStick = 64,  // a joystick, which the UI draws
 };
 
 std::uint8_t ClassifyUi(const Component& c);  // with dynamic_casts (UiKinds.cpp)

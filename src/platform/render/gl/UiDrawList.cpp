@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/input/Joystick.h"
-#include "platform/render/RenderLookups.h"
 #include "platform/render/gl/Font.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -14,37 +13,16 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiKinds.h"
 
 namespace gd::gl {
 namespace {
 
 Color Faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
-// What the list reads of an object, found in one pass over its components: each GetComponent was a dynamic_cast
-// over all of them, several per object per frame.
-enum PartKinds : std::uint8_t {
-  kRect = 1,
-  kStick = 2,
-  kImage = 4,
-  kText = 8,
-  kSelectable = 16,
-  kGroup = 32,
-};
-
-std::uint8_t Classify(const Component& c) {
-  std::uint8_t k = 0;
-  if (dynamic_cast<const RectTransform*>(&c)) k |= kRect;
-  if (dynamic_cast<const Joystick*>(&c)) k |= kStick;
-  if (dynamic_cast<const Image*>(&c)) k |= kImage;
-  if (dynamic_cast<const Text*>(&c)) k |= kText;
-  if (dynamic_cast<const Selectable*>(&c)) k |= kSelectable;
-  if (dynamic_cast<const CanvasGroup*>(&c)) k |= kGroup;
-  return k;
-}
-
-std::uint8_t KindsOf(const Component& c) { return KindsPerType<Classify>(c); }
-
-// The first of each kind, as GetComponent finds it, and the product of the enabled groups' alphas in their order.
+// The first of each kind, as GetComponent finds it, and the product of the enabled groups' alphas in their order,
+// found in one pass over the object's components (UiKindsOf): each GetComponent was a dynamic_cast over all of
+// them, several per object per frame.
 struct Parts {
   const RectTransform* rect = nullptr;
   const Joystick* stick = nullptr;
@@ -58,14 +36,14 @@ Parts PartsOf(const GameObject& object) {
   Parts p;
   for (const auto& owned : object.components()) {
     const Component* c = owned.get();
-    const std::uint8_t k = KindsOf(*c);
+    const std::uint8_t k = UiKindsOf(*c);
     if (!k) continue;
-    if ((k & kRect) && !p.rect) p.rect = static_cast<const RectTransform*>(c);
-    if ((k & kStick) && !p.stick) p.stick = static_cast<const Joystick*>(c);
-    if ((k & kImage) && !p.image) p.image = static_cast<const Image*>(c);
-    if ((k & kText) && !p.text) p.text = static_cast<const Text*>(c);
-    if ((k & kSelectable) && !p.selectable) p.selectable = static_cast<const Selectable*>(c);
-    if (k & kGroup)
+    if ((k & kUiRect) && !p.rect) p.rect = static_cast<const RectTransform*>(c);
+    if ((k & kUiStick) && !p.stick) p.stick = static_cast<const Joystick*>(c);
+    if ((k & kUiImage) && !p.image) p.image = static_cast<const Image*>(c);
+    if ((k & kUiText) && !p.text) p.text = static_cast<const Text*>(c);
+    if ((k & kUiSelectable) && !p.selectable) p.selectable = static_cast<const Selectable*>(c);
+    if (k & kUiGroup)
       if (const auto* g = static_cast<const CanvasGroup*>(c); g->enabled()) p.groupAlpha *= g->alpha;
   }
   return p;
@@ -73,7 +51,7 @@ Parts PartsOf(const GameObject& object) {
 
 const Selectable* FirstSelectable(const GameObject& object) {
   for (const auto& owned : object.components())
-    if (KindsOf(*owned) & kSelectable) return static_cast<const Selectable*>(owned.get());
+    if (UiKindsOf(*owned) & kUiSelectable) return static_cast<const Selectable*>(owned.get());
   return nullptr;
 }
 
