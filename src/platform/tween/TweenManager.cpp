@@ -96,13 +96,7 @@ void TweenManager::Reserve(std::size_t tweens, std::size_t sequences) {
     while (_slots.size() < tweens) GrowPool();
     for (std::size_t i = tweens; i-- > first;) _free.push_back(static_cast<std::uint32_t>(i));
   }
-  while (_itemLists < sequences) {
-    std::vector<Item> list;
-    list.reserve(kSequenceItems);
-    ++_itemLists;
-    Room(_spareItemLists, _itemLists);
-    _spareItemLists.push_back(std::move(list));
-  }
+  while (_itemLists < sequences) _spareItemLists.push_back(NewItemList());
 }
 
 std::uint32_t TweenManager::GrowPool() {
@@ -116,14 +110,17 @@ std::uint32_t TweenManager::GrowPool() {
   return i;
 }
 
+// A fresh timeline list, counted: the spares' list gets room for it now, so giving it back never grows that list.
+std::vector<TweenManager::Item> TweenManager::NewItemList() {
+  std::vector<Item> list;
+  list.reserve(kSequenceItems);
+  ++_itemLists;
+  Room(_spareItemLists, _itemLists);
+  return list;
+}
+
 std::vector<TweenManager::Item> TweenManager::TakeItemList() {
-  if (_spareItemLists.empty()) {
-    std::vector<Item> list;
-    list.reserve(kSequenceItems);
-    ++_itemLists;
-    Room(_spareItemLists, _itemLists);
-    return list;
-  }
+  if (_spareItemLists.empty()) return NewItemList();
   std::vector<Item> list = std::move(_spareItemLists.back());
   _spareItemLists.pop_back();
   return list;

@@ -144,7 +144,8 @@ class TweenManager {
   // A new slot at the end of the pool, with the lists that hold slot numbers grown to match, so that no later
   // push onto them reaches the heap.
   std::uint32_t GrowPool();
-  // A timeline list with room, from the spare ones.
+  // A new timeline list with room, counted among those made; and one from the spare ones (or new).
+  std::vector<Item> NewItemList();
   std::vector<Item> TakeItemList();
   Slot* Find(std::uint32_t slot, std::uint64_t id);
   const Slot* Find(std::uint32_t slot, std::uint64_t id) const;
