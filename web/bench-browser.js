@@ -1,10 +1,11 @@
 // The browser bench: serves the build, lets the game's bot play it in Debian's headless Chromium as a phone
-// (390 x 844 CSS pixels, 3 device pixels each, touch) and prints, for each phase of the level (start screen, run,
-// result platform, race, end screen): the main loop's requestAnimationFrame callback p50 / p99, and the WebGL draw
-// calls and all GL calls of a frame; then the download, raw / gzip / brotli (the copies `make web` writes).
+// (390 x 844 CSS pixels unless --width / --height say otherwise, 3 device pixels each, touch) and prints, for each
+// phase of the level (start screen, run, result platform, race, end screen): the main loop's requestAnimationFrame
+// callback p50 / p99, and the WebGL draw calls and all GL calls of a frame; then the download, raw / gzip / brotli
+// (the copies `make web` writes).
 // Two plays: one times the callbacks untouched, the other counts the GL calls through a wrapper (which costs time
 // of its own, so its timings are not used).
-//   node web/bench-browser.js build/web/site [--seconds 90] [--dpr 3] [--no-count] [--calls] [--profile N]
+//   node web/bench-browser.js build/web/site [--seconds 90] [--dpr 3] [--width 390 --height 844] [--no-count] [--calls] [--profile N]
 // --no-count: the timed play alone (no GL call counts), for comparing builds.
 // --floor: no game; the callback time of a frame that only clears a WebGL 2 canvas of the same size, and of one that
 // does nothing, timed the same way: what this machine's browser costs before the game does anything.
@@ -26,6 +27,7 @@ const option = (name, fallback) => {
 };
 const kSeconds = option('--seconds', 90);  // of each play, wall time
 const kDpr = option('--dpr', 3);
+const kViewport = {width: option('--width', 390), height: option('--height', 844)};  // CSS pixels
 const kProfile = option('--profile', 0);
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 const kPhases = ['start screen', 'run', 'platform', 'car chosen', 'race', 'finish screen'];
@@ -71,7 +73,7 @@ function percentile(values, p) {
 }
 
 async function play(browser, url, counting, profiling = false) {
-  const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: kDpr,
+  const context = await browser.newContext({viewport: kViewport, deviceScaleFactor: kDpr,
                                             hasTouch: true, isMobile: true});
   try {
     const page = await context.newPage();
@@ -149,7 +151,7 @@ function printProfile(profile, count) {
 }
 
 async function floor(browser) {
-  const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: kDpr,
+  const context = await browser.newContext({viewport: kViewport, deviceScaleFactor: kDpr,
                                             hasTouch: true, isMobile: true});
   try {
     const page = await context.newPage();
@@ -175,7 +177,7 @@ async function floor(browser) {
       requestAnimationFrame(frame);
     }), kDpr);
     const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
-    console.log(`\nFloor, no game, 390x844 at DPR ${kDpr} (load ${load}): rAF p50 / p99, a WebGL clear ` +
+    console.log(`\nFloor, no game, ${kViewport.width}x${kViewport.height} at DPR ${kDpr} (load ${load}): rAF p50 / p99, a WebGL clear ` +
                 `${percentile(result.clear, 0.5).toFixed(2)} / ${percentile(result.clear, 0.99).toFixed(2)} ms, ` +
                 `nothing ${percentile(result.nothing, 0.5).toFixed(2)} / ${percentile(result.nothing, 0.99).toFixed(2)} ms`);
   } finally {
@@ -203,7 +205,7 @@ async function main() {
     const timed = await play(browser, url, false);
     const counted = args.includes('--no-count') ? [] : await play(browser, url, true);
     const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
-    console.log(`\nBrowser, 390x844 at DPR ${kDpr}, the bot playing (load ${load})\n`);
+    console.log(`\nBrowser, ${kViewport.width}x${kViewport.height} at DPR ${kDpr}, the bot playing (load ${load})\n`);
     console.log('| phase          | frames | rAF p50  | rAF p99  | draws p50 | draws max | GL calls p50 |');
     console.log('|----------------|--------|----------|----------|-----------|-----------|--------------|');
     for (const phase of kPhases) {
